@@ -1,0 +1,207 @@
+#include "app/command_line.h"
+
+#include <algorithm>
+#include <cctype>
+#include <stdexcept>
+#include <string_view>
+
+#include "model/text_encoding.h"
+
+namespace pelk {
+namespace {
+
+struct FieldOption {
+  const char* Name;
+  std::vector<int> Edits;  // --pitch sets both pitches
+  const char* Help;
+};
+
+const std::vector<FieldOption>& FieldOptions() {
+  static const std::vector<FieldOption> options = {
+      {"tool", {1}, "tool number (default 1)"},
+      {"spindle-speed", {3}, "spindle speed (default 8000)"},
+      {"feed-xy", {4}, "XY feed rate (default 200)"},
+      {"feed-z", {6}, "Z feed rate (default 600)"},
+      {"pitch", {9, 10}, "X and Y raster pitch: distance of neighbouring pixels (default 0.5)"},
+      {"pitch-x", {9}, "X raster pitch only"},
+      {"pitch-y", {10}, "Y raster pitch only"},
+      {"row-repeat-offset", {7}, "Y offset of the second pass of every row (default 0)"},
+      {"shift", {8}, "length added to the end of greater X of every move (default 0)"},
+      {"safe-z", {11}, "Z safety level (default 2)"},
+      {"depth-z", {13}, "Z drilling depth (default -1)"},
+      {"dwell-time", {20}, "Z dwell time (default 0.1)"},
+      {"home-x", {14}, "X home position (default 0)"},
+      {"home-y", {15}, "Y home position (default 0)"},
+      {"home-z", {16}, "Z home position (default 20)"},
+      {"free-text-1", {17}, "free text 1 for the post-processor, [cs1] (default empty)"},
+      {"free-text-2", {18}, "free text 2, [cs2]"},
+      {"free-text-3", {19}, "free text 3, [cs3]"},
+      {"accel-x", {21}, "X acceleration (default 200)"},
+      {"accel-y", {22}, "Y acceleration, kept with the settings (default 200)"},
+      {"accel-z", {23}, "Z acceleration (default 200)"},
+      {"rapid-x", {2}, "X rapid speed, kept with the settings (default 5000)"},
+      {"rapid-y", {5}, "Y rapid speed, kept with the settings (default 5000)"},
+      {"rapid-z", {12}, "Z rapid speed, kept with the settings (default 3000)"},
+      {"time-factor-xy", {24}, "multiplier of the time of XY moves (default 1)"},
+      {"time-factor-z", {25}, "multiplier of the time of Z moves (default 1)"},
+  };
+  return options;
+}
+
+struct Choice {
+  const char* Value;
+  int Box;
+};
+
+struct GroupOption {
+  const char* Name;
+  std::vector<Choice> Choices;  // the boxes of one group; exactly the chosen one is checked
+  const char* Help;
+};
+
+const std::vector<GroupOption>& GroupOptions() {
+  static const std::vector<GroupOption> options = {
+      {"zero-point",
+       {{"lower-left", 1}, {"lower-right", 2}, {"upper-right", 3}, {"upper-left", 4}, {"centre", 5}},
+       "where the program's zero point lies on the picture (default lower-left)"},
+      {"direction", {{"left-to-right", 7}, {"alternating", 6}, {"right-to-left", 8}},
+       "direction in which the rows are machined (default left-to-right)"},
+      {"machine", {{"black", 10}, {"white", 9}}, "colour of the pixels that are machined (default black)"},
+      {"join", {{"yes", 11}, {"no", 12}}, "join neighbouring points of a row into one stroke (default yes)"},
+      {"spindle", {{"M03", 13}, {"M04", 14}, {"M05", 15}}, "spindle function, [m34] gets its digit (default M03)"},
+      {"coolant", {{"M07", 16}, {"M08", 17}, {"M09", 18}}, "coolant function, [m78] gets its digit (default M09)"},
+      {"row-repeat", {{"on", 21}, {"off", 0}}, "machine every row a second time (default off)"},
+      {"apply-shift", {{"on", 22}, {"off", 0}}, "apply the shift (default off)"},
+      {"dwell", {{"on", 24}, {"off", 0}}, "dwell at the bottom of every plunge (default off)"},
+  };
+  return options;
+}
+
+// The single boxes of the on/off options.
+int SingleBoxOf(const GroupOption& option) { return option.Choices[0].Box; }
+bool IsSingle(const GroupOption& option) { return option.Choices.size() == 2 && option.Choices[1].Box == 0; }
+
+const char* RuleText(FieldRule rule) {
+  switch (rule) {
+    case FieldRule::Digits: return "only digits are allowed";
+    case FieldRule::Decimal: return "only digits and a decimal point are allowed";
+    case FieldRule::SignedDecimal: return "only digits, signs and a decimal point are allowed";
+    case FieldRule::AnyText: return "";
+  }
+  return "";
+}
+
+}  // namespace
+
+BatchOptions ParseCommandLine(const std::vector<std::string>& arguments) {
+  BatchOptions result;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    std::string name = arguments[i];
+    std::optional<std::string> value;
+    if (name == "-h" || name == "--help") {
+      result.Help = true;
+      continue;
+    }
+    if (name.rfind("--", 0) != 0) throw std::invalid_argument("unexpected argument '" + name + "' (see --help)");
+    name = name.substr(2);
+    if (const std::size_t equals = name.find('='); equals != std::string::npos) {
+      value = name.substr(equals + 1);
+      name = name.substr(0, equals);
+    }
+    const auto takeValue = [&]() -> std::string {
+      if (value) return *value;
+      if (i + 1 >= arguments.size()) throw std::invalid_argument("--" + name + " needs a value");
+      return arguments[++i];
+    };
+    if (name == "picture") { result.PicturePath = takeValue(); continue; }
+    if (name == "post-processor") { result.PostProcessorPath = takeValue(); continue; }
+    if (name == "settings") { result.SettingsPath = takeValue(); continue; }
+    if (name == "output") { result.OutputName = takeValue(); continue; }
+    if (name == "write-settings") { result.WriteSettingsPath = takeValue(); continue; }
+
+    bool known = false;
+    for (const FieldOption& option : FieldOptions()) {
+      if (name != option.Name) continue;
+      known = true;
+      // Field texts are Windows-1250 like everything the window holds.
+      const std::string text = Cp1250FromUtf8(takeValue());
+      for (int edit : option.Edits) {
+        const FieldRule rule = FieldRuleOf(edit);
+        for (char c : text) {
+          if (!CharacterAllowed(rule, c)) {
+            throw std::invalid_argument("--" + name + ": '" + Utf8FromCp1250(text) + "' is refused: " + RuleText(rule));
+          }
+        }
+        if (text.empty() && FieldNeverEmpty(edit)) throw std::invalid_argument("--" + name + " cannot be empty");
+        result.Edits[edit] = text;
+      }
+    }
+    for (const GroupOption& option : GroupOptions()) {
+      if (name != option.Name) continue;
+      known = true;
+      const std::string chosen = takeValue();
+      const Choice* match = nullptr;
+      for (const Choice& choice : option.Choices) {
+        std::string a = chosen, b = choice.Value;
+        for (char& c : a) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        for (char& c : b) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (a == b) match = &choice;
+      }
+      if (!match) {
+        std::string allowed;
+        for (const Choice& choice : option.Choices) allowed += std::string(allowed.empty() ? "" : ", ") + choice.Value;
+        throw std::invalid_argument("--" + name + ": '" + chosen + "' is not one of " + allowed);
+      }
+      if (IsSingle(option)) {
+        result.Boxes[SingleBoxOf(option)] = match->Box != 0;
+      } else {
+        for (const Choice& choice : option.Choices) result.Boxes[choice.Box] = &choice == match;
+      }
+    }
+    if (!known) throw std::invalid_argument("unknown option '--" + name + "' (see --help)");
+  }
+  if (!result.Help) {
+    if (result.PicturePath.empty()) throw std::invalid_argument("--picture is missing (see --help)");
+    if (result.PostProcessorPath.empty()) throw std::invalid_argument("--post-processor is missing (see --help)");
+  }
+  return result;
+}
+
+void ApplyCommandLine(const BatchOptions& options, ParameterSet& parameters) {
+  for (const auto& [edit, text] : options.Edits) parameters.Edits[edit] = text;
+  for (const auto& [box, state] : options.Boxes) parameters.Boxes[box] = state;
+}
+
+std::string UsageText() {
+  std::string text =
+      "Usage: pelk-gen --picture PICTURE.bmp --post-processor DIALECT.pkp [--settings JOB.init]\n"
+      "                [--output NAME] [parameter options]\n"
+      "\n"
+      "Turns a one-bit BMP picture into a machine program: every machined pixel becomes a\n"
+      "point, neighbouring points of a row can be joined into strokes. The program is\n"
+      "written to NAME followed by the post-processor's extension (not added twice); the\n"
+      "last line printed is the estimated machining time as days:hours:minutes:seconds.\n"
+      "\n"
+      "Files:\n"
+      "  --picture FILE          the one-bit BMP picture\n"
+      "  --post-processor FILE   the post-processor that describes the program dialect\n"
+      "  --settings FILE         a settings file saved by the window (default: its defaults)\n"
+      "  --output NAME           the program's name (default: the picture's path without .bmp)\n"
+      "  --write-settings FILE   also save the parameters used as a settings file\n"
+      "\n"
+      "Parameters (override the settings file):\n";
+  for (const FieldOption& option : FieldOptions()) {
+    std::string left = std::string("  --") + option.Name + " VALUE";
+    left.resize(std::max<std::size_t>(left.size() + 1, 26), ' ');
+    text += left + option.Help + "\n";
+  }
+  for (const GroupOption& option : GroupOptions()) {
+    std::string values;
+    for (const Choice& choice : option.Choices) values += std::string(values.empty() ? "" : "|") + choice.Value;
+    text += std::string("  --") + option.Name + " " + values + "\n      " + option.Help + "\n";
+  }
+  text += "  --help                  show this text\n";
+  return text;
+}
+
+}  // namespace pelk

@@ -1,0 +1,34 @@
+#pragma once
+// The batch program's command line: files, and every parameter of the window by name.
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "model/parameter_set.h"
+
+namespace pelk {
+
+struct BatchOptions {
+  std::string PicturePath;
+  std::string PostProcessorPath;
+  std::string SettingsPath;            // empty: the window's defaults
+  std::string OutputName;              // empty: the picture's path without its extension
+  std::string WriteSettingsPath;       // empty: no settings file written
+  std::map<int, std::string> Edits;    // field number -> text given on the command line
+  std::map<int, bool> Boxes;           // check box number -> state given on the command line
+  bool Help = false;
+};
+
+/// Parses the arguments (without the program name). Throws std::invalid_argument with a
+/// one-line message for an unknown option, a missing value or a value a field refuses.
+BatchOptions ParseCommandLine(const std::vector<std::string>& arguments);
+
+/// Applies the fields and boxes given on the command line over a parameter set.
+void ApplyCommandLine(const BatchOptions& options, ParameterSet& parameters);
+
+/// The text of --help.
+std::string UsageText();
+
+}  // namespace pelk

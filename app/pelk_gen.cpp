@@ -1,0 +1,147 @@
+// pelk-gen: the batch program. Generates one machine program from a picture, a
+// post-processor and a settings file, without any window.
+
+#include <chrono>
+#include <cstdio>
+#include <exception>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#if defined(_WIN32)
+#include <io.h>
+#define isatty _isatty
+#define fileno _fileno
+#else
+#include <unistd.h>
+#endif
+
+#include "app/command_line.h"
+#include "generation/generation_run.h"
+#include "generation/job_setup.h"
+#include "generation/raster_scan.h"
+#include "generation/time_estimate.h"
+#include "model/files.h"
+#include "model/job_model.h"
+#include "model/picture_state.h"
+#include "model/text_encoding.h"
+#include "postprocessor/format_settings.h"
+#include "postprocessor/post_processor_file.h"
+#include "settings/settings_record.h"
+
+namespace pelk {
+namespace {
+
+// Messages are Windows-1250 texts; the terminal speaks UTF-8.
+void PrintError(const std::string& text) { std::cerr << "pelk-gen: " << Utf8FromCp1250(text) << std::endl; }
+
+std::string WithoutBmpEnding(const std::string& path) {
+  if (path.size() > 4) {
+    std::string ending = path.substr(path.size() - 4);
+    for (char& c : ending) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (ending == ".bmp") return path.substr(0, path.size() - 4);
+  }
+  return path;
+}
+
+// Shows "rows done of all rows" on a terminal, at most ten times a second.
+class ProgressLine {
+ public:
+  ProgressLine() : enabled_(isatty(fileno(stderr))) {}
+  void Show(std::int64_t done, std::int64_t total) {
+    if (!enabled_) return;
+    const auto now = std::chrono::steady_clock::now();
+    if (done != total && now - last_ < std::chrono::milliseconds(100)) return;
+    last_ = now;
+    std::fprintf(stderr, "\rRow %lld of %lld", static_cast<long long>(done), static_cast<long long>(total));
+    std::fflush(stderr);
+    shown_ = true;
+  }
+  void End() {
+    if (shown_) std::fprintf(stderr, "\r\033[K");
+    shown_ = false;
+  }
+  ~ProgressLine() { End(); }
+
+ private:
+  bool enabled_;
+  bool shown_ = false;
+  std::chrono::steady_clock::time_point last_{};
+};
+
+int Main(const std::vector<std::string>& arguments) {
+  BatchOptions options;
+  try {
+    options = ParseCommandLine(arguments);
+  } catch (const std::invalid_argument& e) {
+    std::cerr << "pelk-gen: " << e.what() << std::endl;
+    return 2;
+  }
+  if (options.Help) {
+    std::cout << UsageText();
+    return 0;
+  }
+
+  ParameterSet parameters = DefaultParameters();
+  if (!options.SettingsPath.empty()) {
+    const SettingsRecord record = ReadSettingsRecord(options.SettingsPath);
+    StoredFlags = record.Flags;
+    ApplyRecordToParameters(record, parameters);
+  }
+  ApplyCommandLine(options, parameters);
+
+  // The picture, as opening it in the window sets it.
+  Picture.PicturePath = options.PicturePath;
+  const std::string pictureName = FileNameOf(options.PicturePath);
+  Variables.Set(Slot::Bmpfile, Cp1250FromUtf8(pictureName));
+  Picture.PictureBaseName = pictureName.size() >= 4 ? pictureName.substr(0, pictureName.size() - 4) : std::string();
+  Picture.PictureLoaded = true;
+
+  LoadPostProcessor(options.PostProcessorPath);
+  ReadFormatSection();
+
+  const std::string name = options.OutputName.empty() ? WithoutBmpEnding(options.PicturePath) : options.OutputName;
+  SetOutputFor(name, Format.OutputExtension);
+  CopyParametersToJob(parameters);
+  PrepareTimeModel();
+
+  ProgressLine progress;
+  bool blocked = false;
+  RunCallbacks callbacks;
+  callbacks.Warning = [&](const std::string& text) {
+    progress.End();
+    std::string oneLine = Utf8FromCp1250(text);
+    for (char& c : oneLine) {
+      if (c == '\r' || c == '\n') c = ' ';
+    }
+    std::cerr << "pelk-gen: warning: " << oneLine << std::endl;
+  };
+  callbacks.AccessBlocked = [&](const std::string&, const std::string& reason) {
+    blocked = true;
+    PrintError(reason);
+  };
+  callbacks.Progress = [&](std::int64_t done, std::int64_t total) { progress.Show(done, total); };
+  const bool written = GenerateProgram(callbacks);
+  progress.End();
+  if (!written || blocked) return 1;
+
+  if (!options.WriteSettingsPath.empty()) WriteSettingsRecord(options.WriteSettingsPath, RecordOfParameters(parameters));
+
+  std::cout << "Program written to " << OutputPath << "\n";
+  const std::optional<std::string> estimate = FormatEstimate(Run.TotalTime);
+  std::cout << "Estimated machining time (days:hours:minutes:seconds):\n" << estimate.value_or("unknown") << std::endl;
+  return 0;
+}
+
+}  // namespace
+}  // namespace pelk
+
+int main(int argc, char** argv) {
+  std::vector<std::string> arguments(argv + 1, argv + argc);
+  try {
+    return pelk::Main(arguments);
+  } catch (const std::exception& e) {
+    pelk::PrintError(e.what());
+    return 1;
+  }
+}

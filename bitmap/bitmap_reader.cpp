@@ -1,0 +1,158 @@
+#include "bitmap/bitmap_reader.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "model/errors.h"
+
+namespace pelk {
+namespace {
+
+std::uint32_t Unsigned(const std::uint8_t* p, int bytes) {
+  std::uint32_t value = 0;
+  for (int i = bytes - 1; i >= 0; --i) value = (value << 8) | p[i];
+  return value;
+}
+
+std::int32_t Signed32(const std::uint8_t* p) { return static_cast<std::int32_t>(Unsigned(p, 4)); }
+
+[[noreturn]] void Refuse(const std::string& name, const std::string& why) {
+  throw RefusedFileError("'" + name + "' " + why);
+}
+
+void ReadExactly(std::istream& file, std::uint64_t offset, std::uint8_t* target, std::size_t count,
+                 const std::string& name) {
+  file.clear();
+  file.seekg(static_cast<std::streamoff>(offset));
+  file.read(reinterpret_cast<char*>(target), static_cast<std::streamsize>(count));
+  if (file.bad()) throw InOutError("Cannot read file \"" + name + "\".");
+  if (static_cast<std::size_t>(file.gcount()) != count) Refuse(name, "is shorter than its headers");
+}
+
+struct PaletteEntry {
+  bool Present = false;
+  std::uint32_t Brightness = 0;
+};
+
+}  // namespace
+
+std::uint64_t RowStride(std::int64_t width) {
+  return width <= 0 ? 0 : 4 * ((static_cast<std::uint64_t>(width) + 31) / 32);
+}
+
+BitmapHeaderInfo ReadBitmapHeader(std::istream& file, const std::string& name) {
+  BitmapHeaderInfo info;
+  file.clear();
+  file.seekg(0, std::ios::end);
+  const std::streamoff end = file.tellg();
+  if (end < 0 || file.fail()) throw InOutError("Cannot read file \"" + name + "\".");
+  info.FileSize = static_cast<std::uint64_t>(end);
+
+  std::uint8_t fileHeader[18];
+  if (info.FileSize < 2) Refuse(name, "is not a BMP picture");
+  ReadExactly(file, 0, fileHeader, 2, name);
+  if (fileHeader[0] != 'B' || fileHeader[1] != 'M') Refuse(name, "is not a BMP picture");
+  ReadExactly(file, 0, fileHeader, sizeof fileHeader, name);
+  info.PixelDataOffset = Unsigned(fileHeader + 10, 4);
+  const std::uint32_t headerSize = Unsigned(fileHeader + 14, 4);
+
+  static constexpr std::uint32_t KnownSizes[] = {12, 40, 52, 56, 64, 108, 124};
+  if (std::find(std::begin(KnownSizes), std::end(KnownSizes), headerSize) == std::end(KnownSizes)) {
+    Refuse(name, "has an information header of " + std::to_string(headerSize) +
+                     " bytes, which is not a BMP header that can be read");
+  }
+  std::uint8_t header[124];
+  ReadExactly(file, 14, header, headerSize, name);
+
+  std::int64_t storedHeight;
+  std::uint32_t colorsUsed = 0;
+  std::size_t entrySize;
+  if (headerSize == 12) {
+    info.Width = static_cast<std::int32_t>(Unsigned(header + 4, 2));
+    storedHeight = Unsigned(header + 6, 2);
+    info.BitCount = static_cast<std::uint16_t>(Unsigned(header + 10, 2));
+    entrySize = 3;
+  } else {
+    info.Width = Signed32(header + 4);
+    storedHeight = Signed32(header + 8);
+    info.BitCount = static_cast<std::uint16_t>(Unsigned(header + 14, 2));
+    const std::uint32_t compression = Unsigned(header + 16, 4);
+    if (compression != 0) Refuse(name, "is compressed; only uncompressed pictures can be read");
+    colorsUsed = Unsigned(header + 32, 4);
+    entrySize = 4;
+  }
+  if (info.Width <= 0) Refuse(name, "has a width of " + std::to_string(info.Width) + " pixels");
+  info.TopDown = storedHeight < 0;
+  const std::int64_t height = storedHeight < 0 ? -storedHeight : storedHeight;
+  if (height > INT32_MAX) Refuse(name, "has a height of " + std::to_string(storedHeight) + " pixels");
+  info.Height = static_cast<std::int32_t>(height);
+  info.RowStride = RowStride(info.Width);
+
+  // The colour table holds the header's colour count of entries; a count of 0 means
+  // 2 to the bit count for bit counts up to 8, and no table above.
+  std::uint64_t tableEntries = colorsUsed;
+  if (tableEntries == 0) tableEntries = info.BitCount <= 8 ? (std::uint64_t{1} << info.BitCount) : 0;
+  const std::size_t entriesRead = static_cast<std::size_t>(std::min<std::uint64_t>(tableEntries, 2));
+  const std::uint64_t tableStart = 14 + headerSize;
+  if (info.PixelDataOffset < tableStart + entriesRead * entrySize) {
+    Refuse(name, "has its pixel data at offset " + std::to_string(info.PixelDataOffset) +
+                     ", inside its headers");
+  }
+  if (info.PixelDataOffset > info.FileSize) {
+    Refuse(name, "has its pixel data at offset " + std::to_string(info.PixelDataOffset) +
+                     ", past the end of the file");
+  }
+  PaletteEntry entries[2];
+  for (std::size_t i = 0; i < entriesRead; ++i) {
+    std::uint8_t bgr[4];
+    ReadExactly(file, tableStart + i * entrySize, bgr, 3, name);
+    entries[i].Present = true;
+    entries[i].Brightness = 299u * bgr[2] + 587u * bgr[1] + 114u * bgr[0];
+  }
+  // An entry beyond the table counts as white.
+  const std::uint32_t white = 299u * 255 + 587u * 255 + 114u * 255;
+  const std::uint32_t zero = entries[0].Present ? entries[0].Brightness : white;
+  const std::uint32_t one = entries[1].Present ? entries[1].Brightness : white;
+  if (zero == one) {
+    info.IndexZeroDark = info.IndexOneDark = zero < 128000;
+  } else {
+    info.IndexZeroDark = zero < one;
+    info.IndexOneDark = one < zero;
+  }
+
+  if (info.TopDown && info.PixelDataOffset + info.RowStride * static_cast<std::uint64_t>(info.Height) > info.FileSize) {
+    Refuse(name, "ends before its last row");
+  }
+  file.clear();
+  file.seekg(info.PixelDataOffset);
+  return info;
+}
+
+BitmapRowReader::BitmapRowReader(std::istream& file, const BitmapHeaderInfo& info, std::string name)
+    : file_(file), info_(info), name_(std::move(name)) {}
+
+std::size_t BitmapRowReader::ReadNextRow(RowBuffer& row) {
+  if (rowsRead_ >= info_.Height) return 0;
+  const std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(info_.RowStride, RowBufferSize));
+  if (info_.TopDown) {
+    // The bottom row is stored last: read the rows from the end, one at a time.
+    const std::uint64_t offset = info_.PixelDataOffset + info_.RowStride * static_cast<std::uint64_t>(info_.Height - 1 - rowsRead_);
+    file_.clear();
+    file_.seekg(static_cast<std::streamoff>(offset));
+  }
+  file_.read(reinterpret_cast<char*>(row.data()), static_cast<std::streamsize>(count));
+  if (file_.bad()) throw InOutError("Cannot read file \"" + name_ + "\".");
+  const auto got = static_cast<std::size_t>(file_.gcount());
+  if (got == 0) {
+    rowsRead_ = info_.Height;
+    return 0;
+  }
+  ++rowsRead_;
+  if (!info_.TopDown && count < info_.RowStride) {
+    // A row wider than the buffer is never machined (the run refuses it first); skip the rest.
+    file_.ignore(static_cast<std::streamsize>(info_.RowStride - count));
+  }
+  return got;
+}
+
+}  // namespace pelk

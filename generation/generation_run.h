@@ -1,0 +1,31 @@
+#pragma once
+// One generation run: reads the job's picture and writes the whole program file.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace pelk {
+
+/// What a run needs of its caller besides the job model: where warnings and the access
+/// error go, and how the rows done are reported.
+struct RunCallbacks {
+  std::function<void(const std::string&)> Warning;  // a warning box with one OK button
+  /// The output file cannot be created: `message` (MsgAccessBlocked) goes to an error box
+  /// with one Abort button; `reason` is the system's account of the failure.
+  std::function<void(const std::string& message, const std::string& reason)> AccessBlocked;
+  std::function<void(std::int64_t rowsDone, std::int64_t rowsTotal)> Progress;
+};
+
+/// The program file that the next run writes.
+extern std::string OutputPath;
+
+/// Writes the program for Picture.PicturePath to OutputPath from the job variables,
+/// parameter texts, options, the loaded post-processor and the format settings; the
+/// caller has run ReadFormatSection and PrepareTimeModel. Returns false, after showing
+/// MsgAccessBlocked, when the output file cannot be created. The program is written to a
+/// temporary file beside the target and renamed over it only when complete, so any
+/// failure (thrown to the caller) leaves an existing file of that name as it was.
+bool GenerateProgram(const RunCallbacks& callbacks);
+
+}  // namespace pelk

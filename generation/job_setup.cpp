@@ -1,0 +1,88 @@
+#include "generation/job_setup.h"
+
+#include "generation/generation_run.h"
+#include "model/files.h"
+#include "model/job_model.h"
+#include "model/text_encoding.h"
+
+namespace pelk {
+namespace {
+
+struct EditCopy {
+  int Edit;
+  int Variable;  // 0: no job variable
+};
+
+// Every field the run uses, with the job variable it fills; the parameter text of each
+// field comes from ParameterTextOfEdit.
+constexpr EditCopy EditCopies[] = {
+    {1, Slot::Tnum}, {3, Slot::Sp},  {4, Slot::F},   {6, Slot::Fz},   {7, 0},         {8, 0},
+    {9, 0},          {10, 0},        {11, Slot::Za}, {13, Slot::Zd},  {14, Slot::Xh}, {15, Slot::Yh},
+    {16, Slot::Zh},  {17, Slot::Cs1}, {18, Slot::Cs2}, {19, Slot::Cs3}, {20, Slot::Zt}, {2, 0},
+    {5, 0},          {12, 0},        {21, 0},        {22, 0},         {23, 0},        {24, 0},
+    {25, 0}};
+
+// Fields whose parameter texts the run does not touch (the settings commands fill them).
+bool RunLeavesParameterText(int edit) { return edit == 1 || edit == 3 || edit == 14 || edit == 15 || edit == 17 ||
+                                               edit == 18 || edit == 19; }
+
+bool EndsWithIgnoringCase(const std::string& text, const std::string& ending) {
+  if (ending.size() > text.size()) return false;
+  for (std::size_t i = 0; i < ending.size(); ++i) {
+    char a = text[text.size() - ending.size() + i];
+    char b = ending[i];
+    if (a >= 'A' && a <= 'Z') a = static_cast<char>(a - 'A' + 'a');
+    if (b >= 'A' && b <= 'Z') b = static_cast<char>(b - 'A' + 'a');
+    if (a != b) return false;
+  }
+  return true;
+}
+
+template <typename T>
+void Choose(const ParameterSet& p, std::initializer_list<std::pair<int, T>> boxes, T& target) {
+  for (const auto& [box, value] : boxes) {
+    if (p.Boxes[box]) target = value;
+  }
+}
+
+}  // namespace
+
+void CopyParametersToJob(const ParameterSet& p) {
+  for (const EditCopy& copy : EditCopies) {
+    const std::string& text = p.Edits[copy.Edit];
+    if (copy.Variable != 0) Variables.Set(copy.Variable, text);
+    if (!RunLeavesParameterText(copy.Edit)) SetParameterTextOfEdit(copy.Edit, text);
+  }
+  Choose<int>(p, {{1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}}, Options.ZeroPoint);
+  Choose<int>(p, {{6, 2}, {7, 1}, {8, 3}}, Options.ScanMode);
+  Choose<bool>(p, {{9, true}, {10, false}}, Options.MachineWhite);
+  Choose<bool>(p, {{11, true}, {12, false}}, Options.JoinAdjacent);
+  std::string spindle = Variables.Get(Slot::M34);
+  Choose<std::string>(p, {{13, "3"}, {14, "4"}, {15, "5"}}, spindle);
+  Variables.Set(Slot::M34, spindle);
+  std::string coolant = Variables.Get(Slot::M78);
+  Choose<std::string>(p, {{16, "7"}, {17, "8"}, {18, "9"}}, coolant);
+  Variables.Set(Slot::M78, coolant);
+  Options.RowRepeatOn = p.Boxes[21];
+  Options.ShiftOn = p.Boxes[22];
+  Options.DwellOn = p.Boxes[24];
+}
+
+std::string OutputPathFor(const std::string& chosenPath, const std::string& extension) {
+  const std::string ending = "." + extension;
+  return EndsWithIgnoringCase(chosenPath, ending) ? chosenPath : chosenPath + ending;
+}
+
+std::string ProgramNameFor(const std::string& chosenPath, const std::string& extension) {
+  std::string name = FileNameOf(chosenPath);
+  const std::string ending = "." + extension;
+  if (EndsWithIgnoringCase(name, ending)) name.resize(name.size() - ending.size());
+  return CutText(Cp1250FromUtf8(name), ParameterTextLimit);
+}
+
+void SetOutputFor(const std::string& chosenPath, const std::string& extension) {
+  OutputPath = OutputPathFor(chosenPath, extension);
+  Params.ProgramNameText = ProgramNameFor(chosenPath, extension);
+}
+
+}  // namespace pelk

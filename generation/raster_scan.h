@@ -1,0 +1,46 @@
+#pragma once
+// Turns the pixels of a picture into machine moves: the zero point and work area of a
+// run, the scan of a row in the current direction, and the moves it emits.
+
+#include <cstdint>
+#include <string>
+
+#include "bitmap/bitmap_reader.h"
+#include "postprocessor/template_expansion.h"
+
+namespace pelk {
+
+struct RunState {
+  double PitchX = 0, PitchY = 0;
+  double OffsetX = 0, OffsetY = 0;  // the picture's lower-left corner in machine coordinates
+  std::int64_t RowIndex = 0;        // stored rows completed so far; 0 is the bottom row
+  long double RowRepeatOffset = 0;  // extra Y of the current pass
+  bool ScanLeftToRight = true;
+  std::int32_t RunStartColumn = 0;
+  bool RunStarted = false;
+  double PreviousY = 0;
+  long double TotalTime = 0;        // seconds
+  TemplateFlags Flags;              // SameY, StrokeMove, StrokeInRun, DwellOn
+  BitmapHeaderInfo Header;
+  RowBuffer Row{};
+};
+
+extern RunState Run;
+
+/// Fixes the offsets and the work-area job variables xmin to zmax for the picture size
+/// and ZeroPoint, and sets PreviousY below ymin so that no first move has the same Y.
+void SetZeroPoint();
+
+/// Where the moving sections of a run go. The run drains it to the program file.
+struct ProgramText {
+  std::string Text;
+};
+
+/// Scans the row in Run.Row once in the current direction and emits its moves.
+void ScanRow(ProgramText& out);
+
+/// Emits the move that ends at column `column` and starts at Run.RunStartColumn: sets xa,
+/// ya, sl and the flags, writes the moving section and adds the move's time.
+void EmitPoint(std::int32_t column, ProgramText& out);
+
+}  // namespace pelk

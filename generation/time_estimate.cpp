@@ -1,0 +1,61 @@
+#include "generation/time_estimate.h"
+
+#include <cmath>
+#include <cstdint>
+
+#include "model/errors.h"
+#include "model/job_model.h"
+#include "model/number_text.h"
+
+namespace pelk {
+
+TimeModel Timing;
+
+void PrepareTimeModel() {
+  TimeModel t;
+  t.AccelX = static_cast<double>(ParseNumber(Params.AccelXText));
+  t.AccelZ = static_cast<double>(ParseNumber(Params.AccelZText));
+  t.FeedXY = static_cast<double>(ParseNumber(Params.FeedXYText));
+  t.FeedZ = static_cast<double>(ParseNumber(Params.FeedZText));
+  t.FactorXY = static_cast<double>(ParseNumber(Params.TimeFactorXYText));
+  t.FactorZ = static_cast<double>(ParseNumber(Params.TimeFactorZText));
+  t.RampXY = t.FeedXY * t.FeedXY / (2 * t.AccelX);
+  t.RampZ = t.FeedZ * t.FeedZ / (2 * t.AccelZ);
+  t.TravelZ = static_cast<double>(std::fabs(ParseNumber(Params.SafeZText) - ParseNumber(Params.DepthZText)));
+  const long double h = t.TravelZ;
+  if (h / 2 < t.RampZ) {
+    // The plunge is too short to reach the Z feed.
+    t.CycleZ = 2 * std::sqrt(h / t.AccelZ);
+  } else {
+    t.CycleZ = 2 * std::sqrt(static_cast<long double>(t.RampZ) / t.AccelZ) + 2 * (h - 2 * t.RampZ) / t.FeedZ;
+  }
+  if (Options.DwellOn) t.CycleZ = ParseNumber(Params.DwellText) + t.CycleZ + 0.08L;
+  Timing = t;
+}
+
+long double MoveTime(double d) {
+  const TimeModel& t = Timing;
+  long double stroke;
+  if (d / 2 < t.RampXY) {
+    stroke = 2 * std::sqrt(static_cast<long double>(d) / t.AccelX);
+  } else {
+    stroke = 2 * std::sqrt(static_cast<long double>(t.RampXY) / t.AccelX) +
+             (static_cast<long double>(d) - 2 * t.RampXY) / t.FeedXY;
+  }
+  return stroke * t.FactorXY + t.CycleZ * t.FactorZ;
+}
+
+std::string FormatDuration(long double x) {
+  const long double rounded = std::nearbyint(x);
+  if (!(rounded >= -9223372036854775808.0L && rounded < 9223372036854775808.0L)) throw InvalidOpError();
+  const auto t = static_cast<std::int64_t>(rounded);
+  return std::to_string(t / 86400) + ":" + std::to_string((t / 3600) % 24) + ":" + std::to_string((t / 60) % 60) +
+         ":" + std::to_string(t % 60);
+}
+
+std::optional<std::string> FormatEstimate(long double total) {
+  if (!std::isfinite(total) || total < 0 || total >= 9.2e18L) return std::nullopt;
+  return FormatDuration(total);
+}
+
+}  // namespace pelk

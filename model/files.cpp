@@ -1,0 +1,168 @@
+#include "model/files.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <random>
+#include <system_error>
+
+#include "model/errors.h"
+#include "model/text_encoding.h"
+
+namespace pelk {
+namespace {
+
+bool IsSeparator(char c) {
+#if defined(_WIN32)
+  return c == '\\' || c == '/';
+#else
+  return c == '/';
+#endif
+}
+
+std::filesystem::path ToPath(const std::string& path) {
+  return std::filesystem::path(reinterpret_cast<const char8_t*>(path.c_str()));
+}
+
+std::string RandomSuffix() {
+  static std::mt19937_64 generator{std::random_device{}()};
+  static const char digits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+  std::string suffix;
+  for (int i = 0; i < 8; ++i) suffix += digits[generator() % 36];
+  return suffix;
+}
+
+}  // namespace
+
+std::string InOutMessage(const char* what, const std::string& path, int error) {
+  // Messages are texts: the path and the system's reason (UTF-8) are converted.
+  return std::string(what) + " \"" + Cp1250FromUtf8(path) + "\". " + Cp1250FromUtf8(std::strerror(error));
+}
+
+std::string ReadWholeFile(const std::string& path) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) throw InOutError(InOutMessage("Cannot open file", path, errno));
+  std::string content;
+  char buffer[65536];
+  std::size_t count;
+  while ((count = std::fread(buffer, 1, sizeof buffer, file)) > 0) content.append(buffer, count);
+  const bool failed = std::ferror(file);
+  const int error = errno;
+  std::fclose(file);
+  if (failed) throw InOutError(InOutMessage("Cannot read file", path, error));
+  return content;
+}
+
+std::vector<std::string> SplitTextLines(std::string_view content) {
+  const std::size_t end = content.find('\x1A');
+  if (end != std::string_view::npos) content = content.substr(0, end);
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < content.size(); ++i) {
+    const char c = content[i];
+    if (c != '\r' && c != '\n') continue;
+    lines.emplace_back(content.substr(start, i - start));
+    if (c == '\r' && i + 1 < content.size() && content[i + 1] == '\n') ++i;
+    start = i + 1;
+  }
+  if (start < content.size()) lines.emplace_back(content.substr(start));
+  return lines;
+}
+
+std::string ReadFileStart(const std::string& path, std::size_t count) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) throw InOutError(InOutMessage("Cannot open file", path, errno));
+  std::string content(count, '\0');
+  const std::size_t got = std::fread(content.data(), 1, count, file);
+  const bool failed = std::ferror(file);
+  const int error = errno;
+  std::fclose(file);
+  if (failed) throw InOutError(InOutMessage("Cannot read file", path, error));
+  content.resize(got);
+  return content;
+}
+
+bool FileExists(const std::string& path) {
+  std::error_code error;
+  return std::filesystem::exists(ToPath(path), error);
+}
+
+std::string FileNameOf(const std::string& path) {
+  for (std::size_t i = path.size(); i > 0; --i) {
+    if (IsSeparator(path[i - 1])) return path.substr(i);
+  }
+  return path;
+}
+
+std::string FolderOf(const std::string& path) {
+  for (std::size_t i = path.size(); i > 0; --i) {
+    if (IsSeparator(path[i - 1])) return path.substr(0, i == 1 ? 1 : i - 1);
+  }
+  return {};
+}
+
+AtomicFile::AtomicFile(std::string target) : target_(std::move(target)) {
+  const std::string folder = FolderOf(target_);
+  const std::string prefix = (folder.empty() ? std::string() : folder + "/") + "." + FileNameOf(target_) + ".";
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    temporary_ = prefix + RandomSuffix() + ".tmp";
+    // "x": fails when the name exists, so no other file is ever overwritten.
+    file_ = std::fopen(temporary_.c_str(), "wbx");
+    if (file_ || errno != EEXIST) break;
+  }
+  if (!file_) throw InOutError(InOutMessage("Cannot create file", target_, errno));
+}
+
+AtomicFile::~AtomicFile() { Discard(); }
+
+void AtomicFile::Fail(const char* what, int error) {
+  Discard();
+  throw InOutError(InOutMessage(what, target_, error));
+}
+
+void AtomicFile::Write(std::string_view bytes) {
+  if (!file_) throw InOutError(InOutMessage("Cannot write file", target_, EBADF));
+  if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) {
+    Fail("Cannot write file", errno);
+  }
+}
+
+void AtomicFile::Commit() {
+  if (!file_) throw InOutError(InOutMessage("Cannot write file", target_, EBADF));
+  if (std::fflush(file_) != 0) Fail("Cannot write file", errno);
+  std::FILE* file = file_;
+  file_ = nullptr;
+  if (std::fclose(file) != 0) {
+    const int error = errno;
+    std::remove(temporary_.c_str());
+    temporary_.clear();
+    throw InOutError(InOutMessage("Cannot write file", target_, error));
+  }
+  std::error_code error;
+  std::filesystem::rename(ToPath(temporary_), ToPath(target_), error);
+  if (error) {
+    std::remove(temporary_.c_str());
+    temporary_.clear();
+    throw InOutError("Cannot create file \"" + Cp1250FromUtf8(target_) + "\". " + Cp1250FromUtf8(error.message()));
+  }
+  temporary_.clear();
+}
+
+void AtomicFile::Discard() noexcept {
+  if (file_) {
+    std::fclose(file_);
+    file_ = nullptr;
+  }
+  if (!temporary_.empty()) {
+    std::remove(temporary_.c_str());
+    temporary_.clear();
+  }
+}
+
+void WriteWholeFile(const std::string& path, std::string_view bytes) {
+  AtomicFile file(path);
+  file.Write(bytes);
+  file.Commit();
+}
+
+}  // namespace pelk

@@ -1,0 +1,66 @@
+#pragma once
+// File access shared by every reader and writer: whole-file reads, text lines, and files
+// that are written whole or not at all.
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pelk {
+
+/// Reads a whole file, opened for reading only. Throws InOutError naming the file.
+std::string ReadWholeFile(const std::string& path);
+
+/// Reads at most the first `count` bytes of a file, opened for reading only.
+std::string ReadFileStart(const std::string& path, std::size_t count);
+
+/// Splits text file content into lines: a line ends at CR, CR LF or a lone LF; a byte
+/// 0x1A ends the file; no blanks are trimmed. A last line without its end counts when
+/// it is not empty.
+std::vector<std::string> SplitTextLines(std::string_view content);
+
+/// True when a file (or anything else) of that name exists.
+bool FileExists(const std::string& path);
+
+/// The part of a path after its last folder separator; the whole path when it has none.
+std::string FileNameOf(const std::string& path);
+
+/// The folder part of a path (without its last separator); empty when it has none.
+std::string FolderOf(const std::string& path);
+
+/// A file written to a temporary file beside its target and renamed over the target
+/// when complete. Until Commit() succeeds the target is untouched; a file that is never
+/// committed (an error, an exception) is removed.
+class AtomicFile {
+ public:
+  /// Creates the temporary file; throws InOutError when the folder cannot take it.
+  explicit AtomicFile(std::string target);
+  ~AtomicFile();
+  AtomicFile(const AtomicFile&) = delete;
+  AtomicFile& operator=(const AtomicFile&) = delete;
+
+  /// Appends bytes; throws InOutError when the write fails.
+  void Write(std::string_view bytes);
+  /// Writes what is buffered, closes the file and renames it over the target.
+  void Commit();
+  /// Removes the temporary file; the target stays as it was.
+  void Discard() noexcept;
+
+  const std::string& Target() const { return target_; }
+
+ private:
+  [[noreturn]] void Fail(const char* what, int error);
+
+  std::string target_;
+  std::string temporary_;
+  std::FILE* file_ = nullptr;
+};
+
+/// Writes a whole file through an AtomicFile.
+void WriteWholeFile(const std::string& path, std::string_view bytes);
+
+/// The text of an I/O failure: what went wrong with which file, and the system's reason.
+std::string InOutMessage(const char* what, const std::string& path, int error);
+
+}  // namespace pelk

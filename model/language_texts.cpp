@@ -1,0 +1,28 @@
+#include "model/language_texts.h"
+
+#include "model/text_encoding.h"
+
+namespace pelk {
+
+LanguageTexts DefaultLanguageTexts() {
+  LanguageTexts t;
+  t.PrefixPicture = Cp1250FromUtf8(" Kép: ");
+  t.PrefixPostProcessor = Cp1250FromUtf8(" Posztp.:");
+  t.PrefixPixelSize = Cp1250FromUtf8(" Kép pixelmérete: ");
+  t.PrefixWorkArea = Cp1250FromUtf8(" Munkaterület: ");
+  t.PrefixSettings = Cp1250FromUtf8(" Konf.:");
+  t.MsgDecimalOnly = Cp1250FromUtf8("Csak számjegy és tizedespont megengedett!");
+  t.MsgDigitsOnly = Cp1250FromUtf8("Csak számjegy megengedett!");
+  t.MsgSignedDecimalOnly = Cp1250FromUtf8("Csak számjegy, előjel és tizedespont megengedett!");
+  t.MsgNothingOpen = Cp1250FromUtf8("Kép vagy posztprocesszor nincs megnyitva!");
+  t.MsgPictureTooWide = Cp1250FromUtf8("Max. 65535 pixel széles kép nyitható meg!");
+  t.MsgProgramSaved = Cp1250FromUtf8("Kód sikeresen mentve.");
+  t.MsgAccessBlocked = Cp1250FromUtf8("Hozzáférést valami akadályozza!");
+  t.MsgNotOneBit = Cp1250FromUtf8("  Nem 1 bites BMP formátum!\r\n A kimenet nem lesz megfelelő!");
+  t.AboutText = Cp1250FromUtf8("Időnként nézz be ide: ");
+  return t;
+}
+
+LanguageTexts Texts = DefaultLanguageTexts();
+
+}  // namespace pelk

@@ -1,0 +1,207 @@
+#include "model/number_text.h"
+
+#include <cfenv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "model/errors.h"
+
+#if defined(_WIN32)
+#include <locale.h>
+#else
+#include <locale.h>
+#endif
+
+namespace pelk {
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The text between the blanks when it has the form of a number, else empty.
+std::string_view NumberCore(std::string_view text) {
+  std::size_t begin = 0;
+  std::size_t end = text.size();
+  while (begin < end && text[begin] == ' ') ++begin;
+  while (end > begin && text[end - 1] == ' ') --end;
+  const std::string_view core = text.substr(begin, end - begin);
+  std::size_t i = 0;
+  if (i < core.size() && (core[i] == '+' || core[i] == '-')) ++i;
+  std::size_t digits = 0;
+  while (i < core.size() && IsDigit(core[i])) ++i, ++digits;
+  if (i < core.size() && core[i] == '.') {
+    ++i;
+    while (i < core.size() && IsDigit(core[i])) ++i, ++digits;
+  }
+  if (digits == 0) return {};
+  if (i < core.size() && (core[i] == 'e' || core[i] == 'E')) {
+    ++i;
+    if (i < core.size() && (core[i] == '+' || core[i] == '-')) ++i;
+    std::size_t exponentDigits = 0;
+    while (i < core.size() && IsDigit(core[i])) ++i, ++exponentDigits;
+    if (exponentDigits == 0) return {};
+  }
+  if (i != core.size()) return {};
+  return core;
+}
+
+#if defined(_WIN32)
+_locale_t CLocale() {
+  static _locale_t locale = _create_locale(LC_ALL, "C");
+  return locale;
+}
+long double StringToLongDouble(const char* text, char** end) { return _strtold_l(text, end, CLocale()); }
+#else
+locale_t CLocale() {
+  static locale_t locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+  return locale;
+}
+long double StringToLongDouble(const char* text, char** end) { return strtold_l(text, end, CLocale()); }
+#endif
+
+[[noreturn]] void ThrowNotFloat(std::string_view text) {
+  throw ConvertError("'" + std::string(text) + "' is not a valid floating point value");
+}
+
+// Parses a text already known to have the form of a number, rounding as the current
+// rounding mode says.
+long double ParseCore(std::string_view core) {
+  char buffer[128];
+  std::string longText;
+  const char* start;
+  if (core.size() < sizeof buffer) {
+    std::memcpy(buffer, core.data(), core.size());
+    buffer[core.size()] = '\0';
+    start = buffer;
+  } else {
+    longText.assign(core);
+    start = longText.c_str();
+  }
+  return StringToLongDouble(start, nullptr);
+}
+
+// Decimal digits and exponent of a nonzero finite magnitude, rounded to `digits`
+// significant digits by the C library (correctly rounded, ties to even).
+struct Decimal {
+  char Digits[40];
+  int Count;
+  int Exponent;
+};
+
+Decimal ToDecimal(long double magnitude, int digits) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.*Le", digits - 1, magnitude);
+  Decimal d{};
+  int n = 0;
+  const char* p = text;
+  for (; *p && *p != 'e'; ++p) {
+    if (IsDigit(*p)) d.Digits[n++] = *p;
+  }
+  d.Count = n;
+  d.Exponent = *p == 'e' ? std::atoi(p + 1) : 0;
+  return d;
+}
+
+// True when the magnitude lies exactly halfway between two 15-digit decimals.
+bool IsExactTieAt15(long double magnitude, const Decimal& wide) {
+  // wide holds 21 correctly rounded digits; an exact tie prints as ...5 followed by zeros.
+  if (std::memcmp(wide.Digits + 15, "500000", 6) != 0) return false;
+  char text[64];
+  std::snprintf(text, sizeof text, "%c.%.14s5e%d", wide.Digits[0], wide.Digits + 1, wide.Exponent);
+  const int mode = std::fegetround();
+  std::fesetround(FE_UPWARD);
+  const long double up = ParseCore(text);
+  std::fesetround(FE_DOWNWARD);
+  const long double down = ParseCore(text);
+  std::fesetround(mode);
+  return up == magnitude && down == magnitude;
+}
+
+}  // namespace
+
+long double ParseNumber(std::string_view text) {
+  const std::string_view core = NumberCore(text);
+  if (core.empty()) ThrowNotFloat(text);
+  const long double value = ParseCore(core);
+  if (std::isinf(value)) ThrowNotFloat(text);
+  return value;
+}
+
+std::int64_t ParseInteger(std::string_view text) {
+  std::size_t i = 0;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  if (i == text.size()) throw ConvertError("'" + std::string(text) + "' is not a valid integer value");
+  // Accumulate as a negative number so that the most negative value fits.
+  std::int64_t value = 0;
+  for (; i < text.size(); ++i) {
+    if (!IsDigit(text[i]) ||
+        value < (INT64_MIN + (text[i] - '0')) / 10) {
+      throw ConvertError("'" + std::string(text) + "' is not a valid integer value");
+    }
+    value = value * 10 - (text[i] - '0');
+  }
+  if (!negative) {
+    if (value == INT64_MIN) throw ConvertError("'" + std::string(text) + "' is not a valid integer value");
+    value = -value;
+  }
+  return value;
+}
+
+std::string FormatGeneral(long double value) {
+  if (value == 0) return "0";
+  if (std::isnan(value)) return "NAN";
+  if (std::isinf(value)) return value < 0 ? "-INF" : "INF";
+  const bool negative = std::signbit(value);
+  const long double magnitude = std::fabs(value);
+
+  Decimal d;
+  const Decimal wide = ToDecimal(magnitude, 21);
+  if (IsExactTieAt15(magnitude, wide)) {
+    // Round the tie away from zero: keep 15 digits and add one unit in the last place.
+    d = wide;
+    d.Count = 15;
+    int k = 14;
+    while (k >= 0 && d.Digits[k] == '9') d.Digits[k--] = '0';
+    if (k >= 0) {
+      ++d.Digits[k];
+    } else {
+      d.Digits[0] = '1';
+      std::memset(d.Digits + 1, '0', 14);
+      ++d.Exponent;
+    }
+  } else {
+    d = ToDecimal(magnitude, 15);
+  }
+  int count = d.Count;
+  while (count > 1 && d.Digits[count - 1] == '0') --count;
+
+  std::string out;
+  if (negative) out += '-';
+  const int e = d.Exponent;
+  if (e >= -4 && e < 15) {
+    if (e >= 0) {
+      for (int i = 0; i <= e; ++i) out += i < count ? d.Digits[i] : '0';
+      if (count > e + 1) {
+        out += '.';
+        out.append(d.Digits + e + 1, count - e - 1);
+      }
+    } else {
+      out += "0.";
+      out.append(static_cast<std::size_t>(-e - 1), '0');
+      out.append(d.Digits, count);
+    }
+  } else {
+    out += d.Digits[0];
+    if (count > 1) {
+      out += '.';
+      out.append(d.Digits + 1, count - 1);
+    }
+    out += 'E';
+    out += std::to_string(e);
+  }
+  return out;
+}
+
+}  // namespace pelk

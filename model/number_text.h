@@ -1,0 +1,27 @@
+#pragma once
+// Locale-free conversions between number texts and numbers: "." is always the decimal
+// separator, whatever the process's locale says.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace pelk {
+
+/// number(text): optional spaces, an optional sign, digits with an optional "." (at
+/// least one digit, so "1." and ".5" are numbers), an optional exponent, optional
+/// spaces. Anything else ("inf", "nan", hexadecimal, "1e", ".", a magnitude beyond the
+/// extended range) throws ConvertError "'text' is not a valid floating point value".
+long double ParseNumber(std::string_view text);
+
+/// A whole number: an optional sign and decimal digits within the signed 64-bit range;
+/// otherwise ConvertError "'text' is not a valid integer value".
+std::int64_t ParseInteger(std::string_view text);
+
+/// The general number format: at most 15 significant digits (a tie at the 15th digit
+/// rounds away from zero), no trailing zeros, "." only when a fraction remains, zero
+/// (negative zero too) as "0"; positional for magnitudes from 1E-4 to below 1E15,
+/// otherwise mantissa and exponent as in 5E-5 and 1.5E20.
+std::string FormatGeneral(long double value);
+
+}  // namespace pelk

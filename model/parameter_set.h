@@ -1,0 +1,37 @@
+#pragma once
+// The plain parameter set behind the main window: one text for each of the 25 fields
+// (Edit1 to Edit25) and one state for each check box (CheckBox1 to CheckBox24).
+
+#include <array>
+#include <string>
+
+#include "model/job_model.h"
+
+namespace pelk {
+
+constexpr int EditCount = 25;
+constexpr int CheckBoxCount = 24;
+
+struct ParameterSet {
+  std::array<std::string, EditCount + 1> Edits;  // Edits[k] is the text of Edit k; [0] unused
+  std::array<bool, CheckBoxCount + 1> Boxes{};   // Boxes[k] is the state of CheckBox k; [0] unused
+};
+
+/// The window's defaults.
+ParameterSet DefaultParameters();
+
+/// The parameter text that a field feeds, or nullptr for a field without one.
+std::string ParameterTexts::*ParameterTextOfEdit(int edit);
+
+/// Sets the parameter text of a field from its text: cut to 39 characters, the two
+/// pitches whole. Returns the text that was stored.
+const std::string& SetParameterTextOfEdit(int edit, const std::string& text);
+
+/// The characters a field takes (tested on the last character of a changed text).
+enum class FieldRule { Digits, Decimal, SignedDecimal, AnyText };
+FieldRule FieldRuleOf(int edit);
+bool CharacterAllowed(FieldRule rule, char c);
+/// Fields that get "0" when they are emptied.
+bool FieldNeverEmpty(int edit);
+
+}  // namespace pelk

@@ -1,0 +1,7 @@
+#include "model/picture_state.h"
+
+namespace pelk {
+
+PictureState Picture;
+
+}  // namespace pelk

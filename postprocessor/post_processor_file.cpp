@@ -1,0 +1,61 @@
+#include "postprocessor/post_processor_file.h"
+
+#include <optional>
+
+#include "model/errors.h"
+#include "model/files.h"
+#include "model/text_encoding.h"
+
+namespace pelk {
+
+SectionStore Sections;
+
+namespace {
+
+// The section that an opener line names, if any: its keyword runs from the second
+// character to the first space or the end of the line, compared in small letters.
+std::optional<std::size_t> OpenedSection(const std::string& line) {
+  if (line.empty() || line[0] != '{') return std::nullopt;
+  std::string keyword;
+  for (std::size_t i = 1; i < line.size() && line[i] != ' '; ++i) {
+    const char c = line[i];
+    keyword += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+  }
+  for (std::size_t s = 0; s < SectionKeywords.size(); ++s) {
+    if (keyword == SectionKeywords[s]) return s;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+void LoadPostProcessorText(std::string_view content, const std::string& name) {
+  const std::vector<std::string> lines = SplitTextLines(content);
+  std::array<std::optional<std::vector<std::string>>, 4> loaded;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::optional<std::size_t> section = OpenedSection(lines[i]);
+    if (!section) continue;
+    std::vector<std::string> body;
+    bool closed = false;
+    while (!closed && ++i < lines.size()) {
+      body.push_back(lines[i]);
+      closed = !lines[i].empty() && lines[i][0] == '}';
+    }
+    if (!closed) body.emplace_back("}");
+    if (body.size() > SectionCapacities[*section]) {
+      throw RefusedFileError("'" + name + "': the " + std::string(SectionKeywords[*section]) + " section has " +
+                             std::to_string(body.size()) + " lines with its closing line; at most " +
+                             std::to_string(SectionCapacities[*section]) + " are allowed");
+    }
+    loaded[*section] = std::move(body);
+  }
+  for (std::size_t s = 0; s < loaded.size(); ++s) {
+    if (loaded[s]) Sections.Lines[s] = std::move(*loaded[s]);
+  }
+}
+
+void LoadPostProcessor(const std::string& path) {
+  LoadPostProcessorText(ReadWholeFile(path), Cp1250FromUtf8(FileNameOf(path)));
+}
+
+}  // namespace pelk

@@ -1,0 +1,147 @@
+#include "postprocessor/template_expansion.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "model/errors.h"
+#include "model/job_model.h"
+#include "model/number_text.h"
+#include "postprocessor/format_settings.h"
+#include "postprocessor/post_processor_file.h"
+
+namespace pelk {
+namespace {
+
+constexpr long double PowersOfTen[10] = {1e0L, 1e1L, 1e2L, 1e3L, 1e4L, 1e5L, 1e6L, 1e7L, 1e8L, 1e9L};
+
+bool StartsWith(std::string_view line, std::string_view word) { return line.substr(0, word.size()) == word; }
+
+void AdvanceSequence() {
+  const std::int64_t number = ParseInteger(Variables.Get(Slot::N));
+  const std::int64_t step = ParseInteger(Format.SequenceStep);
+  if ((step > 0 && number > INT64_MAX - step) || (step < 0 && number < INT64_MIN - step)) throw OverflowError();
+  Variables.Set(Slot::N, std::to_string(number + step));
+}
+
+void ExpandInto(std::string_view line, std::string& out) {
+  bool sequenceUsed = false;
+  std::size_t i = 0;
+  while (i < line.size()) {
+    const std::size_t open = line.find('[', i);
+    const std::size_t close = open == std::string_view::npos ? open : line.find(']', open + 1);
+    if (close == std::string_view::npos) {
+      // No placeholder left: a "[" without a "]" after it is copied as text.
+      out.append(line.substr(i));
+      break;
+    }
+    out.append(line.substr(i, open - i));
+    const std::string_view name = line.substr(open + 1, std::min(close - open - 1, PlaceholderLimit));
+    out.append(LookupVariable(name, sequenceUsed));
+    i = close + 1;
+  }
+  if (sequenceUsed) AdvanceSequence();
+}
+
+// One pass over the conditional lines at `line`; true when it found one. No advance goes
+// beyond the closing line `last`, which begins with "}" and so is never a keyword line.
+bool SkipConditionals(const std::vector<std::string>& lines, std::size_t& line, std::size_t last,
+                      bool sameY, bool strokeFlag, bool dwellOn) {
+  auto skipBlock = [&](std::string_view endWord) {
+    ++line;
+    while (line < last && !StartsWith(lines[line], endWord)) ++line;
+    if (line < last) ++line;
+  };
+  bool found = false;
+  if (StartsWith(lines[line], "ifym")) {
+    found = true;
+    line = std::min(line + (sameY ? 2 : 1), last);
+  }
+  if (StartsWith(lines[line], "ifsl")) {
+    found = true;
+    if (strokeFlag) ++line; else skipBlock("endsl");
+  }
+  if (StartsWith(lines[line], "ifzt")) {
+    found = true;
+    if (dwellOn) ++line; else skipBlock("endzt");
+  }
+  return found;
+}
+
+void WriteConditionalSection(Section section, bool sameY, bool strokeFlag, bool dwellOn, std::string& out) {
+  const std::vector<std::string>& lines = Sections[section];
+  if (lines.empty()) return;
+  const std::size_t last = lines.size() - 1;
+  for (std::size_t line = 0; line != last; ++line) {
+    while (SkipConditionals(lines, line, last, sameY, strokeFlag, dwellOn)) {
+    }
+    if (line == last) break;
+    if (StartsWith(lines[line], "end")) continue;  // end lines are never written
+    ExpandInto(lines[line], out);
+    out += "\r\n";
+  }
+}
+
+}  // namespace
+
+std::string FormatNumber(int scaleExponent, int decimals, long double value) {
+  long double scaled = value * PowersOfTen[scaleExponent];
+  scaled = scaled * PowersOfTen[decimals];
+  // Halves go to the even neighbour: the default rounding mode.
+  const long double rounded = std::nearbyint(scaled);
+  if (!(rounded >= -9223372036854775808.0L && rounded < 9223372036854775808.0L)) throw InvalidOpError();
+  const auto whole = static_cast<std::int64_t>(rounded);
+  return FormatGeneral(static_cast<long double>(whole) / PowersOfTen[decimals]);
+}
+
+std::string LookupVariable(std::string_view name, bool& sequenceUsed) {
+  std::string key(name);
+  for (char& c : key) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  int slot = 0;
+  for (int s = 1; s <= VariableCount; ++s) {
+    if (VariableNames[s] == key) {
+      slot = s;
+      break;
+    }
+  }
+  std::string text;
+  if (slot == 0) {
+    text = "[" + std::string(name) + "]";
+  } else if (GroupOfSlot(slot) != FormatGroup::None) {
+    const NumberFormat& format = Format.SlotFormats[slot];
+    text = FormatNumber(format.ScaleExponent, format.Decimals, ParseNumber(Variables.Get(slot)));
+  } else if (slot == Slot::N) {
+    sequenceUsed = true;
+    text = Format.SequenceLetter + Variables.Get(slot);
+  } else {
+    text = Variables.Get(slot);
+  }
+  if (text.size() > PlaceholderLimit) text.resize(PlaceholderLimit);
+  return text;
+}
+
+std::string ExpandTemplateLine(std::string_view line) {
+  std::string out;
+  ExpandInto(line, out);
+  return out;
+}
+
+void WriteHeaderSection(std::string& out) {
+  const std::vector<std::string>& lines = Sections[Section::Header];
+  for (std::size_t line = 0; line + 1 < lines.size(); ++line) {
+    ExpandInto(lines[line], out);
+    out += "\r\n";
+  }
+}
+
+void WriteMovingSection(std::string& out, const TemplateFlags& flags) {
+  WriteConditionalSection(Section::Moving, flags.SameY, flags.StrokeMove, flags.DwellOn, out);
+}
+
+void WriteProgramEndSection(std::string& out, const TemplateFlags& flags) {
+  WriteConditionalSection(Section::ProgramEnd, flags.SameY, flags.StrokeInRun, flags.DwellOn, out);
+}
+
+}  // namespace pelk

@@ -1,0 +1,41 @@
+#pragma once
+// Expands the template sections of the post-processor into program lines: placeholders
+// become job variable texts, numeric variables are printed in their number formats, a
+// line that shows the sequence number advances it, and in the moving and program-end
+// sections the conditional lines decide which lines are written.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace pelk {
+
+constexpr std::size_t PlaceholderLimit = 16;  // characters of a name, and of its replacement
+
+/// The flags that the conditional lines test.
+struct TemplateFlags {
+  bool SameY = false;        // "ifym": the move's Y equals the previous move's
+  bool StrokeMove = false;   // "ifsl" in the moving section: the move is a stroke
+  bool StrokeInRun = false;  // "ifsl" in the program-end section: some move of the run was
+  bool DwellOn = false;      // "ifzt"
+};
+
+/// v x 10^e x 10^d in extended precision (rounded after each multiplication), rounded
+/// to a whole number half to even, divided by 10^d and printed in the general format.
+/// A scaled value outside the signed 64-bit range throws InvalidOpError.
+std::string FormatNumber(int scaleExponent, int decimals, long double value);
+
+/// The text for a placeholder name (at most 16 characters); `sequenceUsed` is set when
+/// the name is n.
+std::string LookupVariable(std::string_view name, bool& sequenceUsed);
+
+/// Expands one template line (without its line end) and advances the sequence number
+/// once when the line showed it.
+std::string ExpandTemplateLine(std::string_view line);
+
+/// Each writer appends its section's lines to `out`, every line ended by CR LF.
+void WriteHeaderSection(std::string& out);
+void WriteMovingSection(std::string& out, const TemplateFlags& flags);
+void WriteProgramEndSection(std::string& out, const TemplateFlags& flags);
+
+}  // namespace pelk
