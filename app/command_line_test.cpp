@@ -1,1 +1,70 @@
+#include "app/command_line.h"
+
 #include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace pelk {
+namespace {
+
+TEST(CommandLineTest, NamedOptionsOverrideFieldsAndGroups) {
+  const BatchOptions options = ParseCommandLine(
+      {"--picture", "a.bmp", "--post-processor=m.pkp", "--pitch", "0.25", "--depth-z", "-0.5", "--zero-point",
+       "centre", "--join", "no", "--spindle", "m04", "--dwell", "on", "--free-text-1", "any text (ok)"});
+  EXPECT_EQ(options.PicturePath, "a.bmp");
+  EXPECT_EQ(options.PostProcessorPath, "m.pkp");
+  ParameterSet p = DefaultParameters();
+  ApplyCommandLine(options, p);
+  EXPECT_EQ(p.Edits[9], "0.25");
+  EXPECT_EQ(p.Edits[10], "0.25");
+  EXPECT_EQ(p.Edits[13], "-0.5");
+  EXPECT_EQ(p.Edits[17], "any text (ok)");
+  for (int box = 1; box <= 5; ++box) EXPECT_EQ(p.Boxes[box], box == 5) << box;
+  EXPECT_FALSE(p.Boxes[11]);
+  EXPECT_TRUE(p.Boxes[12]);
+  EXPECT_TRUE(p.Boxes[14]);
+  EXPECT_FALSE(p.Boxes[13]);
+  EXPECT_TRUE(p.Boxes[24]);
+  EXPECT_FALSE(p.Boxes[21]);  // not given: as before
+}
+
+TEST(CommandLineTest, RefusesWhatTheWindowWouldRefuse) {
+  struct Case {
+    std::vector<std::string> Arguments;
+    const char* Message;
+  };
+  const std::vector<std::string> files = {"--picture", "a.bmp", "--post-processor", "m.pkp"};
+  auto with = [&](std::vector<std::string> more) {
+    more.insert(more.begin(), files.begin(), files.end());
+    return more;
+  };
+  for (const Case& c :
+       {Case{with({"--tool", "1a"}), "--tool: '1a' is refused: only digits are allowed"},
+        Case{with({"--feed-xy", "-5"}), "--feed-xy: '-5' is refused: only digits and a decimal point are allowed"},
+        Case{with({"--pitch", ""}), "--pitch cannot be empty"},
+        Case{with({"--zero-point", "middle"}),
+             "--zero-point: 'middle' is not one of lower-left, lower-right, upper-right, upper-left, centre"},
+        Case{with({"--colour", "red"}), "unknown option '--colour' (see --help)"},
+        Case{with({"--shift"}), "--shift needs a value"},
+        Case{{"--picture", "a.bmp"}, "--post-processor is missing (see --help)"},
+        Case{with({"stray"}), "unexpected argument 'stray' (see --help)"}}) {
+    SCOPED_TRACE(c.Message);
+    try {
+      ParseCommandLine(c.Arguments);
+      ADD_FAILURE() << "not refused";
+    } catch (const std::invalid_argument& e) {
+      EXPECT_EQ(std::string(e.what()), c.Message);
+    }
+  }
+}
+
+TEST(CommandLineTest, HelpNeedsNoFilesAndListsEveryParameter) {
+  EXPECT_TRUE(ParseCommandLine({"--help"}).Help);
+  const std::string usage = UsageText();
+  for (const char* option : {"--tool", "--pitch-x", "--rapid-z", "--time-factor-z", "--coolant", "--dwell"}) {
+    EXPECT_NE(usage.find(option), std::string::npos) << option;
+  }
+}
+
+}  // namespace
+}  // namespace pelk

@@ -1,0 +1,72 @@
+#pragma once
+
+// What the window needs from a person or from the operating system. The Qt binding
+// implements it for the real window; tests use a scripted fake.
+//
+// Texts (messages, filters, proposed file names) are Windows-1250 bytes; the implementation
+// converts them for display. Paths are native file-system paths.
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace pelk {
+
+class Image;
+
+enum class MsgDlgType {
+  Warning,  // one OK button
+  Error,    // one Abort button
+};
+
+/// The settings of one run of a file dialog.
+struct FileDialog {
+  /// Where the dialog opens; empty lets the platform choose.
+  std::filesystem::path InitialDir;
+  /// Filter entries in the form "Description|*.ext", several joined by "|".
+  std::string Filter;
+  /// The file name the dialog proposes; may be empty.
+  std::string FileName;
+  /// The open dialog shows a preview of the picture under the selection.
+  bool PicturePreview = false;
+  bool operator==(const FileDialog&) const = default;
+};
+
+// The help system's commands.
+inline constexpr int HelpCommandContents = 3;
+inline constexpr int HelpCommandHelpOnHelp = 4;
+inline constexpr int HelpCommandPartialKey = 261;  // with an empty key
+
+class Platform {
+ public:
+  virtual ~Platform() = default;
+
+  /// Runs a modal open dialog: the chosen file's path, or nothing when it is cancelled.
+  /// The current folder is left alone; the caller decides what a confirmed choice changes.
+  virtual std::optional<std::filesystem::path> OpenFileDialog(const FileDialog& dialog) = 0;
+  /// Runs a modal save dialog, likewise. There is no default extension and no question
+  /// about overwriting a file.
+  virtual std::optional<std::filesystem::path> SaveFileDialog(const FileDialog& dialog) = 0;
+
+  /// A modal box with the platform's caption for the type; returns when it is closed.
+  virtual void MessageDlg(const std::string& text, MsgDlgType type) = 0;
+  /// A plain modal box with one OK button, captioned with the application's title.
+  virtual void ShowMessage(const std::string& text) = 0;
+  /// The system's default beep.
+  virtual void Beep() = 0;
+  /// Asks the help system for one of the HelpCommand... commands; it answers as it can.
+  virtual void HelpCommand(int command) = 0;
+  /// Reads the picture file anew (also when the image shows the same path already), shows
+  /// it in the image and sets the image's Picture. Throws a std::exception with the loader's
+  /// message when the file cannot be shown; the image then keeps what it showed.
+  virtual void LoadPreview(Image& image, const std::filesystem::path& path) = 0;
+  /// The default error box: captioned with the application's title, the error's text, one
+  /// OK button.
+  virtual void ShowException(const std::string& text) = 0;
+  /// Reports that a long command has done `done` of `total` steps. Called often, so it must
+  /// be cheap; it may repaint, but must not handle user input.
+  virtual void ShowProgress(std::int64_t done, std::int64_t total) = 0;
+};
+
+}  // namespace pelk

@@ -1,0 +1,109 @@
+#include "testing/fake_platform.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <utility>
+
+#include "platform/controls.h"
+
+namespace pelk {
+
+namespace {
+
+const char* TypeName(MsgDlgType type) {
+  return type == MsgDlgType::Warning ? "Warning" : "Error";
+}
+
+const char* KindName(DialogKind kind) {
+  return kind == DialogKind::Open ? "OpenFileDialog" : "SaveFileDialog";
+}
+
+}  // namespace
+
+void PrintTo(MsgDlgType type, std::ostream* out) { *out << TypeName(type); }
+
+void PrintTo(const ShownBox& box, std::ostream* out) {
+  *out << TypeName(box.Type) << " \"" << box.Text << "\"";
+}
+
+void PrintTo(DialogKind kind, std::ostream* out) { *out << KindName(kind); }
+
+void PrintTo(const DialogRequest& request, std::ostream* out) {
+  *out << KindName(request.Kind) << " {InitialDir \"" << request.Dialog.InitialDir.string()
+       << "\", Filter \"" << request.Dialog.Filter << "\", FileName \""
+       << request.Dialog.FileName << "\"" << (request.Dialog.PicturePreview ? ", preview" : "")
+       << "}";
+}
+
+FakePlatform::~FakePlatform() {
+  if (!OpenAnswers.empty() || !SaveAnswers.empty()) {
+    ADD_FAILURE() << "Dialog answers were queued but never asked for: " << OpenAnswers.size()
+                  << " open, " << SaveAnswers.size() << " save";
+  }
+}
+
+FakePlatform::Answer FakePlatform::RunDialog(DialogKind kind, const FileDialog& dialog,
+                                             std::deque<Answer>& answers) {
+  DialogRequest request{kind, dialog};
+  Dialogs.push_back(request);
+  Log.push_back(std::string(KindName(kind)) + ": " + dialog.Filter);
+  if (answers.empty()) {
+    ADD_FAILURE() << "Unexpected file dialog, no answer queued (cancelled): "
+                  << testing::PrintToString(request);
+    return std::nullopt;
+  }
+  Answer answer = std::move(answers.front());
+  answers.pop_front();
+  return answer;
+}
+
+std::optional<std::filesystem::path> FakePlatform::OpenFileDialog(const FileDialog& dialog) {
+  return RunDialog(DialogKind::Open, dialog, OpenAnswers);
+}
+
+std::optional<std::filesystem::path> FakePlatform::SaveFileDialog(const FileDialog& dialog) {
+  return RunDialog(DialogKind::Save, dialog, SaveAnswers);
+}
+
+void FakePlatform::MessageDlg(const std::string& text, MsgDlgType type) {
+  Boxes.push_back(ShownBox{type, text});
+  Log.push_back(std::string("MessageDlg ") + TypeName(type) + ": " + text);
+  if (WhileBoxShown) {
+    auto whileShown = WhileBoxShown;
+    whileShown(Boxes.back());
+  }
+}
+
+void FakePlatform::ShowMessage(const std::string& text) {
+  Messages.push_back(text);
+  Log.push_back("ShowMessage: " + text);
+}
+
+void FakePlatform::Beep() {
+  ++Beeps;
+  Log.push_back("Beep");
+}
+
+void FakePlatform::HelpCommand(int command) {
+  HelpCommands.push_back(command);
+  Log.push_back("HelpCommand " + std::to_string(command));
+}
+
+void FakePlatform::LoadPreview(Image& image, const std::filesystem::path& path) {
+  PreviewLoads.push_back(path);
+  Log.push_back("LoadPreview: " + path.string());
+  if (PreviewError) throw std::runtime_error(*PreviewError);
+  image.SetPicture(path);
+}
+
+void FakePlatform::ShowException(const std::string& text) {
+  Exceptions.push_back(text);
+  Log.push_back("ShowException: " + text);
+}
+
+void FakePlatform::ShowProgress(std::int64_t done, std::int64_t total) {
+  Progress.push_back(ProgressCall{done, total});
+}
+
+}  // namespace pelk

@@ -1,0 +1,93 @@
+#pragma once
+
+// A scripted platform for tests without a display: file dialogs answer from queues prepared
+// in advance, and everything shown is recorded.
+
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace pelk {
+
+enum class DialogKind { Open, Save };
+
+/// One run of a file dialog as the code asked for it.
+struct DialogRequest {
+  DialogKind Kind = DialogKind::Open;
+  FileDialog Dialog;
+  bool operator==(const DialogRequest&) const = default;
+};
+
+/// One MessageDlg box.
+struct ShownBox {
+  MsgDlgType Type = MsgDlgType::Warning;
+  std::string Text;
+  bool operator==(const ShownBox&) const = default;
+};
+
+struct ProgressCall {
+  std::int64_t Done = 0;
+  std::int64_t Total = 0;
+  bool operator==(const ProgressCall&) const = default;
+};
+
+void PrintTo(MsgDlgType type, std::ostream* out);
+void PrintTo(const ShownBox& box, std::ostream* out);
+void PrintTo(DialogKind kind, std::ostream* out);
+void PrintTo(const DialogRequest& request, std::ostream* out);
+
+class FakePlatform : public Platform {
+ public:
+  using Answer = std::optional<std::filesystem::path>;
+
+  /// Fails the test when queued dialog answers were never asked for.
+  ~FakePlatform() override;
+
+  // The answers of the coming dialogs, in order; an empty path is an answer too.
+  void AnswerOpen(std::filesystem::path path) { OpenAnswers.push_back(std::move(path)); }
+  void CancelOpen() { OpenAnswers.push_back(std::nullopt); }
+  void AnswerSave(std::filesystem::path path) { SaveAnswers.push_back(std::move(path)); }
+  void CancelSave() { SaveAnswers.push_back(std::nullopt); }
+  std::deque<Answer> OpenAnswers;
+  std::deque<Answer> SaveAnswers;
+
+  /// While set, LoadPreview records the attempt and throws std::runtime_error with it.
+  std::optional<std::string> PreviewError;
+  /// Runs while a MessageDlg box is "open", to look at the state the user sees then.
+  std::function<void(const ShownBox&)> WhileBoxShown;
+
+  // What happened, each in its order.
+  std::vector<DialogRequest> Dialogs;
+  std::vector<ShownBox> Boxes;                        // MessageDlg
+  std::vector<std::string> Messages;                  // ShowMessage
+  std::vector<std::string> Exceptions;                // ShowException
+  std::vector<int> HelpCommands;
+  std::vector<std::filesystem::path> PreviewLoads;    // failed ones included
+  std::vector<ProgressCall> Progress;
+  int Beeps = 0;
+  /// Everything above except progress, in one line each ("Beep", "ShowMessage: text",
+  /// "MessageDlg Warning: text", "OpenFileDialog: filter", ...), to check the order.
+  std::vector<std::string> Log;
+
+  std::optional<std::filesystem::path> OpenFileDialog(const FileDialog& dialog) override;
+  std::optional<std::filesystem::path> SaveFileDialog(const FileDialog& dialog) override;
+  void MessageDlg(const std::string& text, MsgDlgType type) override;
+  void ShowMessage(const std::string& text) override;
+  void Beep() override;
+  void HelpCommand(int command) override;
+  void LoadPreview(Image& image, const std::filesystem::path& path) override;
+  void ShowException(const std::string& text) override;
+  void ShowProgress(std::int64_t done, std::int64_t total) override;
+
+ private:
+  Answer RunDialog(DialogKind kind, const FileDialog& dialog, std::deque<Answer>& answers);
+};
+
+}  // namespace pelk

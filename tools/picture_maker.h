@@ -1,0 +1,108 @@
+#pragma once
+
+// One-bit pictures for the examples, the tests and the benchmarks: each kind of
+// picture gives any of its rows on request, and the writers stream them to a BMP
+// (or a plain PBM truth) one row at a time, so a picture of any size is written in
+// the memory of one row.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pelk {
+
+enum class PictureKind {
+  Random,   // each pixel black with the density's probability
+  Sparse,   // the same for tiny densities, made by skipping the white gaps
+  Drawing,  // circles, rectangles, thick lines and text: a technical drawing
+  Logo,     // the bundled example: the word PELK beside a ring, in a frame
+};
+
+std::optional<PictureKind> ParsePictureKind(std::string_view name);
+std::string_view PictureKindName(PictureKind kind);
+
+struct PictureSpec {
+  PictureKind Kind = PictureKind::Random;
+  std::int32_t Width = 1;
+  std::int32_t Height = 1;
+  double Density = 0.5;   // random and sparse only: chance of a black pixel, 0 to 1
+  std::uint64_t Seed = 1; // random and sparse only
+};
+
+/// Bytes of one stored BMP row of a one-bit picture: whole 32-bit words.
+std::uint32_t BmpRowStride(std::int32_t width);
+/// Bytes of the whole BMP file the writer makes (headers, palette and rows).
+std::uint64_t BmpFileSize(std::int32_t width, std::int32_t height);
+constexpr std::uint32_t BmpPixelOffset = 62;  // 14 + 40 + two 4-byte palette entries
+
+class Shape;  // a drawn element of the drawing and logo kinds
+
+class PictureMaker {
+ public:
+  /// Throws std::invalid_argument with a one-line reason for an unusable spec
+  /// (size below 1 or too big for a BMP file, density outside 0 to 1).
+  explicit PictureMaker(const PictureSpec& spec);
+  ~PictureMaker();
+  PictureMaker(PictureMaker&&) noexcept;
+  PictureMaker& operator=(PictureMaker&&) noexcept;
+
+  const PictureSpec& Spec() const { return spec_; }
+  std::int32_t Width() const { return spec_.Width; }
+  std::int32_t Height() const { return spec_.Height; }
+  std::size_t RowBytes() const { return (static_cast<std::size_t>(spec_.Width) + 7) / 8; }
+
+  /// Row y (0 = top) as black bits: bit 7 of bits[0] is the leftmost pixel, 1 is
+  /// black, bits past the width are 0. bits must hold RowBytes() bytes. Rows may be
+  /// asked for in any order and always come out the same.
+  void BlackRow(std::int32_t y, std::span<std::uint8_t> bits) const;
+  /// The pixel's colour as BlackRow gives it (a whole row is made for most kinds).
+  bool IsBlack(std::int32_t x, std::int32_t y) const;
+
+ private:
+  void RandomRow(std::int32_t y, std::span<std::uint8_t> bits) const;
+  void SparseRow(std::int32_t y, std::span<std::uint8_t> bits) const;
+  void DrawnRow(std::int32_t y, std::span<std::uint8_t> bits) const;
+
+  PictureSpec spec_;
+  std::uint64_t blackBelow_ = 0;  // a random 64-bit value below this makes a black pixel
+  bool allBlack_ = false;         // density 1
+  std::vector<std::uint64_t> whitePowers_;  // (1 - density)^(2^j) as 0.64 fixed point
+  std::vector<std::unique_ptr<Shape>> shapes_;
+};
+
+/// The random kind's pixel: pixel i in reading order (i = y * width + x) takes the
+/// i-th output of splitmix64 seeded with the seed, black when below blackBelow.
+bool RandomPixelIsBlack(std::uint64_t seed, std::uint64_t blackBelow, std::int32_t width,
+                        std::int32_t x, std::int32_t y);
+/// floor(density * 2^64) for density in [0, 1); exact on every IEEE-754 platform.
+std::uint64_t BlackThreshold(double density);
+
+/// Writes the picture as a one-bit BMP: 40-byte information header, palette
+/// [black, white], rows bottom-up, bit 1 = white. Stops early if out fails; the
+/// caller checks the stream.
+void WriteBmp(std::ostream& out, const PictureMaker& picture);
+/// Writes the picture's truth as a plain PBM (P1, 1 = black, rows from the top),
+/// lines ending in CR LF and at most 70 characters long.
+void WritePbm(std::ostream& out, const PictureMaker& picture);
+
+/// What a command line of pelk-make-picture asks for.
+struct PictureRequest {
+  PictureSpec Spec;
+  std::string Output;  // the BMP file
+  std::string Truth;   // --pbm: the plain PBM truth, empty when not asked for
+  bool Help = false;   // --help: nothing else is checked
+};
+
+/// Reads the words after the program name. Throws std::invalid_argument with a
+/// one-line message for an unknown, repeated or missing option or a bad value; the
+/// spec is checked as PictureMaker checks it.
+PictureRequest ParsePictureArguments(const std::vector<std::string>& args);
+extern const std::string_view PictureUsage;  // the text of --help
+
+}  // namespace pelk
