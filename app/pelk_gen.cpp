@@ -110,11 +110,14 @@ int Main(const std::vector<std::string>& arguments) {
   RunCallbacks callbacks;
   callbacks.Warning = [&](const std::string& text) {
     progress.End();
-    std::string oneLine = Utf8FromCp1250(text);
-    for (char& c : oneLine) {
-      if (c == '\r' || c == '\n') c = ' ';
+    // The message's lines, without their surrounding blanks, on one line.
+    std::string oneLine;
+    for (const std::string& line : SplitTextLines(text)) {
+      const std::size_t first = line.find_first_not_of(' ');
+      if (first == std::string::npos) continue;
+      oneLine += (oneLine.empty() ? "" : " ") + line.substr(first, line.find_last_not_of(' ') - first + 1);
     }
-    std::cerr << "pelk-gen: warning: " << oneLine << std::endl;
+    std::cerr << "pelk-gen: warning: " << Utf8FromCp1250(oneLine) << std::endl;
   };
   callbacks.AccessBlocked = [&](const std::string&, const std::string& reason) {
     blocked = true;

@@ -48,6 +48,6 @@ BmpSpec OneBitBmp(std::vector<std::string> rows);
 
 /// The file's bytes. The size field holds the untruncated size. Throws
 /// std::invalid_argument for a row character other than '0' or '1'.
-std::string BuildBmp(const BmpSpec& spec);
+std::string BuildBmp(const BmpSpec& layout);
 
 }  // namespace pelk

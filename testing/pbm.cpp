@@ -48,6 +48,7 @@ class PbmScanner {
 
   [[noreturn]] static void Fail(const std::string& why) { throw std::runtime_error("bad PBM: " + why); }
 
+ private:
   std::istream& in_;
 };
 

@@ -138,7 +138,7 @@ int Run(const std::vector<std::string>& args) {
       std::cerr << "pelk-make-picture: the picture and its truth cannot be the same file\n";
       return 2;
     }
-    const PictureMaker picture(request.Spec);
+    const PictureMaker picture(request.Picture);
     PendingFile bmp(output);
     WriteInto(bmp, picture, WriteBmp);
     if (request.Truth.empty()) {

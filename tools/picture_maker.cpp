@@ -405,31 +405,31 @@ bool RandomPixelIsBlack(std::uint64_t seed, std::uint64_t blackBelow, std::int32
   return Mix(seed + (index + 1) * Gamma) < blackBelow;
 }
 
-PictureMaker::PictureMaker(const PictureSpec& spec) : spec_(spec) {
-  if (spec.Width < 1) throw std::invalid_argument("the width must be at least 1");
-  if (spec.Height < 1) throw std::invalid_argument("the height must be at least 1");
-  if (BmpFileSize(spec.Width, spec.Height) > std::numeric_limits<std::uint32_t>::max())
+PictureMaker::PictureMaker(const PictureOptions& options) : options_(options) {
+  if (options.Width < 1) throw std::invalid_argument("the width must be at least 1");
+  if (options.Height < 1) throw std::invalid_argument("the height must be at least 1");
+  if (BmpFileSize(options.Width, options.Height) > std::numeric_limits<std::uint32_t>::max())
     throw std::invalid_argument("the picture is too big for a BMP file (over 4 GiB)");
-  if (!(spec.Density >= 0.0 && spec.Density <= 1.0))  // also refuses NaN
+  if (!(options.Density >= 0.0 && options.Density <= 1.0))  // also refuses NaN
     throw std::invalid_argument("the density must be from 0 to 1");
-  allBlack_ = spec.Density == 1.0;
-  blackBelow_ = allBlack_ ? 0 : BlackThreshold(spec.Density);
-  switch (spec.Kind) {
+  allBlack_ = options.Density == 1.0;
+  blackBelow_ = allBlack_ ? 0 : BlackThreshold(options.Density);
+  switch (options.Kind) {
     case PictureKind::Sparse:
       if (!allBlack_ && blackBelow_ > 0) {
         // White runs are skipped whole: P(run >= g) = (1 - density)^g, found by
         // binary lifting over the powers (1 - density)^(2^j) in 0.64 fixed point.
         // Only runs shorter than the width matter, so 2^j up to the width will do.
         std::uint64_t power = 0 - blackBelow_;  // 2^64 (1 - density)
-        const int count = std::bit_width(static_cast<std::uint32_t>(spec.Width));
+        const int count = std::bit_width(static_cast<std::uint32_t>(options.Width));
         for (int j = 0; j < count; ++j) {
           whitePowers_.push_back(power);
           power = MulHigh(power, power);
         }
       }
       break;
-    case PictureKind::Drawing: shapes_ = DrawingShapes(spec.Width, spec.Height); break;
-    case PictureKind::Logo: shapes_ = LogoShapes(spec.Width, spec.Height); break;
+    case PictureKind::Drawing: shapes_ = DrawingShapes(options.Width, options.Height); break;
+    case PictureKind::Logo: shapes_ = LogoShapes(options.Width, options.Height); break;
     case PictureKind::Random: break;
   }
 }
@@ -440,17 +440,17 @@ PictureMaker& PictureMaker::operator=(PictureMaker&&) noexcept = default;
 
 void PictureMaker::BlackRow(std::int32_t y, std::span<std::uint8_t> bits) const {
   if (bits.size() < RowBytes()) throw std::invalid_argument("row buffer too small");
-  if (y < 0 || y >= spec_.Height) throw std::out_of_range("row outside the picture");
+  if (y < 0 || y >= options_.Height) throw std::out_of_range("row outside the picture");
   bits = bits.first(RowBytes());
   std::fill(bits.begin(), bits.end(), std::uint8_t{0});
-  if (spec_.Kind == PictureKind::Random || spec_.Kind == PictureKind::Sparse) {
+  if (options_.Kind == PictureKind::Random || options_.Kind == PictureKind::Sparse) {
     if (allBlack_) {
-      Paint(bits, spec_.Width, 0, spec_.Width, true);
+      Paint(bits, options_.Width, 0, options_.Width, true);
       return;
     }
     if (blackBelow_ == 0) return;
   }
-  switch (spec_.Kind) {
+  switch (options_.Kind) {
     case PictureKind::Random: RandomRow(y, bits); break;
     case PictureKind::Sparse: SparseRow(y, bits); break;
     case PictureKind::Drawing:
@@ -459,9 +459,9 @@ void PictureMaker::BlackRow(std::int32_t y, std::span<std::uint8_t> bits) const 
 }
 
 bool PictureMaker::IsBlack(std::int32_t x, std::int32_t y) const {
-  if (x < 0 || x >= spec_.Width) throw std::out_of_range("pixel outside the picture");
-  if (spec_.Kind == PictureKind::Random && !allBlack_)
-    return RandomPixelIsBlack(spec_.Seed, blackBelow_, spec_.Width, x, y);
+  if (x < 0 || x >= options_.Width) throw std::out_of_range("pixel outside the picture");
+  if (options_.Kind == PictureKind::Random && !allBlack_)
+    return RandomPixelIsBlack(options_.Seed, blackBelow_, options_.Width, x, y);
   std::vector<std::uint8_t> row(RowBytes());
   BlackRow(y, row);
   return (row[static_cast<std::size_t>(x) / 8] >> (7 - x % 8)) & 1;
@@ -469,9 +469,9 @@ bool PictureMaker::IsBlack(std::int32_t x, std::int32_t y) const {
 
 void PictureMaker::RandomRow(std::int32_t y, std::span<std::uint8_t> bits) const {
   // The i-th splitmix64 output is Mix(seed + (i + 1) Gamma), i = y width + x.
-  std::uint64_t state = spec_.Seed + static_cast<std::uint64_t>(y) * static_cast<std::uint64_t>(spec_.Width) * Gamma;
-  for (std::int32_t x = 0; x < spec_.Width; x += 8) {
-    const int count = std::min(8, spec_.Width - x);
+  std::uint64_t state = options_.Seed + static_cast<std::uint64_t>(y) * static_cast<std::uint64_t>(options_.Width) * Gamma;
+  for (std::int32_t x = 0; x < options_.Width; x += 8) {
+    const int count = std::min(8, options_.Width - x);
     unsigned byte = 0;
     for (int i = 0; i < count; ++i) {  // without a branch: black and white come at random
       state += Gamma;
@@ -483,7 +483,7 @@ void PictureMaker::RandomRow(std::int32_t y, std::span<std::uint8_t> bits) const
 
 void PictureMaker::SparseRow(std::int32_t y, std::span<std::uint8_t> bits) const {
   // Each row has a generator of its own, so rows come out the same in any order.
-  SplitMix64 random(Mix(spec_.Seed + (static_cast<std::uint64_t>(y) + 1) * Gamma));
+  SplitMix64 random(Mix(options_.Seed + (static_cast<std::uint64_t>(y) + 1) * Gamma));
   std::int64_t x = 0;
   for (;;) {
     const std::uint64_t u = random.Next();
@@ -497,7 +497,7 @@ void PictureMaker::SparseRow(std::int32_t y, std::span<std::uint8_t> bits) const
       }
     }
     x += run;
-    if (x >= spec_.Width) return;
+    if (x >= options_.Width) return;
     bits[static_cast<std::size_t>(x) / 8] |= static_cast<std::uint8_t>(0x80u >> (x % 8));
     ++x;
   }
@@ -506,7 +506,7 @@ void PictureMaker::SparseRow(std::int32_t y, std::span<std::uint8_t> bits) const
 void PictureMaker::DrawnRow(std::int32_t y, std::span<std::uint8_t> bits) const {
   std::vector<Span> spans;
   for (const auto& shape : shapes_) shape->Row(y, spans);
-  for (const Span& span : spans) Paint(bits, spec_.Width, span.Begin, span.End, span.Black);
+  for (const Span& span : spans) Paint(bits, options_.Width, span.Begin, span.End, span.Black);
 }
 
 // ---- writers ------------------------------------------------------------------
@@ -670,15 +670,15 @@ PictureRequest ParsePictureArguments(const std::vector<std::string>& args) {
                                 " is used only by the kinds random and sparse");
   if (truth && truth->empty()) throw std::invalid_argument("--pbm needs a file name");
 
-  PictureSpec& spec = request.Spec;
-  spec.Kind = *parsedKind;
+  PictureOptions& options = request.Picture;
+  options.Kind = *parsedKind;
   constexpr std::int32_t Largest = std::numeric_limits<std::int32_t>::max();
-  spec.Width = ParseWhole<std::int32_t>("--width", *width, 1, Largest);
-  spec.Height = ParseWhole<std::int32_t>("--height", *height, 1, Largest);
-  spec.Density = density ? ParseDensity(*density) : spec.Kind == PictureKind::Sparse ? 0.001 : 0.5;
+  options.Width = ParseWhole<std::int32_t>("--width", *width, 1, Largest);
+  options.Height = ParseWhole<std::int32_t>("--height", *height, 1, Largest);
+  options.Density = density ? ParseDensity(*density) : options.Kind == PictureKind::Sparse ? 0.001 : 0.5;
   if (seed)
-    spec.Seed = ParseWhole<std::uint64_t>("--seed", *seed, 0, std::numeric_limits<std::uint64_t>::max());
-  PictureMaker check(spec);  // throws for a picture too big for a BMP file
+    options.Seed = ParseWhole<std::uint64_t>("--seed", *seed, 0, std::numeric_limits<std::uint64_t>::max());
+  PictureMaker check(options);  // throws for a picture too big for a BMP file
   request.Output = *output;
   request.Truth = truth.value_or("");
   return request;

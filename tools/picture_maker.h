@@ -27,7 +27,7 @@ enum class PictureKind {
 std::optional<PictureKind> ParsePictureKind(std::string_view name);
 std::string_view PictureKindName(PictureKind kind);
 
-struct PictureSpec {
+struct PictureOptions {
   PictureKind Kind = PictureKind::Random;
   std::int32_t Width = 1;
   std::int32_t Height = 1;
@@ -45,17 +45,17 @@ class Shape;  // a drawn element of the drawing and logo kinds
 
 class PictureMaker {
  public:
-  /// Throws std::invalid_argument with a one-line reason for an unusable spec
-  /// (size below 1 or too big for a BMP file, density outside 0 to 1).
-  explicit PictureMaker(const PictureSpec& spec);
+  /// Throws std::invalid_argument with a one-line reason for a picture that cannot
+  /// be made (size below 1 or too big for a BMP file, density outside 0 to 1).
+  explicit PictureMaker(const PictureOptions& options);
   ~PictureMaker();
   PictureMaker(PictureMaker&&) noexcept;
   PictureMaker& operator=(PictureMaker&&) noexcept;
 
-  const PictureSpec& Spec() const { return spec_; }
-  std::int32_t Width() const { return spec_.Width; }
-  std::int32_t Height() const { return spec_.Height; }
-  std::size_t RowBytes() const { return (static_cast<std::size_t>(spec_.Width) + 7) / 8; }
+  const PictureOptions& Options() const { return options_; }
+  std::int32_t Width() const { return options_.Width; }
+  std::int32_t Height() const { return options_.Height; }
+  std::size_t RowBytes() const { return (static_cast<std::size_t>(options_.Width) + 7) / 8; }
 
   /// Row y (0 = top) as black bits: bit 7 of bits[0] is the leftmost pixel, 1 is
   /// black, bits past the width are 0. bits must hold RowBytes() bytes. Rows may be
@@ -69,7 +69,7 @@ class PictureMaker {
   void SparseRow(std::int32_t y, std::span<std::uint8_t> bits) const;
   void DrawnRow(std::int32_t y, std::span<std::uint8_t> bits) const;
 
-  PictureSpec spec_;
+  PictureOptions options_;
   std::uint64_t blackBelow_ = 0;  // a random 64-bit value below this makes a black pixel
   bool allBlack_ = false;         // density 1
   std::vector<std::uint64_t> whitePowers_;  // (1 - density)^(2^j) as 0.64 fixed point
@@ -93,7 +93,7 @@ void WritePbm(std::ostream& out, const PictureMaker& picture);
 
 /// What a command line of pelk-make-picture asks for.
 struct PictureRequest {
-  PictureSpec Spec;
+  PictureOptions Picture;
   std::string Output;  // the BMP file
   std::string Truth;   // --pbm: the plain PBM truth, empty when not asked for
   bool Help = false;   // --help: nothing else is checked
@@ -101,7 +101,7 @@ struct PictureRequest {
 
 /// Reads the words after the program name. Throws std::invalid_argument with a
 /// one-line message for an unknown, repeated or missing option or a bad value; the
-/// spec is checked as PictureMaker checks it.
+/// picture is checked as PictureMaker checks it.
 PictureRequest ParsePictureArguments(const std::vector<std::string>& args);
 extern const std::string_view PictureUsage;  // the text of --help
 

@@ -35,9 +35,9 @@ std::uint16_t U16(const std::string& bytes, std::size_t at) {
                                     static_cast<unsigned char>(bytes.at(at + 1)) << 8);
 }
 
-std::string BmpBytes(const PictureSpec& spec) {
+std::string BmpBytes(const PictureOptions& options) {
   std::ostringstream out;
-  WriteBmp(out, PictureMaker(spec));
+  WriteBmp(out, PictureMaker(options));
   return out.str();
 }
 
@@ -155,8 +155,8 @@ TEST(WriteBmpTest, MatchesTheTestBuilderForTheSamePicture) {
   // Two independent writers of the common layout agree byte for byte.
   for (PictureKind kind : AllKinds) {
     SCOPED_TRACE(PictureKindName(kind));
-    const PictureSpec spec{kind, 37, 23, 0.3, 9};
-    EXPECT_EQ(BmpBytes(spec), BuildBmp(OneBitBmp(StoredRows(BlackRows(PictureMaker(spec))))));
+    const PictureOptions options{kind, 37, 23, 0.3, 9};
+    EXPECT_EQ(BmpBytes(options), BuildBmp(OneBitBmp(StoredRows(BlackRows(PictureMaker(options))))));
   }
 }
 
@@ -240,8 +240,8 @@ TEST(PictureKindsTest, RandomKindsAreBlackAtTheirDensity) {
 TEST(PictureKindsTest, TheSeedChoosesThePicture) {
   for (PictureKind kind : {PictureKind::Random, PictureKind::Sparse}) {
     SCOPED_TRACE(PictureKindName(kind));
-    const PictureSpec one{kind, 200, 50, 0.05, 1};
-    PictureSpec other = one;
+    const PictureOptions one{kind, 200, 50, 0.05, 1};
+    PictureOptions other = one;
     other.Seed = 2;
     EXPECT_EQ(BmpBytes(one), BmpBytes(one));
     EXPECT_NE(BmpBytes(one), BmpBytes(other));
@@ -294,7 +294,7 @@ TEST(PictureKindsTest, LogoHasItsFrameAndTheDiscAtTheCentreOfTheRing) {
 }
 
 TEST(PictureMakerTest, RefusesPicturesABmpCannotHold) {
-  const PictureSpec cases[] = {
+  const PictureOptions cases[] = {
       {PictureKind::Random, 0, 5},
       {PictureKind::Random, 5, 0},
       {PictureKind::Logo, -1, 5},
@@ -304,13 +304,13 @@ TEST(PictureMakerTest, RefusesPicturesABmpCannotHold) {
       {PictureKind::Random, 2147483647, 2},  // 2 x 268 MB of rows: still fits
       {PictureKind::Random, 65536, 1048576},  // 8 GiB of rows
   };
-  for (const PictureSpec& spec : cases) {
-    SCOPED_TRACE(std::to_string(spec.Width) + "x" + std::to_string(spec.Height) + " " +
-                 std::to_string(spec.Density));
-    if (spec.Width == 2147483647)
-      EXPECT_NO_THROW(PictureMaker{spec});
+  for (const PictureOptions& options : cases) {
+    SCOPED_TRACE(std::to_string(options.Width) + "x" + std::to_string(options.Height) + " " +
+                 std::to_string(options.Density));
+    if (options.Width == 2147483647)
+      EXPECT_NO_THROW(PictureMaker{options});
     else
-      EXPECT_THROW(PictureMaker{spec}, std::invalid_argument);
+      EXPECT_THROW(PictureMaker{options}, std::invalid_argument);
   }
 }
 
@@ -321,11 +321,11 @@ TEST(ParsePictureArgumentsTest, ReadsEveryOptionInAnyOrder) {
       {"out.bmp", "--seed", "18446744073709551615", "--pbm=truth.pbm", "--height", "7", "--kind",
        "sparse", "--density=1e-3", "--width", "9"});
   EXPECT_FALSE(request.Help);
-  EXPECT_EQ(request.Spec.Kind, PictureKind::Sparse);
-  EXPECT_EQ(request.Spec.Width, 9);
-  EXPECT_EQ(request.Spec.Height, 7);
-  EXPECT_EQ(request.Spec.Density, 0.001);
-  EXPECT_EQ(request.Spec.Seed, 18446744073709551615u);
+  EXPECT_EQ(request.Picture.Kind, PictureKind::Sparse);
+  EXPECT_EQ(request.Picture.Width, 9);
+  EXPECT_EQ(request.Picture.Height, 7);
+  EXPECT_EQ(request.Picture.Density, 0.001);
+  EXPECT_EQ(request.Picture.Seed, 18446744073709551615u);
   EXPECT_EQ(request.Output, "out.bmp");
   EXPECT_EQ(request.Truth, "truth.pbm");
 
@@ -336,8 +336,8 @@ TEST(ParsePictureArgumentsTest, ReadsEveryOptionInAnyOrder) {
   for (const Case& c : {Case{"random", 0.5}, Case{"sparse", 0.001}}) {
     SCOPED_TRACE(c.Kind);
     const PictureRequest defaults = ParsePictureArguments({"--kind", c.Kind, "--width", "3", "--height", "2", "o.bmp"});
-    EXPECT_EQ(defaults.Spec.Density, c.Density);
-    EXPECT_EQ(defaults.Spec.Seed, 1u);
+    EXPECT_EQ(defaults.Picture.Density, c.Density);
+    EXPECT_EQ(defaults.Picture.Seed, 1u);
     EXPECT_EQ(defaults.Truth, "");
   }
   EXPECT_TRUE(ParsePictureArguments({"--width", "x", "--help"}).Help);
@@ -445,9 +445,9 @@ TEST_F(MakePictureCommandTest, WritesThePictureAndItsTruth) {
             0)
       << Errors;
   EXPECT_EQ(Errors, "");
-  const PictureSpec spec{PictureKind::Random, 75, 9, 0.25, 4};
-  EXPECT_EQ(ReadBinaryFile(In("out.bmp")), BmpBytes(spec));
-  EXPECT_EQ(ReadPbmFile(In("truth.pbm")), BlackRows(PictureMaker(spec)));
+  const PictureOptions options{PictureKind::Random, 75, 9, 0.25, 4};
+  EXPECT_EQ(ReadBinaryFile(In("out.bmp")), BmpBytes(options));
+  EXPECT_EQ(ReadPbmFile(In("truth.pbm")), BlackRows(PictureMaker(options)));
   EXPECT_EQ(FilesIn(Folder.Path()), (std::vector<std::string>{"out.bmp", "truth.pbm"}));
 }
 
@@ -564,19 +564,19 @@ TEST(BuildBmpTest, BuildsTheOddLayoutsAReaderMeets) {
   }
   {
     SCOPED_TRACE("top-down");
-    BmpSpec spec = OneBitBmp(rows);
-    spec.Height = -2;
-    const std::string bmp = BuildBmp(spec);
+    BmpSpec layout = OneBitBmp(rows);
+    layout.Height = -2;
+    const std::string bmp = BuildBmp(layout);
     EXPECT_EQ(static_cast<std::int32_t>(U32(bmp, 22)), -2);
     EXPECT_EQ(bmp.substr(62), topRow + bottomRow);
   }
   {
     SCOPED_TRACE("12-byte header");
-    BmpSpec spec = OneBitBmp(rows);
-    spec.InfoHeaderSize = 12;
-    spec.Width = 65535;
-    spec.Palette = {{1, 2, 3}, {4, 5, 6}};
-    const std::string bmp = BuildBmp(spec);
+    BmpSpec layout = OneBitBmp(rows);
+    layout.InfoHeaderSize = 12;
+    layout.Width = 65535;
+    layout.Palette = {{1, 2, 3}, {4, 5, 6}};
+    const std::string bmp = BuildBmp(layout);
     EXPECT_EQ(U32(bmp, 10), 14u + 12 + 6);
     EXPECT_EQ(U32(bmp, 14), 12u);
     EXPECT_EQ(U16(bmp, 18), 65535);
@@ -587,20 +587,20 @@ TEST(BuildBmpTest, BuildsTheOddLayoutsAReaderMeets) {
   }
   {
     SCOPED_TRACE("124-byte header, gap, offset field, padding bits, extra bytes, truncation");
-    BmpSpec spec = OneBitBmp(rows);
-    spec.InfoHeaderSize = 124;
-    spec.GapBeforeRows = 3;
-    spec.SetUnusedBits = true;
-    spec.Extra = "ICC";
-    const std::string full = BuildBmp(spec);
+    BmpSpec layout = OneBitBmp(rows);
+    layout.InfoHeaderSize = 124;
+    layout.GapBeforeRows = 3;
+    layout.SetUnusedBits = true;
+    layout.Extra = "ICC";
+    const std::string full = BuildBmp(layout);
     const std::size_t rowsAt = 14 + 124 + 8 + 3;
     EXPECT_EQ(U32(full, 10), rowsAt);
     EXPECT_EQ(U32(full, 2), full.size());
     EXPECT_EQ(full.substr(rowsAt - 3, 3), std::string(3, '\0'));
     EXPECT_EQ(full.substr(rowsAt), "\x7F\xFF\xFF\xFF\xBF\xFF\xFF\xFFICC");
-    spec.PixelOffset = 1u << 30;
-    spec.TruncateTo = 20;
-    const std::string cut = BuildBmp(spec);
+    layout.PixelOffset = 1u << 30;
+    layout.TruncateTo = 20;
+    const std::string cut = BuildBmp(layout);
     EXPECT_EQ(cut, full.substr(0, 10) + std::string("\0\0\0\x40", 4) + full.substr(14, 6));
   }
 }

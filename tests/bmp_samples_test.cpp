@@ -1,0 +1,92 @@
+// Pictures written by common image programs, each with its truth beside it: a run
+// machines exactly the truth's black pixels, bottom row first.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "generation/generation_run.h"
+#include "generation/job_setup.h"
+#include "generation/raster_scan.h"
+#include "generation/time_estimate.h"
+#include "model/files.h"
+#include "model/job_model.h"
+#include "model/picture_state.h"
+#include "postprocessor/format_settings.h"
+#include "postprocessor/post_processor_file.h"
+#include "testing/pbm.h"
+#include "testing/temp_folder.h"
+
+namespace pelk {
+namespace {
+
+const std::filesystem::path SampleFolder = std::filesystem::path(PELK_SOURCE_DIR) / "tests/data/bmp-samples";
+
+std::vector<std::filesystem::path> SamplePictures() {
+  std::vector<std::filesystem::path> pictures;
+  for (const auto& entry : std::filesystem::directory_iterator(SampleFolder)) {
+    if (entry.path().extension() == ".bmp") pictures.push_back(entry.path());
+  }
+  std::sort(pictures.begin(), pictures.end());
+  return pictures;
+}
+
+// The program of a run that writes every machined pixel as "column row", the row
+// counted from the bottom, with a pitch of 1 and every pixel a move of its own.
+std::string MachinedPixels(const std::filesystem::path& picture, bool machineWhite) {
+  Variables = {};
+  Params = {};
+  Options = {};
+  Picture = {};
+  Sections = {};
+  Format = {};
+  TempFolder folder;
+  LoadPostProcessorText("{format\r\n[ext]txt\r\n[xy]d0|\r\n}\r\n{header\r\n}\r\n{moving\r\n[xa] [ya]\r\n}\r\n",
+                        "pixels.pkp");
+  ReadFormatSection();
+  ParameterSet p = DefaultParameters();
+  p.Edits[9] = p.Edits[10] = "1";
+  p.Boxes[11] = false;
+  p.Boxes[12] = true;
+  p.Boxes[10] = !machineWhite;
+  p.Boxes[9] = machineWhite;
+  CopyParametersToJob(p);
+  PrepareTimeModel();
+  Picture.PicturePath = picture.string();
+  SetOutputFor((folder.Path() / "pixels").string(), Format.OutputExtension);
+  if (!GenerateProgram({})) return "not written";
+  return ReadWholeFile(OutputPath);
+}
+
+std::string ExpectedPixels(const std::vector<std::string>& truth, bool machineWhite) {
+  std::string text;
+  const int height = static_cast<int>(truth.size());
+  for (int row = 0; row < height; ++row) {
+    const std::string& bits = truth[height - 1 - row];
+    for (std::size_t column = 0; column < bits.size(); ++column) {
+      if ((bits[column] == '1') != machineWhite) text += std::to_string(column) + " " + std::to_string(row) + "\r\n";
+    }
+  }
+  return text;
+}
+
+TEST(BmpSamplesTest, EverySampleMachinesExactlyItsTruth) {
+  const std::vector<std::filesystem::path> pictures = SamplePictures();
+  ASSERT_GE(pictures.size(), 10u);
+  for (const std::filesystem::path& picture : pictures) {
+    SCOPED_TRACE(picture.filename().string());
+    std::filesystem::path truthPath = picture;
+    truthPath.replace_extension(".pbm");
+    const std::vector<std::string> truth = ReadPbmFile(truthPath);
+    for (bool white : {false, true}) {
+      SCOPED_TRACE(white ? "white machined" : "black machined");
+      EXPECT_EQ(MachinedPixels(picture, white), ExpectedPixels(truth, white));
+    }
+    EXPECT_EQ(Picture.PictureHeight, static_cast<std::int32_t>(truth.size()));
+    EXPECT_EQ(Picture.PictureWidth, static_cast<std::int32_t>(truth[0].size()));
+  }
+}
+
+}  // namespace
+}  // namespace pelk

@@ -1,0 +1,558 @@
+// Runs the sample post-processors of examples/ end to end: pelk-gen writes a program
+// for a sample picture, a real G-code interpreter (rs274 from linuxcnc-uspace) reads it,
+// and the tool path it reports must machine exactly the picture's black pixels.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#ifndef _WIN32
+#include <sys/wait.h>
+#endif
+
+#include "testing/pbm.h"
+#include "testing/temp_folder.h"
+
+namespace pelk {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr double Tolerance = 1e-6;
+
+/// The job's values, given to pelk-gen explicitly so that the expectations do not hang
+/// on its defaults; chosen apart from one another so that a template that prints the
+/// wrong variable moves to a wrong place or at a wrong feed.
+struct JobValues {
+  double Pitch = 0.5;
+  double SafeZ = 3;
+  double DepthZ = -0.75;
+  double HomeZ = 25;
+  double FeedXY = 250;
+  double FeedZ = 120;
+  double SpindleSpeed = 9000;
+  double DwellTime = 0.25;
+  bool Dwell = false;
+};
+
+// ---------------------------------------------------------------------------------------
+// Running programs
+
+/// The word as one single-quoted shell word.
+std::string Quoted(const std::string& word) {
+  std::string quoted = "'";
+  for (char c : word) {
+    if (c == '\'') {
+      quoted += "'\\''";
+    } else {
+      quoted += c;
+    }
+  }
+  return quoted + "'";
+}
+
+/// Runs a shell command; the exit status, or -1 when it did not exit normally.
+int RunShell(const std::string& command) {
+  const int raw = std::system(command.c_str());
+#ifdef _WIN32
+  return raw;
+#else
+  if (raw == -1 || !WIFEXITED(raw)) return -1;
+  return WEXITSTATUS(raw);
+#endif
+}
+
+/// The executable of that name in a folder of PATH; empty when there is none.
+fs::path FindOnPath(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  if (path == nullptr) return {};
+  std::istringstream folders(path);
+  std::string folder;
+  while (std::getline(folders, folder, ':')) {
+    if (folder.empty()) continue;
+    const fs::path candidate = fs::path(folder) / name;
+    std::error_code error;
+    const fs::file_status status = fs::status(candidate, error);
+    if (!error && fs::is_regular_file(status) && (status.permissions() & fs::perms::owner_exec) != fs::perms::none) {
+      return candidate;
+    }
+  }
+  return {};
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  std::string line;
+  while (std::getline(in, line)) {
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+// ---------------------------------------------------------------------------------------
+// The interpreter's canonical machine commands
+
+/// One line of `rs274 -g` output, such as
+/// "   12 N..... STRAIGHT_TRAVERSE(1.0000, 2.0000, 3.0000, 0.0000, 0.0000, 0.0000)".
+struct CanonCall {
+  std::string Name;
+  std::string Arguments;  // the text between the parentheses
+  std::string Line;       // the whole line, for messages
+};
+
+/// Reads one output line; false when it has not the form above.
+bool ParseCanonLine(const std::string& line, CanonCall& call) {
+  std::size_t at = line.find_first_not_of(' ');
+  if (at == std::string::npos || !std::isdigit(static_cast<unsigned char>(line[at]))) return false;
+  at = line.find_first_not_of("0123456789", at);
+  if (at == std::string::npos || line[at] != ' ') return false;
+  at = line.find_first_not_of(' ', at);
+  // "N....." or the block's N word, padded to six characters; a longer N word runs
+  // straight into the command's name.
+  if (at == std::string::npos || line[at] != 'N') return false;
+  at = line.find_first_not_of("0123456789.", at + 1);
+  if (at == std::string::npos) return false;
+  at = line.find_first_not_of(' ', at);
+  const std::size_t open = line.find('(', at);
+  if (at == std::string::npos || open == std::string::npos || line.back() != ')') return false;
+  call.Name = line.substr(at, open - at);
+  call.Arguments = line.substr(open + 1, line.size() - open - 2);
+  call.Line = line;
+  return !call.Name.empty() &&
+         std::all_of(call.Name.begin(), call.Name.end(), [](char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_'; });
+}
+
+/// The numbers of a call's comma-separated arguments; false if one is no number.
+bool Numbers(const CanonCall& call, std::vector<double>& numbers) {
+  numbers.clear();
+  std::istringstream in(call.Arguments);
+  std::string item;
+  while (std::getline(in, item, ',')) {
+    const std::size_t first = item.find_first_not_of(' ');
+    if (first == std::string::npos) return false;
+    double value = 0;
+    const char* begin = item.data() + first;
+    const char* end = item.data() + item.size();
+    const auto [stop, error] = std::from_chars(begin, end, value);
+    if (error != std::errc() || stop != end) return false;
+    numbers.push_back(value);
+  }
+  return true;
+}
+
+struct InterpreterRun {
+  std::vector<CanonCall> Calls;
+  std::vector<std::string> Faults;  // errors, warnings and notes; empty when the program was accepted
+};
+
+/// Runs `rs274 -g` on a program. rs274 reports an error by exit status 1 with the message
+/// and the offending block on standard error (after its "executing"), and it stops there;
+/// it also writes notes and warnings as COMMENT("interpreter: ...") among the commands
+/// (a missing closing %, a redundant mode change), which count as faults here as well.
+InterpreterRun RunInterpreter(const fs::path& rs274, const fs::path& program, const fs::path& folder) {
+  InterpreterRun run;
+  const fs::path out = folder / "canon.txt";
+  const fs::path err = folder / "rs274-errors.txt";
+  const int status = RunShell(Quoted(rs274.string()) + " -g " + Quoted(program.string()) + " < /dev/null > " +
+                              Quoted(out.string()) + " 2> " + Quoted(err.string()));
+  std::string errors;
+  for (const std::string& line : Lines(ReadBinaryFile(err))) {
+    if (!line.empty() && line != "executing") errors += (errors.empty() ? "" : " | ") + line;
+  }
+  if (status != 0) {
+    run.Faults.push_back("rs274 exit status " + std::to_string(status) + ": " + errors);
+  } else if (!errors.empty()) {
+    run.Faults.push_back("rs274 reported: " + errors);
+  }
+  bool ended = false;
+  for (const std::string& line : Lines(ReadBinaryFile(out))) {
+    if (line.empty()) continue;
+    CanonCall call;
+    if (!ParseCanonLine(line, call)) {
+      run.Faults.push_back("unreadable interpreter output: " + line);
+      continue;
+    }
+    if (call.Name == "COMMENT" && call.Arguments.starts_with("\"interpreter:")) {
+      run.Faults.push_back("interpreter note: " + line);
+    }
+    if (call.Name == "PROGRAM_END") ended = true;
+    run.Calls.push_back(std::move(call));
+  }
+  if (!ended) run.Faults.push_back("the program never reached its end (no PROGRAM_END)");
+  return run;
+}
+
+// ---------------------------------------------------------------------------------------
+// Following the tool
+
+using Pixel = std::pair<long long, long long>;  // column, row from the top
+
+struct Machining {
+  std::map<Pixel, int> Hits;  // every machined pixel and how often it was machined
+  std::vector<std::string> Faults;
+};
+
+/// Follows the tool through the interpreter's commands. A plunge is a feed straight down
+/// to the drilling depth; a stroke is a feed along X at that depth. Every other move must
+/// stay at or above the safety level, or be a move straight up. Plunges and strokes need
+/// the spindle turning at the job's speed, the job's Z and XY feeds, and with the dwell
+/// on a dwell of the job's time after every plunge (and no dwell otherwise).
+Machining TraceMachining(const std::vector<CanonCall>& calls, const JobValues& job, long long pictureHeight) {
+  Machining result;
+  double x = 0, y = 0, z = 0;  // where rs274 starts
+  double feed = 0, spindleSpeed = 0;
+  bool spindleOn = false;
+  bool setUpDone = false;  // the interpreter's own set-up ends with its first ON_RESET
+  bool programChoseMm = false;
+  bool unitsMm = true;
+  bool awaitingDwell = false;
+  const auto near = [](double a, double b) { return std::abs(a - b) < Tolerance; };
+  const auto fault = [&](const std::string& what, const CanonCall& call) {
+    result.Faults.push_back(what + ": " + call.Line);
+  };
+  const auto hit = [&](double px, double py, const CanonCall& call) {
+    const double column = px / job.Pitch;
+    const double rowFromBottom = py / job.Pitch;
+    if (std::abs(column - std::round(column)) * job.Pitch > Tolerance ||
+        std::abs(rowFromBottom - std::round(rowFromBottom)) * job.Pitch > Tolerance) {
+      fault("machines off the pixel grid at X " + std::to_string(px) + " Y " + std::to_string(py), call);
+      return;
+    }
+    ++result.Hits[{std::llround(column), pictureHeight - 1 - std::llround(rowFromBottom)}];
+  };
+  const auto cutting = [&](double expectedFeed, const char* kind, const CanonCall& call) {
+    if (!spindleOn) fault(std::string(kind) + " with the spindle stopped", call);
+    if (!near(spindleSpeed, job.SpindleSpeed)) fault(std::string(kind) + " at spindle speed " + std::to_string(spindleSpeed), call);
+    if (!near(feed, expectedFeed)) fault(std::string(kind) + " at feed " + std::to_string(feed), call);
+  };
+
+  std::vector<double> n;
+  for (const CanonCall& call : calls) {
+    const std::string& name = call.Name;
+    if (name == "ON_RESET") {
+      setUpDone = true;
+    } else if (name == "USE_LENGTH_UNITS") {
+      unitsMm = call.Arguments == "CANON_UNITS_MM";
+      if (setUpDone && unitsMm) programChoseMm = true;
+    } else if (name == "SET_FEED_RATE") {
+      if (Numbers(call, n) && n.size() == 1) feed = n[0];
+    } else if (name == "SET_SPINDLE_SPEED") {
+      if (Numbers(call, n) && !n.empty()) spindleSpeed = n.back();
+    } else if (name == "START_SPINDLE_CLOCKWISE" || name == "START_SPINDLE_COUNTERCLOCKWISE") {
+      spindleOn = true;
+    } else if (name == "STOP_SPINDLE_TURNING") {
+      spindleOn = false;
+    } else if (name == "DWELL") {
+      if (!job.Dwell) {
+        fault("dwell although the dwell is off", call);
+      } else if (!awaitingDwell) {
+        fault("dwell that follows no plunge", call);
+      } else if (!Numbers(call, n) || n.size() != 1 || !near(n[0], job.DwellTime)) {
+        fault("dwell of the wrong time", call);
+      }
+      awaitingDwell = false;
+    } else if (name == "STRAIGHT_TRAVERSE" || name == "STRAIGHT_FEED") {
+      if (!Numbers(call, n) || n.size() < 3) {
+        fault("unreadable move", call);
+        continue;
+      }
+      const double nx = n[0], ny = n[1], nz = n[2];
+      const bool isFeed = name == "STRAIGHT_FEED";
+      const bool movesXY = !near(nx, x) || !near(ny, y);
+      const auto aboveSafe = [&](double level) { return level >= job.SafeZ - Tolerance; };
+      if (!unitsMm || !programChoseMm) fault("move without the program choosing millimetres (G21)", call);
+      if (awaitingDwell) fault("no dwell after the plunge before this move", call);
+      awaitingDwell = false;
+      if (!movesXY && near(nz, z)) {
+        // stays where it is
+      } else if (aboveSafe(z) && aboveSafe(nz)) {
+        // a move above the work
+      } else if (!movesXY && nz > z) {
+        // straight up
+      } else if (isFeed && !movesXY && near(nz, job.DepthZ) && z > nz) {
+        cutting(job.FeedZ, "plunge", call);
+        hit(nx, ny, call);
+        awaitingDwell = job.Dwell;
+      } else if (isFeed && near(z, job.DepthZ) && near(nz, job.DepthZ) && near(ny, y)) {
+        cutting(job.FeedXY, "stroke", call);
+        const double pitches = std::abs(nx - x) / job.Pitch;
+        const long long steps = std::llround(pitches);
+        if (std::abs(pitches - static_cast<double>(steps)) * job.Pitch > Tolerance) {
+          fault("stroke whose length is no whole number of pitches", call);
+        }
+        const double direction = nx > x ? 1.0 : -1.0;
+        for (long long k = 1; k <= steps; ++k) hit(x + direction * static_cast<double>(k) * job.Pitch, y, call);
+      } else {
+        fault("unexpected move from X " + std::to_string(x) + " Y " + std::to_string(y) + " Z " + std::to_string(z),
+              call);
+      }
+      x = nx;
+      y = ny;
+      z = nz;
+    } else if (name.ends_with("_FEED") || name.ends_with("_TRAVERSE") || name == "STRAIGHT_PROBE" ||
+               name == "RIGID_TAP") {
+      fault("a kind of move that no sample writes", call);
+    }
+  }
+  if (awaitingDwell) result.Faults.push_back("no dwell after the last plunge");
+  if (z < job.SafeZ - Tolerance) result.Faults.push_back("the program ends below the safety level");
+  return result;
+}
+
+/// Differences between the machined pixels and the black ones of the truth; empty when
+/// every black pixel was machined exactly once and nothing else.
+std::string CompareWithTruth(const std::map<Pixel, int>& hits, const std::vector<std::string>& truth) {
+  std::vector<Pixel> missing, extra, repeated;
+  for (std::size_t row = 0; row < truth.size(); ++row) {
+    for (std::size_t column = 0; column < truth[row].size(); ++column) {
+      const Pixel pixel{static_cast<long long>(column), static_cast<long long>(row)};
+      if (truth[row][column] == '1' && !hits.contains(pixel)) missing.push_back(pixel);
+    }
+  }
+  for (const auto& [pixel, count] : hits) {
+    const auto [column, row] = pixel;
+    const bool black = row >= 0 && row < static_cast<long long>(truth.size()) && column >= 0 &&
+                       column < static_cast<long long>(truth[static_cast<std::size_t>(row)].size()) &&
+                       truth[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)] == '1';
+    if (!black) extra.push_back(pixel);
+    if (count > 1) repeated.push_back(pixel);
+  }
+  std::string report;
+  const auto list = [&report](const char* what, const std::vector<Pixel>& pixels) {
+    if (pixels.empty()) return;
+    report += std::to_string(pixels.size()) + " " + what + " (column, row from the top):";
+    for (std::size_t i = 0; i < pixels.size() && i < 10; ++i) {
+      report += " (" + std::to_string(pixels[i].first) + ", " + std::to_string(pixels[i].second) + ")";
+    }
+    report += pixels.size() > 10 ? " ...\n" : "\n";
+  };
+  list("black pixels not machined", missing);
+  list("machined pixels that are not black", extra);
+  list("pixels machined more than once", repeated);
+  return report;
+}
+
+std::string Joined(const std::vector<std::string>& faults) {
+  std::string text;
+  for (std::size_t i = 0; i < faults.size() && i < 10; ++i) text += faults[i] + "\n";
+  if (faults.size() > 10) text += "... and " + std::to_string(faults.size() - 10) + " more\n";
+  return text;
+}
+
+class InterpreterFixture {
+ protected:
+  /// Finds rs274; a missing interpreter fails the test, it never skips it.
+  void FindInterpreter() {
+    Rs274 = FindOnPath("rs274");
+    ASSERT_FALSE(Rs274.empty()) << "The G-code interpreter rs274 was not found on PATH. Install the Debian package "
+                                   "linuxcnc-uspace (sudo apt-get install linuxcnc-uspace; the project's test "
+                                   "script installs it) and run the tests again.";
+  }
+
+  fs::path Rs274;
+  TempFolder Folder;
+};
+
+// ---------------------------------------------------------------------------------------
+// The checks themselves, on programs written by hand
+
+class InterpreterCheckTest : public ::testing::Test, protected InterpreterFixture {
+ protected:
+  void SetUp() override { FindInterpreter(); }
+};
+
+TEST_F(InterpreterCheckTest, RefusedProgramsAndInterpreterNotesAreFaults) {
+  struct Case {
+    const char* Program;
+    const char* Fault;  // part of the expected fault; empty: accepted
+  };
+  for (const Case& c : {
+           Case{"G21 G90\r\nG0 X1\r\nM30\r\n", ""},
+           Case{"G21 G90\r\nG1 X1\r\nM30\r\n", "rs274 exit status 1: Cannot do g1 with zero feed rate"},
+           Case{"G21 G90\r\nG0 X1 Y\r\nM30\r\n", "rs274 exit status 1"},
+           Case{"G21 G90\r\nG0 X1\r\n", "rs274 exit status 1: File ended with no percent sign or program end"},
+           Case{"%\r\nG21 G90\r\nM30\r\n", "interpreter note"},         // no closing %
+           Case{"G21 G90 G80\r\nM30\r\n", "interpreter note"},          // a redundant mode change
+           Case{"(A (B))\r\nG21\r\nM30\r\n", "Nested comment found"},   // a name with parentheses
+       }) {
+    SCOPED_TRACE(c.Program);
+    const fs::path program = Folder.Path() / "check.ngc";
+    WriteBinaryFile(program, c.Program);
+    const InterpreterRun run = RunInterpreter(Rs274, program, Folder.Path());
+    if (*c.Fault == '\0') {
+      EXPECT_TRUE(run.Faults.empty()) << Joined(run.Faults);
+    } else {
+      EXPECT_TRUE(std::any_of(run.Faults.begin(), run.Faults.end(),
+                              [&](const std::string& f) { return f.find(c.Fault) != std::string::npos; }))
+          << Joined(run.Faults);
+    }
+  }
+}
+
+TEST_F(InterpreterCheckTest, MovesThatMachineWrongOrDangerouslyAreFaults) {
+  // A two-row picture; the start below puts the tool at the safety level with the
+  // spindle turning at the job's speed.
+  const std::string start = "G21 G90\r\nS9000 M3\r\nG0 Z3\r\n";
+  struct Case {
+    const char* Moves;
+    bool Dwell;
+    const char* Fault;  // part of the expected fault; empty: none, and pixel (1, 0) machined
+  };
+  for (const Case& c : {
+           Case{"G0 X0.5 Y0.5\r\nG1 Z-0.75 F120\r\nG0 Z3\r\n", false, ""},
+           Case{"G0 X0.5 Y0.5\r\nG1 Z-0.75 F120\r\nG4 P0.25\r\nG0 Z3\r\n", true, ""},
+           Case{"G0 X0.5 Y0.5\r\nG1 Z-0.75 F120\r\nG0 Z3\r\n", true, "no dwell after the plunge"},
+           Case{"G0 X0.5 Y0.5\r\nG1 Z-0.75 F120\r\nG4 P0.25\r\nG0 Z3\r\n", false, "dwell although"},
+           Case{"G0 X0.5 Y0.5\r\nG1 Z-0.75 F250\r\nG0 Z3\r\n", false, "plunge at feed"},
+           Case{"G0 X0.5 Y0.5\r\nG1 Z-0.5 F120\r\nG0 Z3\r\n", false, "unexpected move"},  // another depth
+           Case{"G0 X0.5 Y0.5\r\nG0 Z1\r\nG0 Z3\r\n", false, "unexpected move"},          // below safety level
+           Case{"G0 X0.5 Y0.5\r\nG1 Z-0.75 F120\r\nG0 X1\r\nG0 Z3\r\n", false, "unexpected move"},  // rapid at depth
+           Case{"G0 X0.5 Y0.5\r\nG1 Z-0.75 F120\r\nG1 X0.7 F250\r\nG0 Z3\r\n", false, "no whole number"},
+           Case{"G0 X0.5 Y0.5\r\nM5\r\nG1 Z-0.75 F120\r\nG0 Z3\r\n", false, "spindle stopped"},
+           Case{"G0 X0.5 Y0.5\r\nG1 Z-0.75 F120\r\n", false, "ends below the safety level"},
+           Case{"G20\r\nG0 X0.5 Y0.5\r\nG1 Z-0.75 F120\r\nG0 Z3\r\n", false, "millimetres"},
+       }) {
+    SCOPED_TRACE(c.Moves);
+    const fs::path program = Folder.Path() / "check.ngc";
+    WriteBinaryFile(program, start + c.Moves + "M30\r\n");
+    const InterpreterRun run = RunInterpreter(Rs274, program, Folder.Path());
+    ASSERT_TRUE(run.Faults.empty()) << Joined(run.Faults);
+    JobValues job;
+    job.Dwell = c.Dwell;
+    const Machining machining = TraceMachining(run.Calls, job, 2);
+    if (*c.Fault == '\0') {
+      EXPECT_TRUE(machining.Faults.empty()) << Joined(machining.Faults);
+      EXPECT_EQ(machining.Hits, (std::map<Pixel, int>{{{1, 0}, 1}}));
+    } else {
+      EXPECT_TRUE(std::any_of(machining.Faults.begin(), machining.Faults.end(),
+                              [&](const std::string& f) { return f.find(c.Fault) != std::string::npos; }))
+          << Joined(machining.Faults);
+    }
+  }
+}
+
+TEST(CompareWithTruthTest, NamesMissingExtraAndRepeatedPixels) {
+  const std::vector<std::string> truth = {"10", "01"};
+  EXPECT_EQ(CompareWithTruth({{{0, 0}, 1}, {{1, 1}, 1}}, truth), "");
+  const std::string report = CompareWithTruth({{{0, 0}, 2}, {{0, 1}, 1}}, truth);
+  EXPECT_NE(report.find("1 black pixels not machined (column, row from the top): (1, 1)"), std::string::npos) << report;
+  EXPECT_NE(report.find("1 machined pixels that are not black (column, row from the top): (0, 1)"), std::string::npos)
+      << report;
+  EXPECT_NE(report.find("1 pixels machined more than once (column, row from the top): (0, 0)"), std::string::npos)
+      << report;
+}
+
+// ---------------------------------------------------------------------------------------
+// The sample post-processors
+
+struct SampleRun {
+  const char* PostProcessor;  // in examples/
+  const char* Picture;        // in tests/data/bmp-samples/, with its .pbm truth beside it
+  const char* Join;           // --join
+  bool Dwell;                 // --dwell
+  const char* Direction;      // --direction
+  const char* Name;           // the test's name
+};
+
+void PrintTo(const SampleRun& s, std::ostream* out) {
+  *out << s.PostProcessor << " on " << s.Picture << ", --join " << s.Join << " --dwell " << (s.Dwell ? "on" : "off")
+       << " --direction " << s.Direction;
+}
+
+class SamplePostProcessorTest : public ::testing::TestWithParam<SampleRun>, protected InterpreterFixture {
+ protected:
+  void SetUp() override { FindInterpreter(); }
+};
+
+TEST_P(SamplePostProcessorTest, InterpreterAcceptsTheProgramAndItMachinesExactlyTheBlackPixels) {
+  const SampleRun& s = GetParam();
+  const fs::path source = PELK_SOURCE_DIR;
+  const fs::path postProcessor = source / "examples" / s.PostProcessor;
+  const fs::path picture = source / "tests" / "data" / "bmp-samples" / (std::string(s.Picture) + ".bmp");
+  const fs::path truthPath = source / "tests" / "data" / "bmp-samples" / (std::string(s.Picture) + ".pbm");
+  ASSERT_TRUE(fs::exists(postProcessor)) << postProcessor;
+  ASSERT_TRUE(fs::exists(picture)) << picture;
+  const std::vector<std::string> truth = ReadPbmFile(truthPath);
+
+  JobValues job;
+  job.Dwell = s.Dwell;
+  const auto number = [](double value) {
+    std::ostringstream text;
+    text << value;
+    return text.str();
+  };
+  const fs::path generatorOutput = Folder.Path() / "pelk-gen.txt";
+  // The free texts hold parentheses and a semicolon: no sample may let them break a block.
+  const std::string command =
+      Quoted(PELK_GEN_PATH) + " --picture " + Quoted(picture.string()) + " --post-processor " +
+      Quoted(postProcessor.string()) + " --output " + Quoted((Folder.Path() / "part").string()) +
+      " --join " + s.Join + " --dwell " + (s.Dwell ? "on" : "off") + " --direction " + s.Direction +
+      " --pitch " + number(job.Pitch) + " --safe-z " + number(job.SafeZ) + " --depth-z " + number(job.DepthZ) +
+      " --home-z " + number(job.HomeZ) + " --feed-xy " + number(job.FeedXY) + " --feed-z " + number(job.FeedZ) +
+      " --spindle-speed " + number(job.SpindleSpeed) + " --dwell-time " + number(job.DwellTime) +
+      " --tool 1 --free-text-1 " + Quoted("(note") + " --free-text-2 " + Quoted("a) ; b") + " > " +
+      Quoted(generatorOutput.string()) + " 2>&1";
+  ASSERT_EQ(RunShell(command), 0) << command << "\n" << ReadBinaryFile(generatorOutput);
+
+  fs::path program;
+  for (const fs::directory_entry& entry : fs::directory_iterator(Folder.Path())) {
+    if (entry.path().stem() == "part") program = entry.path();
+  }
+  ASSERT_FALSE(program.empty()) << "pelk-gen wrote no program part.* in " << Folder.Path();
+
+  const InterpreterRun run = RunInterpreter(Rs274, program, Folder.Path());
+  ASSERT_TRUE(run.Faults.empty()) << "rs274 does not accept " << program << ":\n" << Joined(run.Faults);
+  const Machining machining = TraceMachining(run.Calls, job, static_cast<long long>(truth.size()));
+  EXPECT_TRUE(machining.Faults.empty()) << Joined(machining.Faults);
+  EXPECT_EQ(CompareWithTruth(machining.Hits, truth), "");
+}
+
+// Points and joined strokes, dwell on and off, on a picture with single dots and runs;
+// an all-black picture (every row one stroke); strokes that run towards -X; a 12-byte
+// header; and one large top-down picture, joined so that it stays quick.
+constexpr SampleRun SampleRuns[] = {
+    {"iso-numbered.pkp", "gimp_mono__pat37x23", "no", false, "left-to-right", "IsoNumberedPoints"},
+    {"iso-numbered.pkp", "gimp_mono__pat37x23", "no", true, "left-to-right", "IsoNumberedPointsDwell"},
+    {"iso-numbered.pkp", "gimp_mono__pat37x23", "yes", false, "left-to-right", "IsoNumberedStrokes"},
+    {"iso-numbered.pkp", "gimp_mono__pat37x23", "yes", true, "left-to-right", "IsoNumberedStrokesDwell"},
+    {"iso-numbered.pkp", "imagemagick_mono-bmp3__solid8x8b", "yes", true, "left-to-right", "IsoNumberedSolid"},
+    {"iso-numbered.pkp", "imagemagick_mono-bmp3__solid8x8b", "no", false, "left-to-right", "IsoNumberedSolidPoints"},
+    {"iso-numbered.pkp", "qt5_load__pat37x23", "yes", false, "alternating", "IsoNumberedAlternating"},
+    {"iso-numbered.pkp", "java-imageio_topdown__draw640x480", "yes", false, "left-to-right", "IsoNumberedLarge"},
+    {"hobby.pkp", "gimp_mono__pat37x23", "no", false, "left-to-right", "HobbyPoints"},
+    {"hobby.pkp", "gimp_mono__pat37x23", "no", true, "left-to-right", "HobbyPointsDwell"},
+    {"hobby.pkp", "gimp_mono__pat37x23", "yes", false, "left-to-right", "HobbyStrokes"},
+    {"hobby.pkp", "gimp_mono__pat37x23", "yes", true, "left-to-right", "HobbyStrokesDwell"},
+    {"hobby.pkp", "imagemagick_mono-bmp3__solid8x8b", "yes", true, "left-to-right", "HobbySolid"},
+    {"hobby.pkp", "imagemagick_mono-bmp3__solid8x8b", "no", false, "left-to-right", "HobbySolidPoints"},
+    {"hobby.pkp", "imagemagick_mono-bmp2__pat37x23", "yes", false, "right-to-left", "HobbyRightToLeft"},
+    {"hobby.pkp", "java-imageio_topdown__draw640x480", "yes", false, "left-to-right", "HobbyLarge"},
+    {"program-number.pkp", "gimp_mono__pat37x23", "no", false, "left-to-right", "ProgramNumberPoints"},
+    {"program-number.pkp", "gimp_mono__pat37x23", "no", true, "left-to-right", "ProgramNumberPointsDwell"},
+    {"program-number.pkp", "gimp_mono__pat37x23", "yes", false, "left-to-right", "ProgramNumberStrokes"},
+    {"program-number.pkp", "gimp_mono__pat37x23", "yes", true, "left-to-right", "ProgramNumberStrokesDwell"},
+    {"program-number.pkp", "imagemagick_mono-bmp3__solid8x8b", "yes", true, "left-to-right", "ProgramNumberSolid"},
+    {"program-number.pkp", "imagemagick_mono-bmp3__solid8x8b", "no", false, "left-to-right",
+     "ProgramNumberSolidPoints"},
+    {"program-number.pkp", "netpbm_pbm__pat37x23", "yes", true, "alternating", "ProgramNumberAlternating"},
+    {"program-number.pkp", "java-imageio_topdown__draw640x480", "yes", false, "left-to-right", "ProgramNumberLarge"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Samples, SamplePostProcessorTest, ::testing::ValuesIn(SampleRuns),
+                         [](const ::testing::TestParamInfo<SampleRun>& info) { return std::string(info.param.Name); });
+
+}  // namespace
+}  // namespace pelk
