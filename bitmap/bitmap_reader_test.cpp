@@ -67,14 +67,14 @@ TEST(PixelIsMachinedTest, TheDarkerPaletteEntryIsDarkWhicheverComesFirst) {
                         Case{"black, black", {Black, Black}, "##"}, Case{"white, white", {White, White}, ".."},
                         Case{"one entry only", {Black}, "#."}}) {
     SCOPED_TRACE(c.Name);
-    BmpSpec spec = OneBitBmp({"01"});
-    spec.Palette = c.Palette;
-    if (c.Palette.size() == 1) spec.ColorsUsed = 1;  // entry 1 lies beyond the table: white
-    EXPECT_EQ(MachinedRows(BuildBmp(spec)), std::vector<std::string>{c.Machined});
+    BmpSpec layout = OneBitBmp({"01"});
+    layout.Palette = c.Palette;
+    if (c.Palette.size() == 1) layout.ColorsUsed = 1;  // entry 1 lies beyond the table: white
+    EXPECT_EQ(MachinedRows(BuildBmp(layout)), std::vector<std::string>{c.Machined});
     // Machining white takes exactly the other pixels.
     std::string inverse = c.Machined;
     for (char& ch : inverse) ch = ch == '#' ? '.' : '#';
-    EXPECT_EQ(MachinedRows(BuildBmp(spec), true), std::vector<std::string>{inverse});
+    EXPECT_EQ(MachinedRows(BuildBmp(layout), true), std::vector<std::string>{inverse});
   }
 }
 
@@ -102,29 +102,29 @@ TEST(BitmapRowReaderTest, DeliversTheBottomRowFirstInBothStorageOrders) {
 }
 
 TEST(BitmapRowReaderTest, ReadsTheCoreHeaderWithThreeBytePaletteEntries) {
-  BmpSpec spec = OneBitBmp({"01", "10"});
-  spec.InfoHeaderSize = 12;
-  spec.Palette = {White, Black};
-  EXPECT_EQ(Header(BuildBmp(spec)).PixelDataOffset, 14u + 12 + 6);
-  EXPECT_EQ(MachinedRows(BuildBmp(spec)), (std::vector<std::string>{"#.", ".#"}));
+  BmpSpec layout = OneBitBmp({"01", "10"});
+  layout.InfoHeaderSize = 12;
+  layout.Palette = {White, Black};
+  EXPECT_EQ(Header(BuildBmp(layout)).PixelDataOffset, 14u + 12 + 6);
+  EXPECT_EQ(MachinedRows(BuildBmp(layout)), (std::vector<std::string>{"#.", ".#"}));
 }
 
 TEST(BitmapRowReaderTest, ReadsExactlyTheHeaderHeightOfRows) {
-  BmpSpec spec = OneBitBmp({"0", "1"});
-  spec.Extra = std::string(64, '\0');  // a colour profile after the rows
-  EXPECT_EQ(MachinedRows(BuildBmp(spec)).size(), 2u);
+  BmpSpec layout = OneBitBmp({"0", "1"});
+  layout.Extra = std::string(64, '\0');  // a colour profile after the rows
+  EXPECT_EQ(MachinedRows(BuildBmp(layout)).size(), 2u);
 
-  spec.Extra.clear();
-  spec.Height = 5;  // more rows than the file holds
-  EXPECT_EQ(MachinedRows(BuildBmp(spec)), (std::vector<std::string>{".", "#"}));
+  layout.Extra.clear();
+  layout.Height = 5;  // more rows than the file holds
+  EXPECT_EQ(MachinedRows(BuildBmp(layout)), (std::vector<std::string>{".", "#"}));
 }
 
 TEST(BitmapRowReaderTest, ALastRowCutShortKeepsThePreviousBytes) {
   // 40 pixels: 8 bytes a row. The second stored row is cut after 2 bytes.
   const std::string a(40, '0'), b(40, '1');
-  BmpSpec spec = OneBitBmp({b, a});  // bottom row (stored first) all '0'
-  spec.TruncateTo = 62 + 8 + 2;
-  std::istringstream file(BuildBmp(spec));
+  BmpSpec layout = OneBitBmp({b, a});  // bottom row (stored first) all '0'
+  layout.TruncateTo = 62 + 8 + 2;
+  std::istringstream file(BuildBmp(layout));
   const BitmapHeaderInfo info = ReadBitmapHeader(file, "test.bmp");
   BitmapRowReader rows(file, info, "test.bmp");
   RowBuffer row{};
@@ -138,24 +138,24 @@ TEST(BitmapRowReaderTest, ALastRowCutShortKeepsThePreviousBytes) {
 }
 
 TEST(ReadBitmapHeaderTest, OtherBitCountsAreReadAsOneBit) {
-  BmpSpec spec = OneBitBmp({"01"});
-  spec.BitCount = 24;
-  spec.Palette.clear();  // no colour table above 8 bits
-  spec.ColorsUsed = 0;
-  EXPECT_EQ(Header(BuildBmp(spec)).BitCount, 24);
+  BmpSpec layout = OneBitBmp({"01"});
+  layout.BitCount = 24;
+  layout.Palette.clear();  // no colour table above 8 bits
+  layout.ColorsUsed = 0;
+  EXPECT_EQ(Header(BuildBmp(layout)).BitCount, 24);
 }
 
 TEST(ReadBitmapHeaderTest, RefusesWhatCannotBeReadSoundly) {
   struct Case {
     const char* Name;
-    BmpSpec Spec;
+    BmpSpec Layout;
     const char* Message;
   };
   const BmpSpec good = OneBitBmp({"0101", "1010"});
   auto with = [&](auto change) {
-    BmpSpec spec = good;
-    change(spec);
-    return spec;
+    BmpSpec layout = good;
+    change(layout);
+    return layout;
   };
   const std::vector<Case> cases = {
       {"no signature", with([](BmpSpec& s) { s.Magic = "PK"; }), "'test.bmp' is not a BMP picture"},
@@ -182,7 +182,7 @@ TEST(ReadBitmapHeaderTest, RefusesWhatCannotBeReadSoundly) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
     try {
-      Header(BuildBmp(c.Spec));
+      Header(BuildBmp(c.Layout));
       ADD_FAILURE() << "not refused";
     } catch (const RefusedFileError& e) {
       EXPECT_EQ(std::string(e.what()), c.Message);
@@ -193,9 +193,9 @@ TEST(ReadBitmapHeaderTest, RefusesWhatCannotBeReadSoundly) {
 TEST(ReadBitmapHeaderTest, TakesEveryKnownInformationHeaderSize) {
   for (std::uint32_t size : {40u, 52u, 56u, 64u, 108u, 124u}) {
     SCOPED_TRACE(size);
-    BmpSpec spec = OneBitBmp({"01"});
-    spec.InfoHeaderSize = size;
-    EXPECT_EQ(MachinedRows(BuildBmp(spec)), std::vector<std::string>{"#."});
+    BmpSpec layout = OneBitBmp({"01"});
+    layout.InfoHeaderSize = size;
+    EXPECT_EQ(MachinedRows(BuildBmp(layout)), std::vector<std::string>{"#."});
   }
 }
 

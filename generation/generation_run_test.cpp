@@ -201,12 +201,12 @@ TEST_F(GenerationRunTest, WithoutShiftTheShiftTextIsZero) {
 
 TEST_F(GenerationRunTest, ATopDownPictureMachinesLikeItsBottomUpTwin) {
   UsePostProcessor(MovesOnly);
-  BmpSpec spec = OneBitBmp({"011", "101", "110"});
-  UsePictureBytes(BuildBmp(spec));
+  BmpSpec layout = OneBitBmp({"011", "101", "110"});
+  UsePictureBytes(BuildBmp(layout));
   ASSERT_TRUE(Generate());
   const std::string bottomUp = Program("part.txt");
-  spec.Height = -3;
-  UsePictureBytes(BuildBmp(spec));
+  layout.Height = -3;
+  UsePictureBytes(BuildBmp(layout));
   ASSERT_TRUE(Generate());
   EXPECT_EQ(Program("part.txt"), bottomUp);
   EXPECT_EQ(bottomUp, "1,0\r\n0.5,0.5\r\n0,1\r\n");
@@ -214,9 +214,9 @@ TEST_F(GenerationRunTest, ATopDownPictureMachinesLikeItsBottomUpTwin) {
 
 TEST_F(GenerationRunTest, OtherBitCountsWarnAndGoOn) {
   UsePostProcessor(MovesOnly);
-  BmpSpec spec = OneBitBmp({"0"});
-  spec.BitCount = 4;
-  UsePictureBytes(BuildBmp(spec));
+  BmpSpec layout = OneBitBmp({"0"});
+  layout.BitCount = 4;
+  UsePictureBytes(BuildBmp(layout));
   ASSERT_TRUE(Generate());
   EXPECT_EQ(Warnings, std::vector<std::string>{Texts.MsgNotOneBit});
 }

@@ -64,9 +64,7 @@ class RasterScanTest : public ::testing::Test {
 
 TEST_F(RasterScanTest, JoinsNeighboursIntoStrokesInEitherDirection) {
   EXPECT_EQ(Scan(), "M 0.5 1 0;S;Y;M 2 2 0;");
-  pelk::Run = {.PitchX = 0.5, .PitchY = 0.5, .ScanLeftToRight = false};
-  pelk::Run.Header.IndexOneDark = true;
-  pelk::Run.Row[0] = 0b01101000;
+  pelk::Run.ScanLeftToRight = false;
   EXPECT_EQ(Scan(), "M 2 2 0;Y;M 1 0.5 0;S;");
 }
 
@@ -140,7 +138,8 @@ TEST(SetZeroPointTest, EveryZeroPointGivesItsWorkArea) {
                  Case{5, "-25", "-15", "25", "15", -25, -15}}) {
     SCOPED_TRACE(c.ZeroPoint);
     Variables = {};
-    pelk::Run = {.PitchX = 0.5, .PitchY = 0.5};
+    pelk::Run = {};
+    pelk::Run.PitchX = pelk::Run.PitchY = 0.5;
     Picture.PictureWidth = 100;
     Picture.PictureHeight = 60;
     Options.ZeroPoint = c.ZeroPoint;

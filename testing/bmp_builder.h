@@ -17,6 +17,8 @@ struct Rgb {
   std::uint8_t B = 0;
 };
 
+/// A BMP file to build: by default a one-bit picture, rows bottom-up, palette
+/// [black, white], colour count 0 (meaning 2), no rows.
 struct BmpSpec {
   std::string Magic = "BM";  // the first bytes of the file
   std::int32_t Width = 0;    // written as given (a 12-byte header keeps the low 16 bits)

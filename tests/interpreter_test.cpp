@@ -10,10 +10,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <locale>
 #include <map>
 #include <sstream>
 #include <string>
-#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -166,7 +166,9 @@ InterpreterRun RunInterpreter(const fs::path& rs274, const fs::path& program, co
   InterpreterRun run;
   const fs::path out = folder / "canon.txt";
   const fs::path err = folder / "rs274-errors.txt";
-  const int status = RunShell(Quoted(rs274.string()) + " -g " + Quoted(program.string()) + " < /dev/null > " +
+  // rs274 keeps its tool table in a file in the home folder; a home of its own keeps
+  // interpreters that run at the same time apart.
+  const int status = RunShell("HOME=" + Quoted(folder.string()) + " " + Quoted(rs274.string()) + " -g " + Quoted(program.string()) + " < /dev/null > " +
                               Quoted(out.string()) + " 2> " + Quoted(err.string()));
   std::string errors;
   for (const std::string& line : Lines(ReadBinaryFile(err))) {
@@ -477,7 +479,7 @@ class SamplePostProcessorTest : public ::testing::TestWithParam<SampleRun>, prot
   void SetUp() override { FindInterpreter(); }
 };
 
-TEST_P(SamplePostProcessorTest, InterpreterAcceptsTheProgramAndItMachinesExactlyTheBlackPixels) {
+TEST_P(SamplePostProcessorTest, InterpreterAcceptsItsProgramWhichMachinesExactlyTheBlackPixels) {
   const SampleRun& s = GetParam();
   const fs::path source = PELK_SOURCE_DIR;
   const fs::path postProcessor = source / "examples" / s.PostProcessor;
@@ -491,6 +493,7 @@ TEST_P(SamplePostProcessorTest, InterpreterAcceptsTheProgramAndItMachinesExactly
   job.Dwell = s.Dwell;
   const auto number = [](double value) {
     std::ostringstream text;
+    text.imbue(std::locale::classic());
     text << value;
     return text.str();
   };

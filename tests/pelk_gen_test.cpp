@@ -125,10 +125,10 @@ TEST_F(PelkGenTest, CanSaveTheParametersItUsedAsASettingsFile) {
 }
 
 TEST_F(PelkGenTest, APictureThatIsNotOneBitWarnsAndGoesOn) {
-  BmpSpec spec = OneBitBmp({"01"});
-  spec.BitCount = 8;
-  spec.ColorsUsed = 2;
-  WriteBinaryFile("logo.bmp", BuildBmp(spec));
+  BmpSpec layout = OneBitBmp({"01"});
+  layout.BitCount = 8;
+  layout.ColorsUsed = 2;
+  WriteBinaryFile("logo.bmp", BuildBmp(layout));
   const Result r = GenLogo({});
   EXPECT_EQ(r.Status, 0);
   EXPECT_EQ(r.Err, "pelk-gen: warning: Nem 1 bites BMP formátum! A kimenet nem lesz megfelelő!\n");

@@ -459,7 +459,8 @@ void PictureMaker::BlackRow(std::int32_t y, std::span<std::uint8_t> bits) const 
 }
 
 bool PictureMaker::IsBlack(std::int32_t x, std::int32_t y) const {
-  if (x < 0 || x >= options_.Width) throw std::out_of_range("pixel outside the picture");
+  if (x < 0 || x >= options_.Width || y < 0 || y >= options_.Height)
+    throw std::out_of_range("pixel outside the picture");
   if (options_.Kind == PictureKind::Random && !allBlack_)
     return RandomPixelIsBlack(options_.Seed, blackBelow_, options_.Width, x, y);
   std::vector<std::uint8_t> row(RowBytes());

@@ -1,0 +1,27 @@
+# Shared by the set-up scripts: installs Debian packages that are missing.
+
+# Runs a command as root: directly when we are root, else through sudo.
+as_root() {
+  if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
+}
+
+# install_packages NAME...: installs those of the packages that are not installed yet.
+install_packages() {
+  local missing=()
+  local package
+  for package in "$@"; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "Installing: ${missing[*]}"
+  as_root env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+  as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+# The packages that building the batch program needs.
+BUILD_PACKAGES=(g++ make cmake)
+# What the tests need besides: GoogleTest, and a real G-code interpreter that checks the programs.
+TEST_PACKAGES=(libgtest-dev libgmock-dev linuxcnc-uspace)
+
+# Parallel build jobs: the machine's cores.
+jobs() { nproc 2>/dev/null || echo 2; }
