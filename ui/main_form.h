@@ -1,0 +1,148 @@
+#pragma once
+// The main window: every control with its name, default, caption and hint, the option
+// groups, and every command of the tool bar as a handler. Nothing here draws: the Qt
+// binding shows these controls on widgets, and tests drive them through a fake platform.
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "model/parameter_set.h"
+#include "platform/application.h"
+#include "platform/controls.h"
+#include "platform/platform.h"
+
+namespace pelk {
+
+/// The window caption; the application title (Application::Title) has no point.
+inline constexpr const char* WindowCaption = "Pelk V0.631";
+/// Label31 before the first run.
+inline constexpr const char* InitialTimeCaption = " 0:00:00:00";
+
+class TMainForm {
+ public:
+  TMainForm(Application& application, Platform& platform);
+  TMainForm(const TMainForm&) = delete;
+  TMainForm& operator=(const TMainForm&) = delete;
+
+  // Tool bar and its buttons.
+  Panel SpeedBar{"SpeedBar"};
+  SpeedButton SpeedButton8{"SpeedButton8"}, SpeedButton9{"SpeedButton9"}, SpeedButton2{"SpeedButton2"},
+      SpeedButton1{"SpeedButton1"}, SpeedButton3{"SpeedButton3"}, SpeedButton7{"SpeedButton7"},
+      SpeedButton5{"SpeedButton5"};
+
+  // Panels.
+  Panel pan1{"pan1"}, pan2{"pan2"}, pan3{"pan3"}, pan4{"pan4"}, pan5{"pan5"};
+  Panel Panel1{"Panel1"}, Panel2{"Panel2"}, Panel3{"Panel3"}, Panel4{"Panel4"}, Panel5{"Panel5"},
+      Panel6{"Panel6"}, Panel7{"Panel7"}, Panel8{"Panel8"}, Panel9{"Panel9"};
+
+  // Pictures: the zero-point picture, the preview and the logo (a click writes Labels.txt).
+  Image Image1{"Image1"}, Image5{"Image5"}, Image6{"Image6"};
+
+  // Fields.
+  Edit Edit1{"Edit1"}, Edit2{"Edit2"}, Edit3{"Edit3"}, Edit4{"Edit4"}, Edit5{"Edit5"}, Edit6{"Edit6"},
+      Edit7{"Edit7"}, Edit8{"Edit8"}, Edit9{"Edit9"}, Edit10{"Edit10"}, Edit11{"Edit11"}, Edit12{"Edit12"},
+      Edit13{"Edit13"}, Edit14{"Edit14"}, Edit15{"Edit15"}, Edit16{"Edit16"}, Edit17{"Edit17"}, Edit18{"Edit18"},
+      Edit19{"Edit19"}, Edit20{"Edit20"}, Edit21{"Edit21"}, Edit22{"Edit22"}, Edit23{"Edit23"}, Edit24{"Edit24"},
+      Edit25{"Edit25"};
+
+  // Check boxes (there is no CheckBox20).
+  CheckBox CheckBox1{"CheckBox1"}, CheckBox2{"CheckBox2"}, CheckBox3{"CheckBox3"}, CheckBox4{"CheckBox4"},
+      CheckBox5{"CheckBox5"}, CheckBox6{"CheckBox6"}, CheckBox7{"CheckBox7"}, CheckBox8{"CheckBox8"},
+      CheckBox9{"CheckBox9"}, CheckBox10{"CheckBox10"}, CheckBox11{"CheckBox11"}, CheckBox12{"CheckBox12"},
+      CheckBox13{"CheckBox13"}, CheckBox14{"CheckBox14"}, CheckBox15{"CheckBox15"}, CheckBox16{"CheckBox16"},
+      CheckBox17{"CheckBox17"}, CheckBox18{"CheckBox18"}, CheckBox19{"CheckBox19"}, CheckBox21{"CheckBox21"},
+      CheckBox22{"CheckBox22"}, CheckBox23{"CheckBox23"}, CheckBox24{"CheckBox24"};
+
+  // Labels. The 28 whose captions a language file replaces, the estimated time, and the
+  // axis labels of the acceleration panel.
+  Label label1{"label1"}, Label2{"Label2"}, Label3{"Label3"}, Label4{"Label4"}, Label6{"Label6"},
+      Label7{"Label7"}, Label8{"Label8"}, Label9{"Label9"}, Label10{"Label10"}, Label12{"Label12"},
+      Label13{"Label13"}, Label14{"Label14"}, Label15{"Label15"}, Label16{"Label16"}, Label17{"Label17"},
+      Label18{"Label18"}, Label19{"Label19"}, Label20{"Label20"}, Label21{"Label21"}, Label22{"Label22"},
+      Label23{"Label23"}, Label25{"Label25"}, Label26{"Label26"}, Label27{"Label27"}, Label30{"Label30"},
+      Label34{"Label34"}, Label35{"Label35"}, Label36{"Label36"};
+  Label Label31{"Label31"};
+  Label Label28{"Label28"}, Label29{"Label29"}, Label33{"Label33"};  // "X:", "Y:", "Z:"
+
+  // Status bars.
+  StatusBar StatusBar1{"StatusBar1", {130, 235, 220, 0}};
+  StatusBar StatusBar2{"StatusBar2", {365, 0}};
+
+  /// The field Edit k and the box CheckBox k by number (nullptr for CheckBox20).
+  Edit& EditNumber(int k);
+  CheckBox* CheckBoxNumber(int k);
+
+  // Commands of the tool bar and the hidden menus.
+  void SpeedButton8Click();  // open a picture
+  void SpeedButton9Click();  // choose the post-processor
+  void FileSave();           // generate the program
+  void FileOpen();           // open a settings file
+  void FileSaveAs();         // save the settings
+  void HelpAbout();
+  void HelpContents();
+  void HelpSearch();
+  void HelpHowToUse();
+
+  // Change handlers of the fields: the field rule.
+  void Edit1Change();
+  void Edit2Change();
+  void Edit3Change();
+  void Edit4Change();
+  void Edit5Change();
+  void Edit6Change();
+  void Edit7Change();
+  void Edit8Change();
+  void Edit9Change();
+  void Edit10Change();
+  void Edit11Change();
+  void Edit12Change();
+  void Edit13Change();
+  void Edit14Change();
+  void Edit15Change();
+  void Edit16Change();
+  void Edit17Change();
+  void Edit18Change();
+  void Edit19Change();
+  void Edit20Change();
+  void Edit21Change();
+  void Edit22Change();
+  void Edit23Change();
+  void Edit24Change();
+  void Edit25Change();
+
+  // Click handlers of the boxes: the option group rule and the single boxes.
+  void CheckBox1Click();
+  void CheckBox2Click();
+  void CheckBox3Click();
+  void CheckBox4Click();
+  void CheckBox5Click();
+  void CheckBox6Click();
+  void CheckBox7Click();
+  void CheckBox8Click();
+  void CheckBox9Click();
+  void CheckBox10Click();
+  void CheckBox11Click();
+  void CheckBox12Click();
+  void CheckBox13Click();
+  void CheckBox14Click();
+  void CheckBox15Click();
+  void CheckBox16Click();
+  void CheckBox17Click();
+  void CheckBox18Click();
+  void CheckBox19Click();
+  void CheckBox21Click();
+  void CheckBox22Click();
+  void CheckBox23Click();
+  void CheckBox24Click();
+
+  // The settings of the window (settings file commands, picture opening, start-up).
+  /// Reads every stored field and box silently into a parameter set.
+  ParameterSet ReadParametersSilently();
+
+  Application& App;
+  Platform& Plat;
+};
+
+}  // namespace pelk
