@@ -3,8 +3,10 @@
 #include <cerrno>
 #include <fstream>
 #include <memory>
+#include <optional>
 
 #include "bitmap/bitmap_reader.h"
+#include "generation/move_writer.h"
 #include "generation/raster_scan.h"
 #include "model/errors.h"
 #include "model/files.h"
@@ -21,13 +23,6 @@ std::string OutputPath;
 
 namespace {
 
-constexpr std::size_t DrainSize = 1 << 18;
-
-void Drain(ProgramText& text, AtomicFile& file) {
-  file.Write(text.Text);
-  text.Text.clear();
-}
-
 std::string UpperCase(std::string text) {
   for (char& c : text) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
@@ -37,7 +32,9 @@ std::string UpperCase(std::string text) {
 
 }  // namespace
 
-bool GenerateProgram(const RunCallbacks& callbacks) {
+bool GenerateProgram(const RunCallbacks& callbacks) { return GenerateProgram(callbacks, ScanPath::Fast); }
+
+bool GenerateProgram(const RunCallbacks& callbacks, ScanPath path) {
   const std::string& picturePath = Picture.PicturePath;
   std::ifstream bitmap;
   std::unique_ptr<char[]> bitmapBuffer(new char[1 << 16]);
@@ -77,27 +74,37 @@ bool GenerateProgram(const RunCallbacks& callbacks) {
   Variables.Set(Slot::Pname, UpperCase(Params.ProgramNameText));
 
   ProgramText text;
-  text.Text.reserve(DrainSize + 65536);
+  text.Text.reserve(ProgramText::DrainSize + 65536);
+  text.File = output.get();
   WriteHeaderSection(text.Text);
   if (!Options.ShiftOn) Params.ShiftText = "0";
 
   BitmapRowReader rows(bitmap, Run.Header, pictureName);
   const std::int64_t totalRows = Run.Header.Height;
+  std::optional<MoveWriter> writer;
+  std::optional<FastRowScanner> scanner;
+  if (path == ScanPath::Fast) {
+    writer.emplace(Options.DwellOn);
+    scanner.emplace(*writer);
+  }
+  const auto scanRow = [&] {
+    if (scanner) scanner->ScanRow(text); else ScanRow(text);
+  };
   while (rows.ReadNextRow(Run.Row) > 0) {
     Run.RowRepeatOffset = 0;
-    ScanRow(text);
+    scanRow();
     if (Options.ScanMode == 2) Run.ScanLeftToRight = !Run.ScanLeftToRight;
     if (Options.RowRepeatOn) {
       Run.RowRepeatOffset = ParseNumber(Params.RowRepeatText);
-      ScanRow(text);
+      scanRow();
     }
     ++Run.RowIndex;
-    if (text.Text.size() >= DrainSize) Drain(text, *output);
     if (callbacks.Progress) callbacks.Progress(Run.RowIndex, totalRows);
   }
+  if (writer) writer->StoreVariables();
 
   WriteProgramEndSection(text.Text, Run.Flags);
-  Drain(text, *output);
+  text.Drain();
   bitmap.close();
   output->Commit();
   return true;

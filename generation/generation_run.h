@@ -28,4 +28,10 @@ extern std::string OutputPath;
 /// failure (thrown to the caller) leaves an existing file of that name as it was.
 bool GenerateProgram(const RunCallbacks& callbacks);
 
+/// How the rows are turned into program text: the prepared fast writer, or the
+/// straightforward ScanRow and WriteMovingSection (which tests compare it with). Both
+/// write the same bytes.
+enum class ScanPath { Fast, Straightforward };
+bool GenerateProgram(const RunCallbacks& callbacks, ScanPath path);
+
 }  // namespace pelk

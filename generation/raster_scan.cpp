@@ -1,8 +1,15 @@
 #include "generation/raster_scan.h"
 
+#include <bit>
 #include <cmath>
+#include <cstring>
+#if defined(_MSC_VER)
+#include <stdlib.h>
+#endif
 
+#include "generation/move_writer.h"
 #include "generation/time_estimate.h"
+#include "model/files.h"
 #include "model/job_model.h"
 #include "model/number_text.h"
 #include "model/picture_state.h"
@@ -87,6 +94,11 @@ void ScanRow(ProgramText& out) {
   }
 }
 
+void ProgramText::Drain() {
+  if (File) File->Write(Text);
+  Text.clear();
+}
+
 void EmitPoint(std::int32_t column, ProgramText& out) {
   const double endX = static_cast<double>(static_cast<long double>(column) * Run.PitchX + Run.OffsetX);
   double startX = static_cast<double>(static_cast<long double>(Run.RunStartColumn) * Run.PitchX + Run.OffsetX);
@@ -108,7 +120,120 @@ void EmitPoint(std::int32_t column, ProgramText& out) {
   Variables.Set(Slot::Sl, FormatGeneral(lineEndX));
   Run.Flags.SameY = Run.PreviousY == y;
   WriteMovingSection(out.Text, Run.Flags);
+  out.DrainWhenFull();
   Run.RunStarted = false;
+  const long double dy = static_cast<long double>(Run.PreviousY) - y;
+  const long double dx = static_cast<long double>(startX) - lineEndX;
+  Run.TotalTime += MoveTime(static_cast<double>(std::sqrt(dy * dy + dx * dx)));
+  Run.PreviousY = y;
+}
+
+namespace {
+
+// The 64 pixels of word `index` of a row, the leftmost in the highest bit.
+std::uint64_t RowWord(const RowBuffer& row, std::size_t index) {
+  std::uint64_t word;
+  std::memcpy(&word, row.data() + index * 8, 8);
+  if constexpr (std::endian::native == std::endian::little) {
+#if defined(_MSC_VER)
+    word = _byteswap_uint64(word);
+#else
+    word = __builtin_bswap64(word);
+#endif
+  }
+  return word;
+}
+
+}  // namespace
+
+FastRowScanner::FastRowScanner(MoveWriter& writer) : writer_(writer) { runs_.reserve(2 * 32768 + 2); }
+
+void FastRowScanner::ScanRow(ProgramText& out) {
+  const std::int32_t width = Picture.PictureWidth;
+  Run.RunStarted = false;
+  if (width <= 0) return;
+  // Which stored bit is machined: a pixel is machined when its palette entry is dark and
+  // black is machined, or light and white is machined.
+  const bool oneMachined = Run.Header.IndexOneDark != Options.MachineWhite;
+  const bool zeroMachined = Run.Header.IndexZeroDark != Options.MachineWhite;
+  if (!oneMachined && !zeroMachined) return;
+  const std::uint64_t flip = zeroMachined ? ~std::uint64_t{0} : 0;
+  const bool every = oneMachined && zeroMachined;
+
+  // The stretches of machined pixels, left to right.
+  runs_.clear();
+  const std::size_t words = (static_cast<std::size_t>(width) + 63) / 64;
+  std::int32_t open = -1;  // first column of a stretch that reaches the end of the last word
+  for (std::size_t w = 0; w < words; ++w) {
+    std::uint64_t bits = every ? ~std::uint64_t{0} : RowWord(Run.Row, w) ^ flip;
+    const std::int32_t base = static_cast<std::int32_t>(w * 64);
+    if (w + 1 == words && width % 64 != 0) bits &= ~std::uint64_t{0} << (64 - width % 64);
+    std::int32_t position = 0;  // bits of this word already looked at
+    while (position < 64) {
+      const std::uint64_t rest = bits << position;
+      if (open < 0) {
+        if (rest == 0) break;
+        position += std::countl_zero(rest);
+        open = base + position;
+      } else {
+        const int ones = std::countl_one(rest);
+        position += ones;
+        if (position >= 64) break;  // the stretch goes on in the next word
+        runs_.push_back(open);
+        runs_.push_back(base + position - 1);
+        open = -1;
+      }
+    }
+  }
+  if (open >= 0) {
+    runs_.push_back(open);
+    runs_.push_back(width - 1);
+  }
+
+  const std::size_t count = runs_.size() / 2;
+  for (std::size_t k = 0; k < count; ++k) {
+    const std::size_t r = Run.ScanLeftToRight ? k : count - 1 - k;
+    const std::int32_t first = runs_[2 * r];
+    const std::int32_t last = runs_[2 * r + 1];
+    if (Run.ScanLeftToRight) {
+      if (Options.JoinAdjacent) {
+        Emit(first, last, out);
+      } else {
+        for (std::int32_t x = first; x <= last; ++x) Emit(x, x, out);
+      }
+    } else {
+      if (Options.JoinAdjacent) {
+        Emit(last, first, out);
+      } else {
+        for (std::int32_t x = last; x >= first; --x) Emit(x, x, out);
+      }
+    }
+  }
+}
+
+// EmitPoint for a move from `startColumn` to `column`, with the same arithmetic.
+void FastRowScanner::Emit(std::int32_t startColumn, std::int32_t column, ProgramText& out) {
+  Run.RunStartColumn = startColumn;
+  const double endX = static_cast<double>(static_cast<long double>(column) * Run.PitchX + Run.OffsetX);
+  double startX = static_cast<double>(static_cast<long double>(startColumn) * Run.PitchX + Run.OffsetX);
+  const double y = static_cast<double>(static_cast<long double>(Run.RowIndex) * Run.PitchY + Run.RowRepeatOffset +
+                                       Run.OffsetY);
+  if (!shiftRead_) {
+    shift_ = ParseNumber(Params.ShiftText);  // the same text for the whole run
+    shiftRead_ = true;
+  }
+  double lineEndX;
+  if (Run.ScanLeftToRight) {
+    lineEndX = static_cast<double>(endX + shift_);
+  } else {
+    lineEndX = endX;
+    startX = static_cast<double>(startX + shift_);
+  }
+  Run.Flags.StrokeMove = lineEndX != startX;
+  if (Run.Flags.StrokeMove) Run.Flags.StrokeInRun = true;
+  Run.Flags.SameY = Run.PreviousY == y;
+  writer_.Write(startX, lineEndX, y, Run.Flags.SameY, Run.Flags.StrokeMove, out.Text);
+  out.DrainWhenFull();
   const long double dy = static_cast<long double>(Run.PreviousY) - y;
   const long double dx = static_cast<long double>(startX) - lineEndX;
   Run.TotalTime += MoveTime(static_cast<double>(std::sqrt(dy * dy + dx * dx)));

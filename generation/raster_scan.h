@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "bitmap/bitmap_reader.h"
 #include "postprocessor/template_expansion.h"
@@ -31,9 +32,19 @@ extern RunState Run;
 /// and ZeroPoint, and sets PreviousY below ymin so that no first move has the same Y.
 void SetZeroPoint();
 
-/// Where the moving sections of a run go. The run drains it to the program file.
+class AtomicFile;
+class MoveWriter;
+
+/// Where the moving sections of a run go. When it has a file, the text is written to it
+/// whenever a good amount has gathered, so the memory stays the same for any picture.
 struct ProgramText {
+  static constexpr std::size_t DrainSize = 1 << 18;
   std::string Text;
+  AtomicFile* File = nullptr;
+  void Drain();
+  void DrainWhenFull() {
+    if (Text.size() >= DrainSize) Drain();
+  }
 };
 
 /// Scans the row in Run.Row once in the current direction and emits its moves.
@@ -42,5 +53,23 @@ void ScanRow(ProgramText& out);
 /// Emits the move that ends at column `column` and starts at Run.RunStartColumn: sets xa,
 /// ya, sl and the flags, writes the moving section and adds the move's time.
 void EmitPoint(std::int32_t column, ProgramText& out);
+
+/// The same scan and moves, row by row, writing the very same text: the row is taken a
+/// word of 64 pixels at a time, so words without a machined pixel cost next to nothing,
+/// and the moving section is written by a MoveWriter prepared for the run.
+class FastRowScanner {
+ public:
+  explicit FastRowScanner(MoveWriter& writer);
+  /// Scans the row in Run.Row once in the current direction, as ScanRow does.
+  void ScanRow(ProgramText& out);
+
+ private:
+  void Emit(std::int32_t startColumn, std::int32_t column, ProgramText& out);
+
+  MoveWriter& writer_;
+  std::vector<std::int32_t> runs_;  // first and last column of each machined stretch of the row
+  bool shiftRead_ = false;
+  long double shift_ = 0;
+};
 
 }  // namespace pelk

@@ -19,7 +19,7 @@ LanguageTexts DefaultLanguageTexts() {
   t.MsgProgramSaved = Cp1250FromUtf8("Kód sikeresen mentve.");
   t.MsgAccessBlocked = Cp1250FromUtf8("Hozzáférést valami akadályozza!");
   t.MsgNotOneBit = Cp1250FromUtf8("  Nem 1 bites BMP formátum!\r\n A kimenet nem lesz megfelelő!");
-  t.AboutText = Cp1250FromUtf8("Időnként nézz be ide: ");
+  t.AboutText = Cp1250FromUtf8("Időnként nézz be ide: https://pelk.example.org");
   return t;
 }
 

@@ -26,19 +26,8 @@ void AdvanceSequence() {
 
 void ExpandInto(std::string_view line, std::string& out) {
   bool sequenceUsed = false;
-  std::size_t i = 0;
-  while (i < line.size()) {
-    const std::size_t open = line.find('[', i);
-    const std::size_t close = open == std::string_view::npos ? open : line.find(']', open + 1);
-    if (close == std::string_view::npos) {
-      // No placeholder left: a "[" without a "]" after it is copied as text.
-      out.append(line.substr(i));
-      break;
-    }
-    out.append(line.substr(i, open - i));
-    const std::string_view name = line.substr(open + 1, std::min(close - open - 1, PlaceholderLimit));
-    out.append(LookupVariable(name, sequenceUsed));
-    i = close + 1;
+  for (const TemplatePart& part : SplitTemplateLine(line)) {
+    out.append(part.Placeholder ? std::string_view(LookupVariable(part.Text, sequenceUsed)) : part.Text);
   }
   if (sequenceUsed) AdvanceSequence();
 }
@@ -70,19 +59,57 @@ bool SkipConditionals(const std::vector<std::string>& lines, std::size_t& line, 
 
 void WriteConditionalSection(Section section, bool sameY, bool strokeFlag, bool dwellOn, std::string& out) {
   const std::vector<std::string>& lines = Sections[section];
-  if (lines.empty()) return;
-  const std::size_t last = lines.size() - 1;
-  for (std::size_t line = 0; line != last; ++line) {
-    while (SkipConditionals(lines, line, last, sameY, strokeFlag, dwellOn)) {
-    }
-    if (line == last) break;
-    if (StartsWith(lines[line], "end")) continue;  // end lines are never written
+  for (std::size_t line : WrittenLines(lines, sameY, strokeFlag, dwellOn)) {
     ExpandInto(lines[line], out);
     out += "\r\n";
   }
 }
 
 }  // namespace
+
+std::vector<TemplatePart> SplitTemplateLine(std::string_view line) {
+  std::vector<TemplatePart> parts;
+  std::size_t i = 0;
+  while (i < line.size()) {
+    const std::size_t open = line.find('[', i);
+    const std::size_t close = open == std::string_view::npos ? open : line.find(']', open + 1);
+    if (close == std::string_view::npos) {
+      // No placeholder left: a "[" without a "]" after it is copied as text.
+      parts.push_back({line.substr(i), false});
+      break;
+    }
+    if (open > i) parts.push_back({line.substr(i, open - i), false});
+    parts.push_back({line.substr(open + 1, std::min(close - open - 1, PlaceholderLimit)), true});
+    i = close + 1;
+  }
+  return parts;
+}
+
+std::vector<std::size_t> WrittenLines(const std::vector<std::string>& lines, bool sameY, bool strokeFlag,
+                                      bool dwellOn) {
+  std::vector<std::size_t> written;
+  if (lines.empty()) return written;
+  const std::size_t last = lines.size() - 1;
+  for (std::size_t line = 0; line != last; ++line) {
+    while (SkipConditionals(lines, line, last, sameY, strokeFlag, dwellOn)) {
+    }
+    if (line == last) break;
+    if (StartsWith(lines[line], "end")) continue;  // end lines are never written
+    written.push_back(line);
+  }
+  return written;
+}
+
+int SlotOfName(std::string_view name) {
+  std::string key(name);
+  for (char& c : key) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  for (int s = 1; s <= VariableCount; ++s) {
+    if (VariableNames[s] == key) return s;
+  }
+  return 0;
+}
 
 std::string FormatNumber(int scaleExponent, int decimals, long double value) {
   long double scaled = value * PowersOfTen[scaleExponent];
@@ -95,17 +122,7 @@ std::string FormatNumber(int scaleExponent, int decimals, long double value) {
 }
 
 std::string LookupVariable(std::string_view name, bool& sequenceUsed) {
-  std::string key(name);
-  for (char& c : key) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  int slot = 0;
-  for (int s = 1; s <= VariableCount; ++s) {
-    if (VariableNames[s] == key) {
-      slot = s;
-      break;
-    }
-  }
+  const int slot = SlotOfName(name);
   std::string text;
   if (slot == 0) {
     text = "[" + std::string(name) + "]";

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace pelk {
 
@@ -32,6 +33,25 @@ std::string LookupVariable(std::string_view name, bool& sequenceUsed);
 /// Expands one template line (without its line end) and advances the sequence number
 /// once when the line showed it.
 std::string ExpandTemplateLine(std::string_view line);
+
+/// A piece of a template line: text copied as it stands, or a placeholder's name (its
+/// first 16 characters, without the brackets).
+struct TemplatePart {
+  std::string_view Text;
+  bool Placeholder = false;
+};
+
+/// Splits a template line into its text and placeholders: a placeholder runs from a "["
+/// to the next "]"; a "[" without a "]" after it starts text that runs to the line's end.
+std::vector<TemplatePart> SplitTemplateLine(std::string_view line);
+
+/// The slot a placeholder name (compared without regard to ASCII case) names; 0 for none.
+int SlotOfName(std::string_view name);
+
+/// The lines of a moving or program-end section (indices, the closing line last) that are
+/// written for the given flags: conditional and end lines never are.
+std::vector<std::size_t> WrittenLines(const std::vector<std::string>& lines, bool sameY, bool strokeFlag,
+                                      bool dwellOn);
 
 /// Each writer appends its section's lines to `out`, every line ended by CR LF.
 void WriteHeaderSection(std::string& out);

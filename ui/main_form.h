@@ -12,6 +12,7 @@
 #include "platform/application.h"
 #include "platform/controls.h"
 #include "platform/platform.h"
+#include "settings/settings_record.h"
 
 namespace pelk {
 
@@ -19,9 +20,13 @@ namespace pelk {
 inline constexpr const char* WindowCaption = "Pelk V0.631";
 /// Label31 before the first run.
 inline constexpr const char* InitialTimeCaption = " 0:00:00:00";
+/// Label31 after a run whose total is no meaningful time (accelerations or feeds of zero).
+inline constexpr const char* UnknownTimeCaption = " ismeretlen";
 
 class TMainForm {
  public:
+  /// Every control with its default text or state, caption and hint, and every handler
+  /// wired. Runs no handler and touches no state outside the window.
   TMainForm(Application& application, Platform& platform);
   TMainForm(const TMainForm&) = delete;
   TMainForm& operator=(const TMainForm&) = delete;
@@ -138,11 +143,33 @@ class TMainForm {
   void CheckBox24Click();
 
   // The settings of the window (settings file commands, picture opening, start-up).
-  /// Reads every stored field and box silently into a parameter set.
+  /// Reads every field and box silently into a parameter set.
   ParameterSet ReadParametersSilently();
+  /// Reads the window into a settings record: also sets every field's parameter text and
+  /// the stored boxes' bytes of StoredFlags.
+  SettingsRecord CollectSettings();
+  /// Sets the stored fields and boxes from a record without running their handlers, the
+  /// hint display from the hints box, and marks the settings as loaded.
+  void ApplySettings(const SettingsRecord& record);
+  /// Shows the settings prefix and `shownName` (a text) in the status bar, then reads the
+  /// settings file at `path` and applies it. A failed read changes no control.
+  void LoadSettingsFile(const std::string& path, const std::string& shownName);
+
+  /// Loads the post-processor file at `path` and makes it the selected one: what the
+  /// selection command does after its dialog, and what start-up does for the file chosen
+  /// last.
+  void LoadSelectedPostProcessor(const std::string& path);
 
   Application& App;
   Platform& Plat;
+
+ private:
+  /// The field rule that every EditkChange runs for its field.
+  void CheckField(int k);
+  /// The work-area text of the status bar from the picture's size and the pitch fields.
+  void ShowWorkArea();
+  /// Clears the other boxes of the clicked box's option group and keeps it checked.
+  void ApplyOptionGroup(int k);
 };
 
 }  // namespace pelk

@@ -1,0 +1,161 @@
+// The prepared writer and the word-wise row scan against the straightforward reading of
+// the rules (ScanRow, EmitPoint, WriteMovingSection), on many random small jobs: the same
+// program bytes, the same estimate, the same job variables afterwards, the same errors.
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "generation/generation_run.h"
+#include "generation/job_setup.h"
+#include "generation/raster_scan.h"
+#include "generation/time_estimate.h"
+#include "model/files.h"
+#include "model/job_model.h"
+#include "model/picture_state.h"
+#include "postprocessor/format_settings.h"
+#include "postprocessor/post_processor_file.h"
+#include "testing/bmp_builder.h"
+#include "testing/temp_folder.h"
+
+namespace pelk {
+namespace {
+
+struct Job {
+  std::string Picture;
+  std::string PostProcessor;
+  ParameterSet Parameters;
+};
+
+struct Outcome {
+  std::string Error;
+  std::string Program;
+  long double TotalTime = 0;
+  std::array<std::string, VariableCount + 1> Variables;
+  bool StrokeInRun = false;
+  bool SameY = false;
+};
+
+Job RandomJob(std::mt19937& random) {
+  auto pick = [&](std::initializer_list<const char*> items) {
+    return std::string(*(items.begin() + std::uniform_int_distribution<std::size_t>(0, items.size() - 1)(random)));
+  };
+  auto chance = [&](double p) { return std::uniform_real_distribution<double>(0, 1)(random) < p; };
+  Job job;
+
+  static const int widths[] = {1, 2, 3, 7, 8, 9, 31, 33, 63, 64, 65, 100, 127, 128, 129, 200};
+  const int width = widths[std::uniform_int_distribution<int>(0, 15)(random)];
+  const int height = std::uniform_int_distribution<int>(1, 5)(random);
+  const double density = std::uniform_real_distribution<double>(0, 1)(random);
+  std::vector<std::string> rows;
+  for (int r = 0; r < height; ++r) {
+    std::string row;
+    for (int c = 0; c < width; ++c) row += chance(density) ? '0' : '1';
+    rows.push_back(row);
+  }
+  BmpSpec layout = OneBitBmp(rows);
+  const std::vector<std::vector<Rgb>> palettes = {{{0, 0, 0}, {255, 255, 255}}, {{255, 255, 255}, {0, 0, 0}},
+                                                  {{0, 0, 0}, {0, 0, 0}}, {{255, 255, 255}, {255, 255, 255}}};
+  layout.Palette = palettes[chance(0.7) ? std::uniform_int_distribution<int>(0, 1)(random)
+                                        : std::uniform_int_distribution<int>(2, 3)(random)];
+  layout.SetUnusedBits = chance(0.5);
+  if (chance(0.3)) layout.Height = -height;
+  job.Picture = BuildBmp(layout);
+
+  std::string text = "{format\r\n[ext]nc\r\n";
+  // Now and then a sequence number or step that is no whole number, to compare the errors.
+  if (chance(0.95)) {
+    text += "[seq]" + pick({"N", "", "|", "O"}) + "|" + (chance(0.05) ? pick({"", "x"}) : pick({"1", "10", "007"})) +
+            "|" + (chance(0.05) ? std::string() : pick({"1", "5", "10", "0"})) + "|\r\n";
+  }
+  if (chance(0.6)) text += "[xy]x" + std::to_string(random() % 4) + "|d" + std::to_string(random() % 10) + "|\r\n";
+  if (chance(0.3)) text += "[z]d" + std::to_string(random() % 4) + "|\r\n";
+  text += "}\r\n{header\r\n[n] start\r\n}\r\n{moving\r\n";
+  const int lines = std::uniform_int_distribution<int>(0, 14)(random);
+  for (int i = 0; i < lines; ++i) {
+    text += pick({"[n] G0 X[xa] Y[ya]", "ifym", "[n] G0 Y[ya]", "ifsl", "[n] G1 X[sl] F[f]", "endsl", "ifzt",
+                  "G4 P[zt]", "endzt", "[n] G1 Z[zd] F[fz]", "[XA]/[Sl]/[yA]", "[n][n] twice", "text [unknown] [",
+                  "end of block", "", "T[tnum] M0[m34] M0[m78] [cs1]", "[bmpfile] [pname]",
+                  "[xmin] [ymax] [zmax] [xh]", "x[abcdefghijklmnopqrstuvwxyz]", "IFYM", "[n]"}) +
+            "\r\n";
+    if (chance(0.01)) text += "[~~] is no number\r\n";
+  }
+  text += "}\r\n{pgmend\r\n[n] end X[xa] Y[ya] SL[sl]\r\nifsl\r\nstrokes\r\nendsl\r\n}\r\n";
+  job.PostProcessor = text;
+
+  ParameterSet& p = job.Parameters;
+  p = DefaultParameters();
+  for (int box = 1; box <= 24; ++box) p.Boxes[box] = false;
+  p.Boxes[std::uniform_int_distribution<int>(1, 5)(random)] = true;
+  p.Boxes[std::uniform_int_distribution<int>(6, 8)(random)] = true;
+  p.Boxes[chance(0.5) ? 9 : 10] = true;
+  p.Boxes[chance(0.5) ? 11 : 12] = true;
+  p.Boxes[std::uniform_int_distribution<int>(13, 15)(random)] = true;
+  p.Boxes[std::uniform_int_distribution<int>(16, 18)(random)] = true;
+  p.Boxes[21] = chance(0.3);
+  p.Boxes[22] = chance(0.3);
+  p.Boxes[24] = chance(0.3);
+  p.Edits[9] = pick({"0.5", "0.1", "0.3", "1", "0.125", "2.54", "0.07"});
+  p.Edits[10] = chance(0.5) ? p.Edits[9] : pick({"0.5", "0.1", "0.3", "1e-5"});
+  p.Edits[7] = pick({"0", "0.25", "-1", "0.1"});
+  p.Edits[8] = chance(0.05) ? "x" : pick({"0", "0.2", "0.05", "1e300"});
+  p.Edits[17] = pick({"", "free text", "a very long free text of forty characters"});
+  return job;
+}
+
+Outcome RunJob(const Job& job, ScanPath path) {
+  Variables = {};
+  Params = {};
+  Options = {};
+  Picture = {};
+  Run = {};
+  Sections = {};
+  Format = {};
+  Outcome outcome;
+  TempFolder folder;
+  const std::string picture = (folder.Path() / "picture.bmp").string();
+  WriteBinaryFile(picture, job.Picture);
+  LoadPostProcessorText(job.PostProcessor, "job.pkp");
+  Picture.PicturePath = picture;
+  Variables.Set(Slot::Bmpfile, "picture.bmp");
+  try {
+    ReadFormatSection();
+    SetOutputFor((folder.Path() / "part").string(), Format.OutputExtension);
+    CopyParametersToJob(job.Parameters);
+    PrepareTimeModel();
+    if (GenerateProgram({}, path)) outcome.Program = ReadWholeFile(OutputPath);
+  } catch (const std::exception& e) {
+    outcome.Error = e.what();
+  }
+  outcome.TotalTime = Run.TotalTime;
+  outcome.Variables = Variables.Texts;
+  outcome.StrokeInRun = Run.Flags.StrokeInRun;
+  outcome.SameY = Run.Flags.SameY;
+  return outcome;
+}
+
+TEST(FastPathTest, WritesWhatTheStraightforwardReadingWrites) {
+  std::mt19937 random(20261231);
+  int programs = 0, errors = 0;
+  for (int i = 0; i < 400; ++i) {
+    const Job job = RandomJob(random);
+    SCOPED_TRACE("case " + std::to_string(i) + "\n" + job.PostProcessor);
+    const Outcome fast = RunJob(job, ScanPath::Fast);
+    const Outcome plain = RunJob(job, ScanPath::Straightforward);
+    ASSERT_EQ(fast.Error, plain.Error);
+    ASSERT_EQ(fast.Program, plain.Program);
+    if (fast.Error.empty()) {
+      ASSERT_EQ(fast.TotalTime, plain.TotalTime);
+      ASSERT_EQ(fast.Variables, plain.Variables);
+      ASSERT_EQ(fast.StrokeInRun, plain.StrokeInRun);
+      ASSERT_EQ(fast.SameY, plain.SameY);
+    }
+    (fast.Error.empty() ? programs : errors) += 1;
+  }
+  // Both outcomes must have been exercised for the comparison to mean anything.
+  EXPECT_GT(programs, 150);
+  EXPECT_GT(errors, 20);
+}
+
+}  // namespace
+}  // namespace pelk

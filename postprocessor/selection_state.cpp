@@ -1,0 +1,7 @@
+#include "postprocessor/selection_state.h"
+
+namespace pelk {
+
+SelectionState Selection;
+
+}  // namespace pelk

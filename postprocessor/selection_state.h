@@ -1,0 +1,14 @@
+#pragma once
+// Whether a post-processor has been loaded. Its path and the folder its dialog starts in
+// are entries of the directory memory (settings/directory_memory.h).
+
+namespace pelk {
+
+struct SelectionState {
+  /// True from the first successful load until the program ends.
+  bool PostProcessorLoaded = false;
+};
+
+extern SelectionState Selection;
+
+}  // namespace pelk

@@ -1,0 +1,65 @@
+#pragma once
+// The platform for the real window: Qt's file dialogs and message boxes, the system beep,
+// the preview loader and a progress display inside the window.
+
+#include <QElapsedTimer>
+#include <QImage>
+#include <QPointer>
+#include <QString>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/platform.h"
+
+class QProgressBar;
+class QWidget;
+
+namespace pelk::qt {
+
+/// The dialog filter "Description|*.ext|..." in Qt's form "Description (*.ext);;...". A
+/// description that already ends with its pattern in parentheses is kept as it is; several
+/// patterns "*.a;*.b" become "*.a *.b". An empty filter gives an empty string (all files).
+QString QtFileFilter(std::string_view filter);
+
+class QtPlatform : public Platform {
+ public:
+  /// Caption of the warning and the error box.
+  static constexpr const char* WarningCaption = "Warning";
+  static constexpr const char* ErrorCaption = "Error";
+
+  QtPlatform() = default;
+
+  /// The window that owns the dialogs and boxes (none: they stand alone).
+  void SetWindow(QWidget* window) { window_ = window; }
+  /// The progress display of the window; ShowProgress does nothing without one.
+  void SetProgressBar(QProgressBar* bar);
+  /// Shows a picture that LoadPreview has read on the image's widget; set by the binding.
+  std::function<void(Image& image, const QImage& picture)> ShowPicture;
+
+  std::optional<std::filesystem::path> OpenFileDialog(const FileDialog& dialog) override;
+  std::optional<std::filesystem::path> SaveFileDialog(const FileDialog& dialog) override;
+  void MessageDlg(const std::string& text, MsgDlgType type) override;
+  void ShowMessage(const std::string& text) override;
+  void Beep() override;
+  void HelpCommand(int command) override;
+  void LoadPreview(Image& image, const std::filesystem::path& path) override;
+  void ShowException(const std::string& text) override;
+  void ShowProgress(std::int64_t done, std::int64_t total) override;
+
+ private:
+  std::optional<std::filesystem::path> RunFileDialog(const FileDialog& dialog, bool save);
+  void HideProgress();
+
+  QPointer<QWidget> window_;
+  QPointer<QProgressBar> progress_;
+  int shownPerMille_ = -1;      // the value on the bar; -1 while it is hidden
+  qint64 paintCostNs_ = 0;      // what the last repaint of the bar took
+  bool hideScheduled_ = false;
+  QElapsedTimer sincePaint_;
+};
+
+}  // namespace pelk::qt

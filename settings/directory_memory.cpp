@@ -1,0 +1,7 @@
+#include "settings/directory_memory.h"
+
+namespace pelk {
+
+DirectoryMemory Directories;
+
+}  // namespace pelk

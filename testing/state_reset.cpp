@@ -1,0 +1,35 @@
+#include "testing/state_reset.h"
+
+#include "generation/generation_run.h"
+#include "generation/raster_scan.h"
+#include "generation/time_estimate.h"
+#include "model/job_model.h"
+#include "model/language_texts.h"
+#include "model/picture_state.h"
+#include "postprocessor/format_settings.h"
+#include "postprocessor/post_processor_file.h"
+#include "postprocessor/selection_state.h"
+#include "settings/directory_memory.h"
+#include "settings/settings_record.h"
+#include "settings/settings_state.h"
+
+namespace pelk {
+
+void ResetSingleInstances() {
+  Variables = {};
+  Params = {};
+  Options = {};
+  Picture = {};
+  Run = {};
+  Timing = {};
+  OutputPath.clear();
+  Sections = {};
+  Format = {};
+  Texts = DefaultLanguageTexts();
+  StoredFlags = {};
+  Directories = {};
+  Selection = {};
+  Settings = {};
+}
+
+}  // namespace pelk

@@ -1,0 +1,12 @@
+#pragma once
+// Puts every single instance of the system back to its value at start, so that each
+// window test begins as the program does.
+
+namespace pelk {
+
+/// Resets the job model, the picture, run and time state, the section store, the format
+/// settings, the language texts, the stored flags, the directory memory, the selection
+/// state and the settings state.
+void ResetSingleInstances();
+
+}  // namespace pelk

@@ -1,0 +1,24 @@
+#include "ui/dialog_choice.h"
+
+#include <string_view>
+
+#include "model/text_encoding.h"
+
+namespace pelk {
+
+namespace fs = std::filesystem;
+
+fs::path EnterFolderOfChoice(const fs::path& chosen) {
+  const fs::path absolute = fs::absolute(chosen);
+  fs::current_path(absolute.parent_path());
+  return absolute;
+}
+
+std::string CurrentFolder() { return fs::current_path().string(); }
+
+std::string TextOfPath(const fs::path& path) {
+  const std::u8string utf8 = path.u8string();
+  return Cp1250FromUtf8(std::string_view(reinterpret_cast<const char*>(utf8.data()), utf8.size()));
+}
+
+}  // namespace pelk

@@ -1,0 +1,85 @@
+// Opening a picture, and the about message and help commands.
+
+#include <cerrno>
+#include <fstream>
+
+#include "bitmap/bitmap_reader.h"
+#include "model/errors.h"
+#include "model/files.h"
+#include "model/job_model.h"
+#include "model/language_texts.h"
+#include "model/number_text.h"
+#include "model/picture_state.h"
+#include "settings/directory_memory.h"
+#include "settings/settings_state.h"
+#include "ui/dialog_choice.h"
+#include "ui/main_form.h"
+#include "ui/status_texts.h"
+
+namespace pelk {
+namespace {
+
+constexpr const char* DefaultSettingsName = "Pelk.init";
+
+BitmapHeaderInfo ReadHeaderOf(const std::string& path, const std::string& name) {
+  // Opened for reading only, so a read-only picture opens too.
+  std::ifstream file(path, std::ios::binary | std::ios::in);
+  if (!file) throw InOutError(InOutMessage("Cannot open file", path, errno));
+  return ReadBitmapHeader(file, name);
+}
+
+}  // namespace
+
+void TMainForm::SpeedButton8Click() {
+  FileDialog dialog;
+  dialog.InitialDir = Directories.PictureFolder;
+  dialog.Filter = "1 Bites Bitmap (*.bmp)|*.bmp";
+  dialog.PicturePreview = true;
+  const auto chosen = Plat.OpenFileDialog(dialog);
+  if (!chosen || chosen->empty()) return;
+
+  const std::string path = EnterFolderOfChoice(*chosen).string();
+  Directories.PictureFolder = CurrentFolder();
+
+  // Default settings beside the picture, only while no settings have been loaded: the
+  // current folder is now the picture's.
+  if (!Settings.SettingsLoaded && FileExists(DefaultSettingsName)) {
+    LoadSettingsFile(DefaultSettingsName, DefaultSettingsName);
+  }
+
+  const std::string fileName = PictureFileName(path);
+  const std::string nameText = TextOfPath(fileName);
+  const BitmapHeaderInfo header = ReadHeaderOf(path, nameText);
+  if (header.BitCount != 1) Plat.MessageDlg(Texts.MsgNotOneBit, MsgDlgType::Warning);
+  if (header.Width > MaxPictureWidth) {
+    // The picture opened before stays the job's picture.
+    Plat.MessageDlg(Texts.MsgPictureTooWide, MsgDlgType::Warning);
+    return;
+  }
+
+  Picture.PicturePath = path;
+  Variables.Set(Slot::Bmpfile, nameText);
+  Picture.PictureBaseName = fileName.size() > 4 ? fileName.substr(0, fileName.size() - 4) : std::string();
+  Picture.PictureWidth = header.Width;
+  Picture.PictureHeight = header.Height;
+  Picture.PictureLoaded = true;
+  StatusBar2.SetPanelText(1, Texts.PrefixPicture + nameText);
+
+  // 397, not the preview area's 383, as the window has always done.
+  const bool stretch = header.Width > 373 || header.Height > 397;
+  SetCheckedSilently(CheckBox19, stretch);
+  Image5.SetStretch(stretch);
+  Plat.LoadPreview(Image5, path);
+
+  const long double pitchX = ParseNumber(GetTextSilently(Edit9));
+  const long double pitchY = ParseNumber(GetTextSilently(Edit10));
+  StatusBar1.SetPanelText(2, PixelSizeText(header.Width, header.Height));
+  StatusBar1.SetPanelText(3, WorkAreaText(header.Width, header.Height, pitchX, pitchY));
+}
+
+void TMainForm::HelpAbout() { Plat.ShowMessage(Texts.AboutText); }
+void TMainForm::HelpContents() { Plat.HelpCommand(HelpCommandContents); }
+void TMainForm::HelpSearch() { Plat.HelpCommand(HelpCommandPartialKey); }
+void TMainForm::HelpHowToUse() { Plat.HelpCommand(HelpCommandHelpOnHelp); }
+
+}  // namespace pelk

@@ -1,0 +1,36 @@
+// Choosing the post-processor file that the next generation runs use.
+
+#include "model/files.h"
+#include "model/language_texts.h"
+#include "postprocessor/post_processor_file.h"
+#include "postprocessor/selection_state.h"
+#include "settings/directory_memory.h"
+#include "ui/dialog_choice.h"
+#include "ui/main_form.h"
+
+namespace pelk {
+
+void TMainForm::SpeedButton9Click() {
+  FileDialog dialog;
+  dialog.InitialDir = Directories.PostProcessorFolder;
+  dialog.Filter = "Pelk posztprocesszor (*.pkp)|*.pkp";
+  const auto chosen = Plat.OpenFileDialog(dialog);
+  if (!chosen || chosen->empty()) return;
+
+  const std::string path = EnterFolderOfChoice(*chosen).string();
+  Directories.PostProcessorFolder = CurrentFolder();
+  LoadSelectedPostProcessor(path);
+}
+
+void TMainForm::LoadSelectedPostProcessor(const std::string& path) {
+  // The path is remembered before loading, so a file that fails to load is still the one
+  // the next start tries again; the loaded flag and the status keep what the last good
+  // load left.
+  Directories.PostProcessorPath = path;
+  const std::string name = TextOfPath(FileNameOf(path));
+  LoadPostProcessor(path);
+  Selection.PostProcessorLoaded = true;
+  StatusBar2.SetPanelText(0, Texts.PrefixPostProcessor + name);
+}
+
+}  // namespace pelk

@@ -1,0 +1,91 @@
+// Settings files: the window read into a record and a record applied to the window, and
+// the commands that open and save them.
+
+#include "generation/job_setup.h"
+#include "model/files.h"
+#include "model/language_texts.h"
+#include "model/text_encoding.h"
+#include "settings/directory_memory.h"
+#include "settings/settings_state.h"
+#include "ui/dialog_choice.h"
+#include "ui/main_form.h"
+
+namespace pelk {
+namespace {
+
+// The order in which ApplySettings sets the fields.
+constexpr int AppliedFields[] = {14, 15, 16, 11, 13, 8, 1, 3, 9, 10, 7, 20, 4, 6, 17, 18, 19, 21, 22, 23, 2, 5, 12, 24, 25};
+constexpr std::size_t HintsFlag = 22;  // the flag byte of CheckBox23
+
+std::size_t FlagOfBox(int box) {
+  for (std::size_t j = 0; j < SettingsFlagCount; ++j) {
+    if (SettingsFlagBoxes[j] == box) return j;
+  }
+  return SettingsFlagCount;
+}
+
+std::size_t FieldOfEdit(int edit) {
+  for (std::size_t k = 0; k < SettingsFieldCount; ++k) {
+    if (SettingsFieldEdits[k] == edit) return k;
+  }
+  return SettingsFieldCount;
+}
+
+}  // namespace
+
+SettingsRecord TMainForm::CollectSettings() {
+  const ParameterSet parameters = ReadParametersSilently();
+  for (int k = 1; k <= EditCount; ++k) SetParameterTextOfEdit(k, parameters.Edits[k]);
+  for (std::size_t j = 0; j < SettingsFlagCount; ++j) {
+    if (const int box = SettingsFlagBoxes[j]; box != 0) StoredFlags[j] = parameters.Boxes[box] ? 1 : 0;
+  }
+  return RecordOfParameters(parameters);
+}
+
+void TMainForm::ApplySettings(const SettingsRecord& record) {
+  const auto applyBox = [&](int box) { SetCheckedSilently(*CheckBoxNumber(box), record.Flags[FlagOfBox(box)] != 0); };
+  for (int box = 1; box <= 18; ++box) applyBox(box);
+  applyBox(21);
+  applyBox(22);
+  applyBox(23);
+  App.SetShowHint(record.Flags[HintsFlag] != 0);
+  applyBox(24);
+  for (int edit : AppliedFields) SetTextSilently(EditNumber(edit), record.Fields[FieldOfEdit(edit)]);
+  Settings.SettingsLoaded = true;
+}
+
+void TMainForm::LoadSettingsFile(const std::string& path, const std::string& shownName) {
+  StatusBar1.SetPanelText(1, Texts.PrefixSettings + shownName);
+  // Read whole before anything is applied, so a failed read changes no control.
+  const SettingsRecord record = ReadSettingsRecord(path);
+  StoredFlags = record.Flags;
+  ApplySettings(record);
+}
+
+void TMainForm::FileOpen() {
+  FileDialog dialog;
+  dialog.InitialDir = Directories.SettingsFolder;
+  dialog.Filter = Cp1250FromUtf8("Konfigurációs állomány (*.init)|*.init");
+  const auto chosen = Plat.OpenFileDialog(dialog);
+  if (!chosen || chosen->empty()) return;
+
+  const std::string path = EnterFolderOfChoice(*chosen).string();
+  Directories.SettingsFolder = CurrentFolder();
+  LoadSettingsFile(path, TextOfPath(FileNameOf(path)));
+}
+
+void TMainForm::FileSaveAs() {
+  FileDialog dialog;
+  dialog.InitialDir = Directories.SettingsFolder;
+  dialog.Filter = Cp1250FromUtf8("Konfigurációs file (*.init)|*.init");
+  const auto chosen = Plat.SaveFileDialog(dialog);
+  if (!chosen || chosen->empty()) return;
+
+  const std::string chosenPath = EnterFolderOfChoice(*chosen).string();
+  Directories.SettingsFolder = CurrentFolder();
+  // ".init" only when the name does not end with it already; the file is written whole
+  // or not at all.
+  WriteSettingsRecord(OutputPathFor(chosenPath, "init"), CollectSettings());
+}
+
+}  // namespace pelk
