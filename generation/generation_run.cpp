@@ -84,11 +84,12 @@ bool GenerateProgram(const RunCallbacks& callbacks, ScanPath path) {
   std::optional<MoveWriter> writer;
   std::optional<FastRowScanner> scanner;
   if (path == ScanPath::Fast) {
-    writer.emplace(Options.DwellOn);
+    text.Drain();
+    writer.emplace(Options.DwellOn, Picture.PictureWidth, [&](std::string_view bytes) { output->Write(bytes); });
     scanner.emplace(*writer);
   }
   const auto scanRow = [&] {
-    if (scanner) scanner->ScanRow(text); else ScanRow(text);
+    if (scanner) scanner->ScanRow(); else ScanRow(text);
   };
   while (rows.ReadNextRow(Run.Row) > 0) {
     Run.RowRepeatOffset = 0;
@@ -101,7 +102,10 @@ bool GenerateProgram(const RunCallbacks& callbacks, ScanPath path) {
     ++Run.RowIndex;
     if (callbacks.Progress) callbacks.Progress(Run.RowIndex, totalRows);
   }
-  if (writer) writer->StoreVariables();
+  if (writer) {
+    writer->Flush();
+    writer->StoreVariables();
+  }
 
   WriteProgramEndSection(text.Text, Run.Flags);
   text.Drain();

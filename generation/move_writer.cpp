@@ -1,5 +1,8 @@
 #include "generation/move_writer.h"
 
+#include <algorithm>
+#include <array>
+#include <bit>
 #include <charconv>
 #include <cstring>
 
@@ -11,61 +14,73 @@
 #include "postprocessor/template_expansion.h"
 
 namespace pelk {
-
-// A coordinate formatted for its placeholder, found by the value's bits. Columns repeat
-// through a run, and so does the Y of a row.
-struct MoveWriter::CacheEntry {
-  std::uint64_t Key = 0;
-  bool Used = false;
-  std::uint8_t Length = 0;
-  char Text[PlaceholderLimit];
-};
-
 namespace {
 
-constexpr std::size_t CacheSize = 1 << 16;
-
-std::size_t CacheIndex(std::uint64_t bits) { return static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ull) >> 48); }
+constexpr std::size_t BufferSize = 1 << 18;
+constexpr std::size_t Slack = 16;  // bytes that may be copied past a piece's end
 
 }  // namespace
 
-MoveWriter::MoveWriter(bool dwellOn) : cache_(new CacheEntry[CacheSize]) {
+MoveWriter::MoveWriter(bool dwellOn, std::int32_t width, std::function<void(std::string_view)> drain)
+    : startX_(2 * static_cast<std::size_t>(std::max(width, 1))),
+      lineEndX_(2 * static_cast<std::size_t>(std::max(width, 1))),
+      width_(std::max(width, 1)),
+      drain_(std::move(drain)) {
   const std::vector<std::string>& section = Sections[Section::Moving];
-  lines_.resize(section.size());
+  // Every line's pieces, with the line end and the advance of the sequence number.
+  std::vector<std::vector<Piece>> lines(section.size());
+  std::vector<std::size_t> lineBytes(section.size());
   for (std::size_t i = 0; i + 1 < section.size(); ++i) {
-    Line& line = lines_[i];
+    bool usesSequence = false;
     for (const TemplatePart& part : SplitTemplateLine(section[i])) {
       if (!part.Placeholder) {
-        line.Pieces.push_back({PieceKind::Text, static_cast<std::uint32_t>(texts_.size()),
-                               static_cast<std::uint32_t>(part.Text.size())});
+        lines[i].push_back({PieceKind::Text, static_cast<std::uint32_t>(texts_.size()),
+                            static_cast<std::uint32_t>(part.Text.size())});
         texts_.append(part.Text);
+        lineBytes[i] += part.Text.size();
         continue;
       }
-      const int slot = SlotOfName(part.Text);
-      switch (slot) {
+      lineBytes[i] += PlaceholderLimit;
+      switch (SlotOfName(part.Text)) {
         case Slot::N:
-          line.Pieces.push_back({PieceKind::Sequence, 0, 0});
-          line.UsesSequence = true;
+          lines[i].push_back({PieceKind::Sequence, 0, 0});
+          usesSequence = true;
           break;
-        case Slot::Xa: line.Pieces.push_back({PieceKind::StartX, 0, 0}); break;
-        case Slot::Ya: line.Pieces.push_back({PieceKind::Y, 0, 0}); break;
-        case Slot::Sl: line.Pieces.push_back({PieceKind::LineEndX, 0, 0}); break;
+        case Slot::Xa: lines[i].push_back({PieceKind::StartX, 0, 0}); break;
+        case Slot::Ya: lines[i].push_back({PieceKind::Y, 0, 0}); break;
+        case Slot::Sl: lines[i].push_back({PieceKind::LineEndX, 0, 0}); break;
         default:
           // Nothing else changes during the scan: its text is made once, at its first use.
-          line.Pieces.push_back({PieceKind::Constant, static_cast<std::uint32_t>(constants_.size()), 0});
+          lines[i].push_back({PieceKind::Constant, static_cast<std::uint32_t>(constants_.size()), 0});
           constants_.push_back({std::string(part.Text), std::nullopt});
       }
     }
+    lines[i].push_back({PieceKind::LineEnd, 0, 0});
+    lineBytes[i] += 2;
+    if (usesSequence) lines[i].push_back({PieceKind::Advance, 0, 0});
   }
+  std::size_t largest = 0;
   for (int sameY = 0; sameY < 2; ++sameY) {
     for (int stroke = 0; stroke < 2; ++stroke) {
+      const int plan = sameY + 2 * stroke;
       for (std::size_t line : WrittenLines(section, sameY, stroke, dwellOn)) {
-        plans_[sameY + 2 * stroke].push_back(static_cast<std::uint16_t>(line));
+        plans_[plan].insert(plans_[plan].end(), lines[line].begin(), lines[line].end());
+        planBytes_[plan] += lineBytes[line];
       }
+      largest = std::max(largest, planBytes_[plan]);
     }
   }
-  sequenceText_ = Variables.Get(Slot::N);
-  sequenceShown_ = CutText(Format.SequenceLetter + sequenceText_, PlaceholderLimit);
+  capacity_ = std::max(BufferSize, 2 * largest);
+  buffer_.reset(new char[capacity_ + Slack]);
+  texts_.append(Slack, '\0');
+
+  letter_ = Format.SequenceLetter;
+  const std::string& text = Variables.Get(Slot::N);
+  std::memcpy(shown_, letter_.data(), letter_.size());
+  // The text of n may be longer than a placeholder shows; a longer one is no whole number.
+  digits_ = std::min<std::size_t>(text.size(), sizeof shown_ - letter_.size());
+  std::memcpy(shown_ + letter_.size(), text.data(), digits_);
+  std::memcpy(shownBytes_, shown_, sizeof shownBytes_);
 }
 
 MoveWriter::~MoveWriter() { StoreVariables(); }
@@ -73,7 +88,7 @@ MoveWriter::~MoveWriter() { StoreVariables(); }
 void MoveWriter::StoreVariables() {
   if (stored_) return;
   stored_ = true;
-  Variables.Set(Slot::N, sequenceText_);
+  Variables.Set(Slot::N, std::string(shown_ + letter_.size(), digits_));
   if (moved_) {
     Variables.Set(Slot::Xa, FormatGeneral(lastStartX_));
     Variables.Set(Slot::Ya, FormatGeneral(lastY_));
@@ -81,19 +96,25 @@ void MoveWriter::StoreVariables() {
   }
 }
 
+void MoveWriter::Flush() {
+  if (used_ > 0) drain_(std::string_view(buffer_.get(), used_));
+  used_ = 0;
+}
+
 const std::string& MoveWriter::ConstantText(std::uint32_t index) {
   Constant& constant = constants_[index];
   if (!constant.Text) {
     bool sequenceUsed = false;
+    // Room for a whole 16-byte copy.
     constant.Text = LookupVariable(constant.Name, sequenceUsed);
+    constant.Text->reserve(Slack);
   }
   return *constant.Text;
 }
 
-void MoveWriter::AppendCoordinate(double value, int slot, std::string& out) {
+const MoveWriter::Coordinate& MoveWriter::Find(Coordinate& entry, double value, int slot) {
   std::uint64_t bits;
   std::memcpy(&bits, &value, sizeof bits);
-  CacheEntry& entry = cache_[CacheIndex(bits)];
   if (!entry.Used || entry.Key != bits) {
     // As the job variable holds it: the general format of the value, read back and
     // printed in the slot's number format.
@@ -105,14 +126,50 @@ void MoveWriter::AppendCoordinate(double value, int slot, std::string& out) {
     entry.Length = static_cast<std::uint8_t>(text.size());
     std::memcpy(entry.Text, text.data(), text.size());
   }
-  out.append(entry.Text, entry.Length);
+  return entry;
+}
+
+void MoveWriter::ParseSequence() {
+  sequenceValue_ = ParseInteger(std::string_view(shown_ + letter_.size(), digits_));
+  sequenceParsed_ = true;
 }
 
 void MoveWriter::AdvanceSequence() {
-  if (!sequenceParsed_) {
-    sequenceValue_ = ParseInteger(sequenceText_);
-    sequenceParsed_ = true;
+  if (normalized_ && step_ == 1 && sequenceValue_ < INT64_MAX) {
+    // The common step, in place: the last digit goes up unless it is a 9. The shown
+    // bytes are changed as one block of 16, so the next copy of them need not wait for
+    // the change of a single byte to settle.
+    const std::size_t position = letter_.size() + digits_ - 1;
+    char& last = shown_[position];
+    if (last != '9') {
+      ++last;
+      ++sequenceValue_;
+      if (position < PlaceholderLimit) {
+#if defined(__GNUC__)
+        // One 16-byte add of a single 1 at the digit's place.
+        using Bytes = unsigned char __attribute__((vector_size(16)));
+        static const auto ones = [] {
+          std::array<Bytes, 16> table{};
+          for (int i = 0; i < 16; ++i) table[i][i] = 1;
+          return table;
+        }();
+        Bytes bytes;
+        std::memcpy(&bytes, shownBytes_, 16);
+        bytes += ones[position];
+        std::memcpy(shownBytes_, &bytes, 16);
+#else
+        std::memcpy(shownBytes_, shown_, sizeof shownBytes_);
+#endif
+      }
+      return;
+    }
   }
+  AdvanceSequenceFully();
+  std::memcpy(shownBytes_, shown_, sizeof shownBytes_);
+}
+
+void MoveWriter::AdvanceSequenceFully() {
+  if (!sequenceParsed_) ParseSequence();
   if (!stepParsed_) {
     step_ = ParseInteger(Format.SequenceStep);
     stepParsed_ = true;
@@ -121,35 +178,117 @@ void MoveWriter::AdvanceSequence() {
     throw OverflowError();
   }
   sequenceValue_ += step_;
-  char digits[24];
-  const auto end = std::to_chars(digits, digits + sizeof digits, sequenceValue_).ptr;
-  sequenceText_.assign(digits, end);
-  sequenceShown_ = Format.SequenceLetter;
-  sequenceShown_.append(sequenceText_);
-  if (sequenceShown_.size() > PlaceholderLimit) sequenceShown_.resize(PlaceholderLimit);
+  char* digits = shown_ + letter_.size();
+  if (normalized_ && step_ >= 0) {
+    // Add the step to the decimal text in place; only a carry into a new first digit
+    // needs the text written anew.
+    std::int64_t rest = step_;
+    int carry = 0;
+    std::size_t i = digits_;
+    while ((rest > 0 || carry > 0) && i > 0) {
+      --i;
+      const int sum = (digits[i] - '0') + static_cast<int>(rest % 10) + carry;
+      rest /= 10;
+      digits[i] = static_cast<char>('0' + sum % 10);
+      carry = sum / 10;
+    }
+    if (rest == 0 && carry == 0) return;
+  }
+  // The first advance drops leading zeros; later ones only when a digit is added.
+  const auto end = std::to_chars(digits, shown_ + sizeof shown_, sequenceValue_).ptr;
+  digits_ = static_cast<std::size_t>(end - digits);
+  normalized_ = sequenceValue_ >= 0;
 }
 
-void MoveWriter::Write(double startX, double lineEndX, double y, bool sameY, bool strokeMove, std::string& out) {
+void MoveWriter::Write(double startX, std::int32_t startColumn, double lineEndX, std::int32_t endColumn, double y,
+                       bool leftToRight, bool sameY, bool strokeMove) {
   moved_ = true;
   lastStartX_ = startX;
   lastLineEndX_ = lineEndX;
   lastY_ = y;
-  // The three coordinates are usually used by several lines; each is the same text.
-  for (std::uint16_t index : plans_[(sameY ? 1 : 0) + (strokeMove ? 2 : 0)]) {
-    const Line& line = lines_[index];
-    for (const Piece& piece : line.Pieces) {
-      switch (piece.Kind) {
-        case PieceKind::Text: out.append(texts_, piece.Index, piece.Length); break;
-        case PieceKind::Constant: out.append(ConstantText(piece.Index)); break;
-        case PieceKind::Sequence: out.append(sequenceShown_); break;
-        case PieceKind::StartX: AppendCoordinate(startX, Slot::Xa, out); break;
-        case PieceKind::Y: AppendCoordinate(y, Slot::Ya, out); break;
-        case PieceKind::LineEndX: AppendCoordinate(lineEndX, Slot::Sl, out); break;
-      }
+  const int plan = (sameY ? 1 : 0) + (strokeMove ? 2 : 0);
+  if (used_ + planBytes_[plan] > capacity_) Flush();
+  const std::size_t direction = leftToRight ? 0 : static_cast<std::size_t>(width_);
+  char* out = buffer_.get() + used_;
+  // Pieces are short: copying a whole 16 bytes (every source has them, and the buffer has
+  // room past its end) is cheaper than copying the exact length.
+  const auto put = [&out](const char* text, std::size_t length) {
+    if (length <= Slack) {
+      std::memcpy(out, text, Slack);
+    } else {
+      std::memcpy(out, text, length);
     }
-    out.append("\r\n", 2);
-    if (line.UsesSequence) AdvanceSequence();
+    out += length;
+  };
+  for (const Piece& piece : plans_[plan]) {
+    switch (piece.Kind) {
+      case PieceKind::Text:
+        put(texts_.data() + piece.Index, piece.Length);
+        break;
+      case PieceKind::Constant: {
+        const std::string& text = ConstantText(piece.Index);
+        put(text.data(), text.size());
+        break;
+      }
+      case PieceKind::Sequence:
+        put(reinterpret_cast<const char*>(shownBytes_), std::min(letter_.size() + digits_, PlaceholderLimit));
+        break;
+      case PieceKind::StartX: {
+        const Coordinate& c = Find(startX_[direction + static_cast<std::size_t>(startColumn)], startX, Slot::Xa);
+        put(c.Text, c.Length);
+        break;
+      }
+      case PieceKind::Y: {
+        const Coordinate& c = Find(y_, y, Slot::Ya);
+        put(c.Text, c.Length);
+        break;
+      }
+      case PieceKind::LineEndX: {
+        const Coordinate& c = Find(lineEndX_[direction + static_cast<std::size_t>(endColumn)], lineEndX, Slot::Sl);
+        put(c.Text, c.Length);
+        break;
+      }
+      case PieceKind::LineEnd:
+        std::memcpy(out, "\r\n", 2);
+        out += 2;
+        break;
+      case PieceKind::Advance:
+        // The line is written; a failure from here on ends the run with what was before.
+        used_ = static_cast<std::size_t>(out - buffer_.get());
+        AdvanceSequence();
+        break;
+    }
   }
+  used_ = static_cast<std::size_t>(out - buffer_.get());
+  if (!baked_[plan]) Bake(plan);
+}
+
+void MoveWriter::Bake(int plan) {
+  // Every constant of the plan has its text now: write them into the text pieces around
+  // them, so that a move copies fewer and longer pieces.
+  std::vector<Piece> baked;
+  std::string pending;
+  const auto flushText = [&] {
+    if (pending.empty()) return;
+    baked.push_back({PieceKind::Text, static_cast<std::uint32_t>(texts_.size()),
+                     static_cast<std::uint32_t>(pending.size())});
+    texts_.append(pending);
+    texts_.append(Slack, '\0');
+    pending.clear();
+  };
+  for (const Piece& piece : plans_[plan]) {
+    switch (piece.Kind) {
+      case PieceKind::Text: pending.append(texts_, piece.Index, piece.Length); break;
+      case PieceKind::Constant: pending.append(*constants_[piece.Index].Text); break;
+      case PieceKind::LineEnd: pending.append("\r\n"); break;
+      default:
+        flushText();
+        baked.push_back(piece);
+    }
+  }
+  flushText();
+  plans_[plan] = std::move(baked);
+  baked_[plan] = true;
 }
 
 }  // namespace pelk

@@ -2,64 +2,88 @@
 // The moving section prepared for a whole run, so that a move costs little more than the
 // bytes it writes: the template lines are split into pieces once, the lines written for
 // each combination of flags are worked out once, the texts of the variables that cannot
-// change during the scan are formatted once, coordinates are formatted once per value, and
-// the sequence number is counted as a number. The program text is exactly what
-// WriteMovingSection writes for the same move.
+// change during the scan are formatted once, coordinates are formatted once per value,
+// and the sequence number is counted in place. The program text is exactly what
+// WriteMovingSection writes for the same moves.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace pelk {
 
 class MoveWriter {
  public:
-  /// Prepares the stored moving section with the current format settings and DwellOn.
-  explicit MoveWriter(bool dwellOn);
+  /// Prepares the stored moving section with the current format settings, DwellOn and the
+  /// picture's width. Full buffers of program text go to `drain`.
+  MoveWriter(bool dwellOn, std::int32_t width, std::function<void(std::string_view)> drain);
   ~MoveWriter();
   MoveWriter(const MoveWriter&) = delete;
   MoveWriter& operator=(const MoveWriter&) = delete;
 
-  /// Writes the moving section for one move: xa = startX, ya = y, sl = lineEndX.
-  void Write(double startX, double lineEndX, double y, bool sameY, bool strokeMove, std::string& out);
+  /// Writes the moving section for one move: xa = startX, ya = y, sl = lineEndX. The
+  /// columns say where the two X values come from, so that their texts are found again
+  /// cheaply; `leftToRight` tells the two directions' X values apart.
+  void Write(double startX, std::int32_t startColumn, double lineEndX, std::int32_t endColumn, double y,
+             bool leftToRight, bool sameY, bool strokeMove);
+
+  /// Hands the text written so far to the drain.
+  void Flush();
 
   /// Puts the texts of n, xa, ya and sl of the last move back into the job variables, as
   /// the straightforward writer leaves them. Also done by the destructor.
   void StoreVariables();
 
  private:
-  enum class PieceKind : std::uint8_t { Text, Constant, Sequence, StartX, Y, LineEndX };
+  enum class PieceKind : std::uint8_t { Text, Constant, Sequence, StartX, Y, LineEndX, LineEnd, Advance };
   struct Piece {
     PieceKind Kind;
     std::uint32_t Index;   // Text: offset in texts_; Constant: index in constants_
     std::uint32_t Length;  // Text: length
   };
-  struct Line {
-    std::vector<Piece> Pieces;
-    bool UsesSequence = false;
-  };
   struct Constant {
     std::string Name;  // as written in the template
     std::optional<std::string> Text;
   };
-  struct CacheEntry;
+  struct Coordinate {
+    std::uint64_t Key = 0;
+    bool Used = false;
+    std::uint8_t Length = 0;
+    char Text[16];
+  };
 
   const std::string& ConstantText(std::uint32_t index);
-  void AppendCoordinate(double value, int slot, std::string& out);
+  const Coordinate& Find(Coordinate& entry, double value, int slot);
   void AdvanceSequence();
+  void Bake(int plan);
+  void AdvanceSequenceFully();
+  void ParseSequence();
 
-  std::vector<Line> lines_;
-  std::vector<std::uint16_t> plans_[4];  // lines written, by sameY + 2 * strokeMove
+  std::vector<Piece> plans_[4];   // the pieces written, by sameY + 2 * strokeMove
+  std::size_t planBytes_[4] = {};  // the most bytes a plan can write
+  bool baked_[4] = {};             // the plan's constants are part of its text pieces
   std::string texts_;
   std::vector<Constant> constants_;
-  std::unique_ptr<CacheEntry[]> cache_;
+  std::vector<Coordinate> startX_, lineEndX_;  // by direction and column
+  Coordinate y_;
+  std::int32_t width_;
 
-  // The sequence number: its text as shown, and as a number once a line has advanced it.
-  std::string sequenceText_;
-  std::string sequenceShown_;  // letter and text, cut to a placeholder's length
+  std::function<void(std::string_view)> drain_;
+  std::unique_ptr<char[]> buffer_;
+  std::size_t capacity_ = 0;
+  std::size_t used_ = 0;
+
+  // The sequence number as it is shown: the letter, then the digits.
+  std::string letter_;
+  char shown_[72] = {};  // room for the longest text n can hold
+  alignas(16) unsigned char shownBytes_[16] = {};  // the first 16 bytes of shown_, as they are written
+  std::size_t digits_ = 0;  // digits after the letter
   bool sequenceParsed_ = false;
+  bool normalized_ = false;  // the digits are the value's, without leading zeros
   std::int64_t sequenceValue_ = 0;
   bool stepParsed_ = false;
   std::int64_t step_ = 0;

@@ -148,7 +148,7 @@ std::uint64_t RowWord(const RowBuffer& row, std::size_t index) {
 
 FastRowScanner::FastRowScanner(MoveWriter& writer) : writer_(writer) { runs_.reserve(2 * 32768 + 2); }
 
-void FastRowScanner::ScanRow(ProgramText& out) {
+void FastRowScanner::ScanRow() {
   const std::int32_t width = Picture.PictureWidth;
   Run.RunStarted = false;
   if (width <= 0) return;
@@ -159,6 +159,9 @@ void FastRowScanner::ScanRow(ProgramText& out) {
   if (!oneMachined && !zeroMachined) return;
   const std::uint64_t flip = zeroMachined ? ~std::uint64_t{0} : 0;
   const bool every = oneMachined && zeroMachined;
+
+  passY_ = static_cast<double>(static_cast<long double>(Run.RowIndex) * Run.PitchY + Run.RowRepeatOffset +
+                               Run.OffsetY);
 
   // The stretches of machined pixels, left to right.
   runs_.clear();
@@ -197,46 +200,62 @@ void FastRowScanner::ScanRow(ProgramText& out) {
     const std::int32_t last = runs_[2 * r + 1];
     if (Run.ScanLeftToRight) {
       if (Options.JoinAdjacent) {
-        Emit(first, last, out);
+        Emit(first, last);
       } else {
-        for (std::int32_t x = first; x <= last; ++x) Emit(x, x, out);
+        for (std::int32_t x = first; x <= last; ++x) Emit(x, x);
       }
     } else {
       if (Options.JoinAdjacent) {
-        Emit(last, first, out);
+        Emit(last, first);
       } else {
-        for (std::int32_t x = last; x >= first; --x) Emit(x, x, out);
+        for (std::int32_t x = last; x >= first; --x) Emit(x, x);
       }
     }
   }
 }
 
-// EmitPoint for a move from `startColumn` to `column`, with the same arithmetic.
-void FastRowScanner::Emit(std::int32_t startColumn, std::int32_t column, ProgramText& out) {
+// EmitPoint for a move from `startColumn` to `column`, with the same arithmetic: the X of
+// every column, with and without the shift, is worked out once per run.
+void FastRowScanner::Emit(std::int32_t startColumn, std::int32_t column) {
   Run.RunStartColumn = startColumn;
-  const double endX = static_cast<double>(static_cast<long double>(column) * Run.PitchX + Run.OffsetX);
-  double startX = static_cast<double>(static_cast<long double>(startColumn) * Run.PitchX + Run.OffsetX);
-  const double y = static_cast<double>(static_cast<long double>(Run.RowIndex) * Run.PitchY + Run.RowRepeatOffset +
-                                       Run.OffsetY);
   if (!shiftRead_) {
     shift_ = ParseNumber(Params.ShiftText);  // the same text for the whole run
     shiftRead_ = true;
+    const std::int32_t width = Picture.PictureWidth;
+    columnX_.resize(static_cast<std::size_t>(width));
+    shiftedX_.resize(static_cast<std::size_t>(width));
+    for (std::int32_t c = 0; c < width; ++c) {
+      columnX_[c] = static_cast<double>(static_cast<long double>(c) * Run.PitchX + Run.OffsetX);
+      shiftedX_[c] = static_cast<double>(columnX_[c] + shift_);
+    }
   }
-  double lineEndX;
+  const double y = passY_;
+  double startX, lineEndX;
+  // The shift lengthens the move at its end of greater X.
   if (Run.ScanLeftToRight) {
-    lineEndX = static_cast<double>(endX + shift_);
+    startX = columnX_[startColumn];
+    lineEndX = shiftedX_[column];
   } else {
-    lineEndX = endX;
-    startX = static_cast<double>(startX + shift_);
+    startX = shiftedX_[startColumn];
+    lineEndX = columnX_[column];
   }
   Run.Flags.StrokeMove = lineEndX != startX;
   if (Run.Flags.StrokeMove) Run.Flags.StrokeInRun = true;
   Run.Flags.SameY = Run.PreviousY == y;
-  writer_.Write(startX, lineEndX, y, Run.Flags.SameY, Run.Flags.StrokeMove, out.Text);
-  out.DrainWhenFull();
-  const long double dy = static_cast<long double>(Run.PreviousY) - y;
-  const long double dx = static_cast<long double>(startX) - lineEndX;
-  Run.TotalTime += MoveTime(static_cast<double>(std::sqrt(dy * dy + dx * dx)));
+  writer_.Write(startX, startColumn, lineEndX, column, y, Run.ScanLeftToRight, Run.Flags.SameY, Run.Flags.StrokeMove);
+  double length = 0;
+  if (!Run.Flags.SameY || Run.Flags.StrokeMove) {
+    const long double dy = static_cast<long double>(Run.PreviousY) - y;
+    const long double dx = static_cast<long double>(startX) - lineEndX;
+    length = static_cast<double>(std::sqrt(dy * dy + dx * dx));
+  }
+  // Most moves repeat the length of the one before (points on a row): the same time.
+  if (length != lastLength_ || !timed_) {
+    lastLength_ = length;
+    lastTime_ = MoveTime(length);
+    timed_ = true;
+  }
+  Run.TotalTime += lastTime_;
   Run.PreviousY = y;
 }
 

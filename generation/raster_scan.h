@@ -61,15 +61,20 @@ class FastRowScanner {
  public:
   explicit FastRowScanner(MoveWriter& writer);
   /// Scans the row in Run.Row once in the current direction, as ScanRow does.
-  void ScanRow(ProgramText& out);
+  void ScanRow();
 
  private:
-  void Emit(std::int32_t startColumn, std::int32_t column, ProgramText& out);
+  void Emit(std::int32_t startColumn, std::int32_t column);
 
   MoveWriter& writer_;
   std::vector<std::int32_t> runs_;  // first and last column of each machined stretch of the row
   bool shiftRead_ = false;
   long double shift_ = 0;
+  std::vector<double> columnX_, shiftedX_;  // X of each column, without and with the shift
+  double passY_ = 0;                        // Y of the current pass
+  bool timed_ = false;
+  double lastLength_ = 0;
+  long double lastTime_ = 0;
 };
 
 }  // namespace pelk
