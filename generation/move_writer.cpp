@@ -22,10 +22,7 @@ constexpr std::size_t Slack = 16;  // bytes that may be copied past a piece's en
 }  // namespace
 
 MoveWriter::MoveWriter(bool dwellOn, std::int32_t width, std::function<void(std::string_view)> drain)
-    : startX_(2 * static_cast<std::size_t>(std::max(width, 1))),
-      lineEndX_(2 * static_cast<std::size_t>(std::max(width, 1))),
-      width_(std::max(width, 1)),
-      drain_(std::move(drain)) {
+    : x_(2 * static_cast<std::size_t>(std::max(width, 1))), drain_(std::move(drain)) {
   const std::vector<std::string>& section = Sections[Section::Moving];
   // Every line's pieces, with the line end and the advance of the sequence number.
   std::vector<std::vector<Piece>> lines(section.size());
@@ -200,15 +197,14 @@ void MoveWriter::AdvanceSequenceFully() {
   normalized_ = sequenceValue_ >= 0;
 }
 
-void MoveWriter::Write(double startX, std::int32_t startColumn, double lineEndX, std::int32_t endColumn, double y,
-                       bool leftToRight, bool sameY, bool strokeMove) {
+void MoveWriter::Write(double startX, std::size_t startEntry, double lineEndX, std::size_t endEntry, double y,
+                       bool sameY, bool strokeMove) {
   moved_ = true;
   lastStartX_ = startX;
   lastLineEndX_ = lineEndX;
   lastY_ = y;
   const int plan = (sameY ? 1 : 0) + (strokeMove ? 2 : 0);
   if (used_ + planBytes_[plan] > capacity_) Flush();
-  const std::size_t direction = leftToRight ? 0 : static_cast<std::size_t>(width_);
   char* out = buffer_.get() + used_;
   // Pieces are short: copying a whole 16 bytes (every source has them, and the buffer has
   // room past its end) is cheaper than copying the exact length.
@@ -234,7 +230,7 @@ void MoveWriter::Write(double startX, std::int32_t startColumn, double lineEndX,
         put(reinterpret_cast<const char*>(shownBytes_), std::min(letter_.size() + digits_, PlaceholderLimit));
         break;
       case PieceKind::StartX: {
-        const Coordinate& c = Find(startX_[direction + static_cast<std::size_t>(startColumn)], startX, Slot::Xa);
+        const Coordinate& c = Find(x_[startEntry], startX, Slot::Xa);
         put(c.Text, c.Length);
         break;
       }
@@ -244,7 +240,7 @@ void MoveWriter::Write(double startX, std::int32_t startColumn, double lineEndX,
         break;
       }
       case PieceKind::LineEndX: {
-        const Coordinate& c = Find(lineEndX_[direction + static_cast<std::size_t>(endColumn)], lineEndX, Slot::Sl);
+        const Coordinate& c = Find(x_[endEntry], lineEndX, Slot::Sl);
         put(c.Text, c.Length);
         break;
       }

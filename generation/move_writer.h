@@ -26,10 +26,10 @@ class MoveWriter {
   MoveWriter& operator=(const MoveWriter&) = delete;
 
   /// Writes the moving section for one move: xa = startX, ya = y, sl = lineEndX. The
-  /// columns say where the two X values come from, so that their texts are found again
-  /// cheaply; `leftToRight` tells the two directions' X values apart.
-  void Write(double startX, std::int32_t startColumn, double lineEndX, std::int32_t endColumn, double y,
-             bool leftToRight, bool sameY, bool strokeMove);
+  /// X values are entries of the scanner's X table (a column's X, without or with the
+  /// shift: 2 x width entries); their indices let their texts be found again cheaply.
+  void Write(double startX, std::size_t startEntry, double lineEndX, std::size_t endEntry, double y, bool sameY,
+             bool strokeMove);
 
   /// Hands the text written so far to the drain.
   void Flush();
@@ -68,9 +68,8 @@ class MoveWriter {
   bool baked_[4] = {};             // the plan's constants are part of its text pieces
   std::string texts_;
   std::vector<Constant> constants_;
-  std::vector<Coordinate> startX_, lineEndX_;  // by direction and column
+  std::vector<Coordinate> x_;  // the texts of the scanner's X table
   Coordinate y_;
-  std::int32_t width_;
 
   std::function<void(std::string_view)> drain_;
   std::unique_ptr<char[]> buffer_;

@@ -230,19 +230,27 @@ void FastRowScanner::Emit(std::int32_t startColumn, std::int32_t column) {
     }
   }
   const double y = passY_;
+  // The shift lengthens the move at its end of greater X. Without a shift both X values
+  // of a column are one entry of the writer's table.
+  const std::size_t width = static_cast<std::size_t>(Picture.PictureWidth);
+  const std::size_t shifted = shift_ == 0 ? 0 : width;
   double startX, lineEndX;
-  // The shift lengthens the move at its end of greater X.
+  std::size_t startEntry, endEntry;
   if (Run.ScanLeftToRight) {
     startX = columnX_[startColumn];
+    startEntry = static_cast<std::size_t>(startColumn);
     lineEndX = shiftedX_[column];
+    endEntry = shifted + static_cast<std::size_t>(column);
   } else {
     startX = shiftedX_[startColumn];
+    startEntry = shifted + static_cast<std::size_t>(startColumn);
     lineEndX = columnX_[column];
+    endEntry = static_cast<std::size_t>(column);
   }
   Run.Flags.StrokeMove = lineEndX != startX;
   if (Run.Flags.StrokeMove) Run.Flags.StrokeInRun = true;
   Run.Flags.SameY = Run.PreviousY == y;
-  writer_.Write(startX, startColumn, lineEndX, column, y, Run.ScanLeftToRight, Run.Flags.SameY, Run.Flags.StrokeMove);
+  writer_.Write(startX, startEntry, lineEndX, endEntry, y, Run.Flags.SameY, Run.Flags.StrokeMove);
   double length = 0;
   if (!Run.Flags.SameY || Run.Flags.StrokeMove) {
     const long double dy = static_cast<long double>(Run.PreviousY) - y;

@@ -1,5 +1,6 @@
 #include "model/number_text.h"
 
+#include <charconv>
 #include <cfenv>
 #include <cmath>
 #include <cstdio>
@@ -149,34 +150,13 @@ std::int64_t ParseInteger(std::string_view text) {
   return value;
 }
 
-std::string FormatGeneral(long double value) {
-  if (value == 0) return "0";
-  if (std::isnan(value)) return "NAN";
-  if (std::isinf(value)) return value < 0 ? "-INF" : "INF";
-  const bool negative = std::signbit(value);
-  const long double magnitude = std::fabs(value);
+namespace {
 
-  Decimal d;
-  const Decimal wide = ToDecimal(magnitude, 21);
-  if (IsExactTieAt15(magnitude, wide)) {
-    // Round the tie away from zero: keep 15 digits and add one unit in the last place.
-    d = wide;
-    d.Count = 15;
-    int k = 14;
-    while (k >= 0 && d.Digits[k] == '9') d.Digits[k--] = '0';
-    if (k >= 0) {
-      ++d.Digits[k];
-    } else {
-      d.Digits[0] = '1';
-      std::memset(d.Digits + 1, '0', 14);
-      ++d.Exponent;
-    }
-  } else {
-    d = ToDecimal(magnitude, 15);
-  }
+// The general format's layout of decimal digits: trailing zeros dropped, positional for
+// exponents from -4 to 14, otherwise mantissa and exponent.
+std::string LayoutGeneral(const Decimal& d, bool negative) {
   int count = d.Count;
   while (count > 1 && d.Digits[count - 1] == '0') --count;
-
   std::string out;
   if (negative) out += '-';
   const int e = d.Exponent;
@@ -202,6 +182,82 @@ std::string FormatGeneral(long double value) {
     out += std::to_string(e);
   }
   return out;
+}
+
+// The shortest digits that read back as the double `value` (nonzero, finite, positive).
+// When there are at most 15 of them they are also its 15-digit rounding: neighbouring
+// 15-digit decimals lie more than four units in the last place of a double apart, and the
+// shortest digits lie within half a unit, so no other 15-digit decimal is as near and no
+// tie is possible.
+bool ShortDigitsOfDouble(double value, Decimal& d) {
+  char text[40];
+  const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::scientific);
+  int n = 0;
+  const char* p = text;
+  for (; p < result.ptr && *p != 'e'; ++p) {
+    if (IsDigit(*p)) d.Digits[n++] = *p;
+  }
+  if (n > 15) return false;
+  d.Count = n;
+  int exponent = 0;
+  std::from_chars(p + (p[1] == '+' ? 2 : 1), result.ptr, exponent);
+  d.Exponent = exponent;
+  return true;
+}
+
+}  // namespace
+
+std::string FormatGeneral(long double value) {
+  if (value == 0) return "0";
+  if (std::isnan(value)) return "NAN";
+  if (std::isinf(value)) return value < 0 ? "-INF" : "INF";
+  const bool negative = std::signbit(value);
+  const long double magnitude = std::fabs(value);
+
+  Decimal d;
+  const double asDouble = static_cast<double>(magnitude);
+  if (asDouble == magnitude && ShortDigitsOfDouble(asDouble, d)) return LayoutGeneral(d, negative);
+  return FormatGeneralExactly(value);
+}
+
+std::string FormatGeneralExactly(long double value) {
+  if (value == 0) return "0";
+  if (std::isnan(value)) return "NAN";
+  if (std::isinf(value)) return value < 0 ? "-INF" : "INF";
+  const bool negative = std::signbit(value);
+  const long double magnitude = std::fabs(value);
+  Decimal d;
+  const Decimal wide = ToDecimal(magnitude, 21);
+  if (IsExactTieAt15(magnitude, wide)) {
+    // Round the tie away from zero: keep 15 digits and add one unit in the last place.
+    d = wide;
+    d.Count = 15;
+    int k = 14;
+    while (k >= 0 && d.Digits[k] == '9') d.Digits[k--] = '0';
+    if (k >= 0) {
+      ++d.Digits[k];
+    } else {
+      d.Digits[0] = '1';
+      std::memset(d.Digits + 1, '0', 14);
+      ++d.Exponent;
+    }
+  } else {
+    d = ToDecimal(magnitude, 15);
+  }
+  return LayoutGeneral(d, negative);
+}
+
+std::string FormatScaledInteger(std::int64_t whole, int decimals) {
+  // whole / 10^decimals has at most 15 significant digits here, so its general format is
+  // its exact decimal value.
+  if (whole == 0) return "0";
+  const bool negative = whole < 0;
+  const std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(whole) : static_cast<std::uint64_t>(whole);
+  Decimal d;
+  const auto end = std::to_chars(d.Digits, d.Digits + sizeof d.Digits, magnitude).ptr;
+  d.Count = static_cast<int>(end - d.Digits);
+  d.Exponent = d.Count - 1 - decimals;
+  return LayoutGeneral(d, negative);
 }
 
 }  // namespace pelk

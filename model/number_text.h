@@ -24,4 +24,12 @@ std::int64_t ParseInteger(std::string_view text);
 /// otherwise mantissa and exponent as in 5E-5 and 1.5E20.
 std::string FormatGeneral(long double value);
 
+/// The general format worked out from the value's correctly rounded digits alone, without
+/// the shortcuts FormatGeneral takes; the same text (tests compare the two).
+std::string FormatGeneralExactly(long double value);
+
+/// The general format of whole / 10^decimals, for |whole| below 10^15 (decimals 0 to 9):
+/// the same text as FormatGeneral of the quotient, made without dividing.
+std::string FormatScaledInteger(std::int64_t whole, int decimals);
+
 }  // namespace pelk

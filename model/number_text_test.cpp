@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 
 #include "model/errors.h"
 
@@ -92,6 +93,26 @@ TEST(FormatGeneralTest, RoundsAnExactTieAtTheFifteenthDigitAwayFromZero) {
   }
   // Just beside a tie the nearer neighbour wins as usual.
   EXPECT_EQ(FormatGeneral(std::nextafter(123456789012344.5L, 0.0L)), "123456789012344");
+}
+
+TEST(FormatGeneralTest, ShortcutsGiveTheExactText) {
+  std::mt19937_64 random(7);
+  std::uniform_real_distribution<double> unit(0, 1);
+  std::uniform_int_distribution<int> power(-30, 30);
+  constexpr long double tens[10] = {1e0L, 1e1L, 1e2L, 1e3L, 1e4L, 1e5L, 1e6L, 1e7L, 1e8L, 1e9L};
+  for (int i = 0; i < 200000; ++i) {
+    // Coordinates as a run makes them, and arbitrary doubles of every size.
+    const double pitch = std::ldexp(unit(random), -(i % 8)) * 3;
+    const double coordinate = static_cast<double>(static_cast<long double>(i % 5000) * pitch - 2048.5 * pitch);
+    const double any = (unit(random) - 0.5) * std::pow(10.0, power(random));
+    for (double value : {coordinate, any}) {
+      ASSERT_EQ(FormatGeneral(value), FormatGeneralExactly(value)) << std::hexfloat << value;
+    }
+    const auto whole = static_cast<std::int64_t>((unit(random) - 0.5) * std::pow(10.0, i % 16));
+    const int decimals = i % 10;
+    ASSERT_EQ(FormatScaledInteger(whole, decimals), FormatGeneralExactly(static_cast<long double>(whole) / tens[decimals]))
+        << whole << " " << decimals;
+  }
 }
 
 }  // namespace

@@ -118,6 +118,8 @@ std::string FormatNumber(int scaleExponent, int decimals, long double value) {
   const long double rounded = std::nearbyint(scaled);
   if (!(rounded >= -9223372036854775808.0L && rounded < 9223372036854775808.0L)) throw InvalidOpError();
   const auto whole = static_cast<std::int64_t>(rounded);
+  // With at most 15 digits the quotient's general format is its exact decimal value.
+  if (whole > -1000000000000000 && whole < 1000000000000000) return FormatScaledInteger(whole, decimals);
   return FormatGeneral(static_cast<long double>(whole) / PowersOfTen[decimals]);
 }
 
