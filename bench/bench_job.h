@@ -1,13 +1,19 @@
 #pragma once
 // The job the benchmarks run: the numbered ISO post-processor of examples/ and the
-// window's default parameters, set up as the generation command sets them up.
+// window's default parameters, set up as the generation command sets them up; rows and
+// pictures of random pixels; a temporary folder for the files a benchmark writes.
 
 #include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
 #include <string_view>
 
 #include "bitmap/bitmap_reader.h"
 
 namespace pelk {
+
+struct ProgramText;
 
 /// A copy of examples/iso-numbered.pkp, so that the numbers do not move when the example does.
 extern const std::string_view BenchPostProcessor;
@@ -26,8 +32,34 @@ struct BenchJobOptions {
 /// palette with a bit of 1 black) as GenerateProgram does before its first row.
 void PrepareBenchJob(const BenchJobOptions& options);
 
-/// A row of `width` pixels, each machined with the chance `density` (fixed seed), bits
-/// past the width 0.
+/// A row of `width` pixels, each machined (bit 1) with the chance `density`, bits past
+/// the width 0. The same seed gives the same row.
 RowBuffer RandomRow(std::int32_t width, double density, std::uint64_t seed = 1);
+
+/// Moves a scan of the row makes: machined pixels, or stretches of them when joined.
+std::int64_t MovesOfRow(const RowBuffer& row, std::int32_t width, bool join);
+
+/// A fresh folder under the system's temporary folder, removed with all it holds when
+/// the object goes.
+class BenchFolder {
+ public:
+  BenchFolder();
+  ~BenchFolder();
+  BenchFolder(const BenchFolder&) = delete;
+  BenchFolder& operator=(const BenchFolder&) = delete;
+
+  std::filesystem::path Path(std::string_view name) const { return path_ / name; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+/// The bytes that `scan` writes into a ProgramText that drains to a file, so that text
+/// drained on the way is counted too.
+std::int64_t ProgramBytesOf(const std::function<void(ProgramText&)>& scan, const BenchFolder& folder);
+
+/// Writes a one-bit BMP (palette entry 1 black) of random pixels, row y from RandomRow
+/// with seed y + 1.
+void WriteRandomBmp(const std::filesystem::path& path, std::int32_t width, std::int32_t height, double density);
 
 }  // namespace pelk

@@ -12,11 +12,13 @@ namespace pelk {
 namespace {
 
 constexpr std::array<long double, 8> PlainValues = {0, 0.5L, 12.5L, 2048, -3, 1234.5L, 600, 32767.5L};
-// 15 significant digits and more, exponent forms, ties at the 15th digit.
-const std::array<long double, 8> AwkwardValues = {
-    0.1L + 0.2L,          1.0L / 3,  static_cast<double>(409.9), -204.70000000000002L, 123456789.123456789L,
-    0.00005L,             1.5e20L,   1.000000000000005L};
+// Coordinates as pitches 0.1 and 0.3 give them (17 significant digits, rounded to 15),
+// a third, exponent forms, and a tie at the 15th digit.
+constexpr std::array<long double, 8> AwkwardValues = {
+    -204.60000000000002, 0.30000000000000004, 614.40000000000009, 1.0 / 3,
+    123456789.12345679,  0.00005,             1.5e20,             1.000000000000005L};
 
+// Bytes are the texts' bytes, items are numbers.
 void BenchFormatGeneral(benchmark::State& state, bool awkward) {
   const auto& values = awkward ? AwkwardValues : PlainValues;
   std::int64_t bytes = 0;
@@ -38,6 +40,7 @@ constexpr std::array<std::string_view, 8> AwkwardTexts = {
     "0.30000000000000004", "409.90000000000003", "-204.70000000000002", "1234.56789012345",
     "1.5E20",              " 5E-5 ",             "0.333333333333333",   "123456789.123457"};
 
+// Bytes are the texts' bytes, items are numbers.
 void BenchParseNumber(benchmark::State& state, bool awkward) {
   const auto& texts = awkward ? AwkwardTexts : PlainTexts;
   std::int64_t bytes = 0;

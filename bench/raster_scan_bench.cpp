@@ -1,12 +1,15 @@
-// The row scan: ScanRow over one row of a dense random picture and of a sparse one, with
-// the numbered ISO moving section writing into a string, as a generation run does.
+// The row scan: one row of a dense random picture and of a sparse one, with the numbered
+// ISO moving section writing into a string, as a generation run does. ScanRow is the
+// straightforward scan; FastRowScanner with a MoveWriter is what a run uses.
 
 #include <benchmark/benchmark.h>
 
 #include <string_view>
 
 #include "bench/bench_job.h"
+#include "generation/move_writer.h"
 #include "generation/raster_scan.h"
+#include "model/job_model.h"
 
 namespace pelk {
 namespace {
@@ -23,42 +26,78 @@ constexpr ScanCase DenseJoined{0.5, true, "0.5", 1};
 constexpr ScanCase Sparse{0.001, false, "0.5", 1};
 constexpr ScanCase DenseAwkward{0.5, false, "0.1", 5};  // pitch 0.1 about the centre: long numbers
 
-std::int64_t CountMoves(std::string_view program) {
-  std::int64_t moves = 0;
-  for (std::size_t at = program.find("G1 Z"); at != std::string_view::npos; at = program.find("G1 Z", at + 1)) ++moves;
-  return moves;
-}
+constexpr std::int32_t PictureHeight = 4096;
+// A row in the upper half, so that Y has digits after the point at every pitch.
+constexpr std::int64_t ScannedRow = PictureHeight / 2 + 1;
 
-// Arg 0: the row's width in pixels. Items are pixels, bytes are program bytes.
-void BenchScanRow(benchmark::State& state, ScanCase scan) {
-  const auto width = static_cast<std::int32_t>(state.range(0));
-  constexpr std::int32_t Height = 4096;
-  PrepareBenchJob({.Join = scan.Join, .Pitch = scan.Pitch, .ZeroPoint = scan.ZeroPoint, .Width = width, .Height = Height});
-  Run.Row = RandomRow(width, scan.Density);
-  ProgramText out;
-  out.Text.reserve(1 << 21);
-  ScanRow(out);
-  const std::int64_t movesPerRow = CountMoves(out.Text);
-  out.Text.clear();
-
-  std::int64_t bytes = 0;
-  std::int64_t row = 0;
-  for (auto _ : state) {
-    Run.RowIndex = row++ % Height;  // every row starts with a new Y, as in a run
-    ScanRow(out);
-    bytes += static_cast<std::int64_t>(out.Text.size());
-    out.Text.clear();
-  }
-  state.SetBytesProcessed(bytes);
+void ReportScan(benchmark::State& state, std::int32_t width, std::int64_t movesPerRow) {
   state.SetItemsProcessed(state.iterations() * width);
   state.counters["moves"] =
       benchmark::Counter(static_cast<double>(movesPerRow * state.iterations()), benchmark::Counter::kIsRate);
   state.counters["moves_per_row"] = static_cast<double>(movesPerRow);
 }
+
+// Arg 0: the row's width in pixels. Items are pixels, bytes are program bytes. The
+// sequence number starts at 10000000, so that its digits stay the same for tens of
+// millions of lines.
+void BenchScanRow(benchmark::State& state, ScanCase scan) {
+  const auto width = static_cast<std::int32_t>(state.range(0));
+  PrepareBenchJob(
+      {.Join = scan.Join, .Pitch = scan.Pitch, .ZeroPoint = scan.ZeroPoint, .Width = width, .Height = PictureHeight});
+  Variables.Set(Slot::N, "10000000");
+  Run.Row = RandomRow(width, scan.Density);
+  Run.RowIndex = ScannedRow;
+  const double newRowY = Run.OffsetY - 1;  // below every row: the first move of a scan has a new Y
+  const auto scanOnce = [&](ProgramText& out) {
+    Run.PreviousY = newRowY;
+    ScanRow(out);
+  };
+  // The text drained on the way is dropped, so the bytes are those of a scan made first.
+  BenchFolder folder;
+  const std::int64_t bytesPerRow = ProgramBytesOf(scanOnce, folder);
+
+  ProgramText out;
+  out.Text.reserve(ProgramText::DrainSize + 65536);
+  for (auto _ : state) {
+    scanOnce(out);
+    benchmark::DoNotOptimize(out.Text.data());
+  }
+  state.SetBytesProcessed(bytesPerRow * state.iterations());
+  ReportScan(state, width, MovesOfRow(Run.Row, width, scan.Join));
+}
+
+// The same with the scanner and writer that a run uses; every byte passes the drain.
+void BenchFastScanRow(benchmark::State& state, ScanCase scan) {
+  const auto width = static_cast<std::int32_t>(state.range(0));
+  PrepareBenchJob(
+      {.Join = scan.Join, .Pitch = scan.Pitch, .ZeroPoint = scan.ZeroPoint, .Width = width, .Height = PictureHeight});
+  Variables.Set(Slot::N, "10000000");
+  Run.Row = RandomRow(width, scan.Density);
+  Run.RowIndex = ScannedRow;
+  const double newRowY = Run.OffsetY - 1;
+  std::int64_t bytes = 0;
+  MoveWriter writer(Options.DwellOn, width, [&](std::string_view text) {
+    bytes += static_cast<std::int64_t>(text.size());
+    benchmark::DoNotOptimize(text.data());
+  });
+  FastRowScanner scanner(writer);
+  for (auto _ : state) {
+    Run.PreviousY = newRowY;
+    scanner.ScanRow();
+  }
+  writer.Flush();
+  state.SetBytesProcessed(bytes);
+  ReportScan(state, width, MovesOfRow(Run.Row, width, scan.Join));
+}
+
 BENCHMARK_CAPTURE(BenchScanRow, dense, Dense)->Arg(8192)->Arg(65535)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BenchScanRow, dense_joined, DenseJoined)->Arg(8192)->Arg(65535)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BenchScanRow, sparse, Sparse)->Arg(8192)->Arg(65535)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BenchScanRow, dense_awkward, DenseAwkward)->Arg(8192)->Arg(65535)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BenchFastScanRow, dense, Dense)->Arg(8192)->Arg(65535)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BenchFastScanRow, dense_joined, DenseJoined)->Arg(8192)->Arg(65535)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BenchFastScanRow, sparse, Sparse)->Arg(8192)->Arg(65535)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BenchFastScanRow, dense_awkward, DenseAwkward)->Arg(8192)->Arg(65535)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace pelk

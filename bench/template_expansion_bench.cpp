@@ -1,52 +1,57 @@
 // Template expansion: the moving section of the numbered ISO post-processor, written once
-// per move, and single lines of it.
+// per move by WriteMovingSection (from the job variables' texts) and by the prepared
+// MoveWriter (from the coordinates), single lines of it, and FormatNumber.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <string>
+#include <string_view>
 
 #include "bench/bench_job.h"
+#include "generation/move_writer.h"
 #include "model/job_model.h"
 #include "postprocessor/template_expansion.h"
 
 namespace pelk {
 namespace {
 
+constexpr std::size_t FlushAt = (1 << 20) - 1024;
+
 struct MoveCase {
   bool SameY;
   bool Stroke;
   bool Dwell;
-  const char* Xa;
-  const char* Ya;
-  const char* Sl;
 };
 
-// The texts EmitPoint leaves in xa, ya and sl: plain ones at pitch 0.5, and the long
-// ones that pitches such as 0.1 give.
-constexpr MoveCase NewRowPoint{false, false, false, "1234.5", "567.5", "1234.5"};
-constexpr MoveCase SameRowPoint{true, false, false, "1234.5", "567.5", "1234.5"};
-constexpr MoveCase Stroke{true, true, false, "1234.5", "567.5", "1260"};
-constexpr MoveCase StrokeWithDwell{false, true, true, "1234.5", "567.5", "1260"};
-constexpr MoveCase AwkwardPoint{true, false, false, "-204.70000000000002", "409.90000000000003",
-                                "-204.70000000000002"};
+constexpr MoveCase NewRowPoint{false, false, false};   // ifym writes the Y line
+constexpr MoveCase SameRowPoint{true, false, false};   // the common move of a dense picture
+constexpr MoveCase Stroke{true, true, false};          // ifsl writes the stroke line
+constexpr MoveCase StrokeWithDwell{false, true, true}; // every conditional line written
 
-void BenchWriteMovingSection(benchmark::State& state, MoveCase move) {
-  PrepareBenchJob({.Dwell = move.Dwell});
-  Variables.Set(Slot::N, "1000000");
-  Variables.Set(Slot::Xa, move.Xa);
-  Variables.Set(Slot::Ya, move.Ya);
-  Variables.Set(Slot::Sl, move.Sl);
-  TemplateFlags flags;
+void SetMoveFlags(TemplateFlags& flags, MoveCase move) {
   flags.SameY = move.SameY;
   flags.StrokeMove = move.Stroke;
   flags.StrokeInRun = move.Stroke;
   flags.DwellOn = move.Dwell;
+}
+
+// The texts EmitPoint leaves in xa, ya and sl (at pitch 0.5). Bytes are program bytes,
+// items are moves.
+void BenchWriteMovingSection(benchmark::State& state, MoveCase move) {
+  PrepareBenchJob({.Dwell = move.Dwell});
+  Variables.Set(Slot::N, "10000000");
+  Variables.Set(Slot::Xa, "1234.5");
+  Variables.Set(Slot::Ya, "567.5");
+  Variables.Set(Slot::Sl, move.Stroke ? "1260" : "1234.5");
+  TemplateFlags flags;
+  SetMoveFlags(flags, move);
   std::string out;
   out.reserve(1 << 20);
   std::int64_t bytes = 0;
   for (auto _ : state) {
     WriteMovingSection(out, flags);
-    if (out.size() >= (1 << 20) - 256) {
+    if (out.size() >= FlushAt) {
       bytes += static_cast<std::int64_t>(out.size());
       out.clear();
     }
@@ -54,17 +59,48 @@ void BenchWriteMovingSection(benchmark::State& state, MoveCase move) {
   bytes += static_cast<std::int64_t>(out.size());
   benchmark::DoNotOptimize(out.data());
   state.SetBytesProcessed(bytes);
-  state.SetItemsProcessed(state.iterations());  // moves
+  state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK_CAPTURE(BenchWriteMovingSection, point_new_y, NewRowPoint);
 BENCHMARK_CAPTURE(BenchWriteMovingSection, point_same_y, SameRowPoint);
 BENCHMARK_CAPTURE(BenchWriteMovingSection, stroke, Stroke);
 BENCHMARK_CAPTURE(BenchWriteMovingSection, stroke_dwell, StrokeWithDwell);
-BENCHMARK_CAPTURE(BenchWriteMovingSection, awkward_point, AwkwardPoint);
 
+// The prepared writer, its X walking through the 8192 columns of a row as a scan does;
+// pitch 0.1 about the centre gives coordinates such as -204.60000000000002.
+void BenchMoveWriter(benchmark::State& state, MoveCase move, double pitch, double offset) {
+  constexpr std::int32_t Columns = 8192;
+  PrepareBenchJob({.Dwell = move.Dwell, .Width = Columns});
+  Variables.Set(Slot::N, "10000000");
+  std::int64_t bytes = 0;
+  MoveWriter writer(move.Dwell, Columns, [&](std::string_view text) {
+    bytes += static_cast<std::int64_t>(text.size());
+    benchmark::DoNotOptimize(text.data());
+  });
+  const auto x = [&](std::int32_t column) {
+    return static_cast<double>(static_cast<long double>(column) * pitch + offset);
+  };
+  const double y = x(2049);
+  std::int32_t column = 0;
+  for (auto _ : state) {
+    const std::int32_t endColumn = move.Stroke ? std::min(column + 5, Columns - 1) : column;
+    writer.Write(x(column), column, x(endColumn), endColumn, y, true, move.SameY, move.Stroke);
+    if (++column == Columns) column = 0;
+  }
+  writer.Flush();
+  state.SetBytesProcessed(bytes);
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK_CAPTURE(BenchMoveWriter, point_new_y, NewRowPoint, 0.5, 0.0);
+BENCHMARK_CAPTURE(BenchMoveWriter, point_same_y, SameRowPoint, 0.5, 0.0);
+BENCHMARK_CAPTURE(BenchMoveWriter, stroke, Stroke, 0.5, 0.0);
+BENCHMARK_CAPTURE(BenchMoveWriter, stroke_dwell, StrokeWithDwell, 0.5, 0.0);
+BENCHMARK_CAPTURE(BenchMoveWriter, point_same_y_awkward, SameRowPoint, 0.1, -409.6);
+
+// Bytes are the expanded line's bytes, items are lines.
 void BenchExpandTemplateLine(benchmark::State& state, const char* line) {
   PrepareBenchJob({});
-  Variables.Set(Slot::N, "1000000");
+  Variables.Set(Slot::N, "10000000");
   Variables.Set(Slot::Xa, "1234.5");
   Variables.Set(Slot::Ya, "567.5");
   Variables.Set(Slot::Sl, "1260");
@@ -75,17 +111,17 @@ void BenchExpandTemplateLine(benchmark::State& state, const char* line) {
     benchmark::DoNotOptimize(text.data());
   }
   state.SetBytesProcessed(bytes);
-  state.SetItemsProcessed(state.iterations());  // lines
+  state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK_CAPTURE(BenchExpandTemplateLine, rapid_x, "[n] G0 X[xa]");
 BENCHMARK_CAPTURE(BenchExpandTemplateLine, plunge, "[n] G1 Z[zd] F[fz]");
 BENCHMARK_CAPTURE(BenchExpandTemplateLine, plain_text, "G0 Z2 (no placeholder)");
 
+// Values as ParseNumber reads them back from the job variables' texts. Items are numbers.
 void BenchFormatNumber(benchmark::State& state, int scaleExponent, int decimals, bool awkward) {
-  // Values as ParseNumber gives them back from the job variables' texts.
   static const long double Plain[] = {0.5L, 12.5L, 2048, 1234.5L, -1, 0, 600, 32767.5L};
-  static const long double Awkward[] = {0.30000000000000004L, 409.90000000000003L, -204.70000000000002L,
-                                        1.0L / 3, 1234.56789012345L, 0.0005L, 2.0005L, 9876543.21987L};
+  static const long double Awkward[] = {-204.6L, 0.3L, 614.4L, 1.0L / 3, 1234.56789012345L, 0.0005L, 2.0005L,
+                                        9876543.21987L};
   const long double* values = awkward ? Awkward : Plain;
   for (auto _ : state) {
     for (int i = 0; i < 8; ++i) benchmark::DoNotOptimize(FormatNumber(scaleExponent, decimals, values[i]));

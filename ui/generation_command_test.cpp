@@ -1,0 +1,209 @@
+// The generation command: its precondition, the save dialog, the output path, the run's
+// callbacks, the estimated time and the success message, and one whole run compared with
+// the batch program's.
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "generation/raster_scan.h"
+#include "generation/time_estimate.h"
+#include "model/job_model.h"
+#include "model/language_texts.h"
+#include "model/picture_state.h"
+#include "postprocessor/format_settings.h"
+#include "postprocessor/selection_state.h"
+#include "settings/directory_memory.h"
+#include "ui/window_test_fixture.h"
+
+namespace pelk {
+namespace {
+
+namespace fs = std::filesystem;
+
+class GenerationCommandTest : public WindowTest {
+ protected:
+  GenerationCommandTest() { fs::create_directory(Folder.Path() / "out"); }
+
+  void OpenJob(const char* postProcessor = SmallPostProcessor) {
+    OpenPicture(WriteFile("pic/pic.bmp", BuildBmp(OneBitBmp({"010", "101"}))));
+    ChoosePostProcessor(WriteFile("pp/small.pkp", postProcessor));
+    Fake.Log.clear();
+  }
+  void Generate(const fs::path& chosen) {
+    Fake.AnswerSave(chosen);
+    User.Clicks(Form.SpeedButton2);
+  }
+  fs::path Out(const std::string& name) const { return Folder.Path() / "out" / name; }
+};
+
+TEST_F(GenerationCommandTest, NothingRunsWithoutAPictureAndAPostProcessor) {
+  struct Case { bool Picture, PostProcessor; };
+  for (Case c : {Case{false, false}, Case{true, false}, Case{false, true}}) {
+    SCOPED_TRACE(testing::Message() << c.Picture << c.PostProcessor);
+    ResetSingleInstances();
+    Fake.Log.clear();
+    if (c.Picture) OpenPicture(WritePicture("p.bmp", 2, 2));
+    if (c.PostProcessor) ChoosePostProcessor(WriteFile("small.pkp", SmallPostProcessor));
+    Fake.Log.clear();
+    User.Clicks(Form.SpeedButton2);
+    EXPECT_EQ(Fake.Log, std::vector<std::string>{"MessageDlg Warning: " + W("Kép vagy posztprocesszor nincs megnyitva!")});
+    EXPECT_EQ(Format.OutputExtension, "");  // the format section did not run
+  }
+}
+
+TEST_F(GenerationCommandTest, WritesTheProgramAndShowsTheEstimate) {
+  OpenJob();
+  Generate(Out("pic"));
+  EXPECT_EQ(Fake.Dialogs.back(), (DialogRequest{DialogKind::Save, FileDialog{{}, W("G-kód fájl  (*.nc)|*.nc"), "pic", false}}));
+  const std::string program = ReadBinaryFile(Out("pic.nc"));
+  EXPECT_EQ(program.substr(0, 15), "(PIC pic.bmp)\r\n");
+  EXPECT_EQ(program.substr(program.size() - 5), "M30\r\n");
+  EXPECT_EQ(Directories.ProgramFolder, Out("").parent_path().string());
+  EXPECT_EQ(fs::current_path(), Out("").parent_path());
+
+  const auto estimate = FormatEstimate(pelk::Run.TotalTime);
+  ASSERT_TRUE(estimate);
+  EXPECT_EQ(Form.Label31.Caption(), *estimate);
+  EXPECT_EQ(Fake.Log, (std::vector<std::string>{"SaveFileDialog: " + W("G-kód fájl  (*.nc)|*.nc"), "Beep",
+                                                "ShowMessage: " + W("Kód sikeresen mentve.")}));
+  ASSERT_FALSE(Fake.Progress.empty());
+  EXPECT_EQ(Fake.Progress.back(), (ProgressCall{2, 2}));
+
+  // The next dialog starts in the program's folder.
+  Generate(Out("again"));
+  EXPECT_EQ(Fake.Dialogs.back().Dialog.InitialDir, Out("").parent_path());
+}
+
+TEST_F(GenerationCommandTest, TheExtensionIsAppendedOnlyWhenTheNameLacksIt) {
+  OpenJob();
+  struct Case { const char* Chosen; const char* Written; const char* Pname; };
+  for (Case c : {Case{"part", "part.nc", "PART"}, Case{"part.nc", "part.nc", "PART"},
+                 Case{"Part.NC", "Part.NC", "PART"}, Case{"part.n", "part.n.nc", "PART.N"}}) {
+    SCOPED_TRACE(c.Chosen);
+    Generate(Out(c.Chosen));
+    EXPECT_TRUE(fs::exists(Out(c.Written)));
+    EXPECT_FALSE(fs::exists(Out(std::string(c.Written) + ".nc")));
+    EXPECT_EQ(Variables.Get(Slot::Pname), c.Pname);
+    fs::remove(Out(c.Written));
+  }
+}
+
+TEST_F(GenerationCommandTest, AnEmptyExtensionGivesABarePattern) {
+  OpenJob("{header\r\n([pname])\r\n}\r\n");
+  Generate(Out("prog"));
+  EXPECT_EQ(Fake.Dialogs.back().Dialog.Filter, W("G-kód fájl  (*.)|*."));
+  EXPECT_EQ(ReadBinaryFile(Out("prog.")), "(PROG)\r\n");
+}
+
+TEST_F(GenerationCommandTest, ACancelledDialogWritesNothingButTheFormatIsApplied) {
+  OpenJob();
+  for (bool cancel : {true, false}) {
+    if (cancel) Fake.CancelSave(); else Fake.AnswerSave("");
+    User.Clicks(Form.SpeedButton2);
+  }
+  EXPECT_EQ(Format.OutputExtension, "nc");
+  EXPECT_TRUE(fs::is_empty(Out("").parent_path()));
+  EXPECT_EQ(Directories.ProgramFolder, "");
+  EXPECT_EQ(Form.Label31.Caption(), " 0:00:00:00");
+  EXPECT_EQ(Fake.Beeps, 0);
+  EXPECT_TRUE(Fake.Messages.empty());
+}
+
+TEST_F(GenerationCommandTest, AnOutputFileThatCannotBeCreatedShowsOnlyTheAccessMessage) {
+  OpenJob();
+  Form.Label31.SetCaption("before");
+  // A name that leaves no room for the temporary file beside it.
+  Generate(Out(std::string(250, 'x')));
+  EXPECT_EQ(Fake.Log, (std::vector<std::string>{"SaveFileDialog: " + W("G-kód fájl  (*.nc)|*.nc"),
+                                                "MessageDlg Error: " + W("Hozzáférést valami akadályozza!")}));
+  EXPECT_EQ(Form.Label31.Caption(), "before");
+  EXPECT_TRUE(fs::is_empty(Out("").parent_path()));
+}
+
+TEST_F(GenerationCommandTest, AnUnknownEstimateStillWritesTheProgram) {
+  OpenJob();
+  SetTextSilently(Form.Edit21, "0");  // no X acceleration
+  Generate(Out("pic"));
+  EXPECT_TRUE(fs::exists(Out("pic.nc")));
+  EXPECT_EQ(Form.Label31.Caption(), " ismeretlen");
+  EXPECT_EQ(Fake.Messages, std::vector<std::string>{W("Kód sikeresen mentve.")});
+}
+
+TEST_F(GenerationCommandTest, ATimeInputThatIsNoNumberStopsBeforeAnyFile) {
+  OpenJob();
+  SetTextSilently(Form.Edit24, "1.2.3");
+  Generate(Out("pic"));
+  EXPECT_EQ(Fake.Exceptions, std::vector<std::string>{"'1.2.3' is not a valid floating point value"});
+  EXPECT_TRUE(fs::is_empty(Out("").parent_path()));
+  EXPECT_EQ(Form.Label31.Caption(), " 0:00:00:00");
+  EXPECT_TRUE(Fake.Messages.empty());
+}
+
+TEST_F(GenerationCommandTest, TheRunsWarningIsShownInABox) {
+  OpenPicture(WritePicture("pic/colour.bmp", 4, 2, 24));
+  ChoosePostProcessor(WriteFile("pp/small.pkp", SmallPostProcessor));
+  Fake.Boxes.clear();
+  Generate(Out("colour"));
+  EXPECT_EQ(Fake.Boxes, (std::vector<ShownBox>{{MsgDlgType::Warning, Texts.MsgNotOneBit}}));
+  EXPECT_EQ(Fake.Messages, std::vector<std::string>{Texts.MsgProgramSaved});
+}
+
+TEST_F(GenerationCommandTest, TheWindowsBoxesAndFieldsAreWhatTheRunUses) {
+  OpenJob();
+  User.Clicks(Form.CheckBox3);   // zero point 3
+  User.Clicks(Form.CheckBox8);   // right to left
+  User.Clicks(Form.CheckBox14);  // M04
+  User.Clicks(Form.CheckBox24);  // dwell
+  SetTextSilently(Form.Edit1, "12");
+  Generate(Out("pic"));
+  EXPECT_EQ(Options.ZeroPoint, 3);
+  EXPECT_EQ(Options.ScanMode, 3);
+  EXPECT_TRUE(Options.DwellOn);
+  EXPECT_EQ(Variables.Get(Slot::M34), "4");
+  EXPECT_EQ(Variables.Get(Slot::M78), "9");
+  EXPECT_EQ(Variables.Get(Slot::Tnum), "12");
+}
+
+std::string Quote(const std::string& text) {
+  std::string quoted = "'";
+  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+TEST_F(GenerationCommandTest, AWholeRunWritesWhatTheBatchProgramWrites) {
+  const fs::path source = PELK_SOURCE_DIR;
+  const fs::path picture = source / "tests/data/bmp-samples/imagemagick_mono__pat37x23.bmp";
+  const fs::path postProcessor = source / "examples/iso-numbered.pkp";
+  OpenPicture(picture);
+  ChoosePostProcessor(postProcessor);
+  Generate(Out("pat"));
+
+  fs::create_directory(Folder.Path() / "batch");
+  const fs::path stdoutFile = Folder.Path() / "batch" / "stdout.txt";
+  const std::string command = Quote(PELK_GEN_PATH) + " --picture " + Quote(picture.string()) + " --post-processor " +
+                              Quote(postProcessor.string()) + " --output " +
+                              Quote((Folder.Path() / "batch" / "pat").string()) + " >" + Quote(stdoutFile.string()) +
+                              " 2>/dev/null </dev/null";
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
+
+  const std::string program = ReadBinaryFile(Out("pat.nc"));
+  EXPECT_EQ(program, ReadBinaryFile(Folder.Path() / "batch" / "pat.nc"));
+  EXPECT_EQ(program.substr(0, 8), "%\r\n(PAT)");
+  // The batch program's last line is the estimate.
+  std::string out = ReadBinaryFile(stdoutFile);
+  while (!out.empty() && out.back() == '\n') out.pop_back();
+  EXPECT_EQ(Form.Label31.Caption(), out.substr(out.rfind('\n') + 1));
+  EXPECT_EQ(Fake.Messages, std::vector<std::string>{W("Kód sikeresen mentve.")});
+  EXPECT_TRUE(Fake.Boxes.empty());
+  EXPECT_TRUE(Fake.Exceptions.empty());
+}
+
+}  // namespace
+}  // namespace pelk

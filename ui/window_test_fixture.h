@@ -1,0 +1,82 @@
+#pragma once
+// The fixture of the window tests: every single instance reset, a fresh current folder,
+// and a main window on a scripted platform, driven as a person drives it.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "model/text_encoding.h"
+#include "platform/application.h"
+#include "testing/bmp_builder.h"
+#include "testing/fake_platform.h"
+#include "testing/state_reset.h"
+#include "testing/temp_folder.h"
+#include "testing/user_actions.h"
+#include "ui/main_form.h"
+
+namespace pelk {
+
+/// A UTF-8 literal as the Windows-1250 text that the window holds.
+inline std::string W(std::string_view utf8) { return Cp1250FromUtf8(utf8); }
+
+/// A post-processor that writes one line per point, with the ".nc" extension.
+inline constexpr const char* SmallPostProcessor =
+    "{format\r\n[ext]nc\r\n}\r\n"
+    "{header\r\n([pname] [bmpfile])\r\n}\r\n"
+    "{moving\r\nG0 X[xa] Y[ya]\r\n}\r\n"
+    "{pgmend\r\nM30\r\n}\r\n";
+
+class WindowTest : public ::testing::Test {
+ protected:
+  WindowTest() { ResetSingleInstances(); Folder.Enter(); }
+  // Leaves nothing behind for the tests that follow.
+  ~WindowTest() override { ResetSingleInstances(); }
+
+  /// Writes a picture of the given size (rows of alternating dots) and returns its
+  /// absolute path; folders on the way are created.
+  std::filesystem::path WritePicture(const std::filesystem::path& name, std::int32_t width, std::int32_t height,
+                                     std::uint16_t bitCount = 1) {
+    BmpSpec spec;
+    spec.Width = width;
+    spec.Height = height;
+    spec.BitCount = bitCount;
+    // Rows only for small pictures: the header is all that opening reads.
+    if (static_cast<std::int64_t>(width) * height <= 4096) {
+      for (std::int32_t y = 0; y < height; ++y) {
+        std::string row;
+        for (std::int32_t x = 0; x < width; ++x) row += (x + y) % 2 ? '1' : '0';
+        spec.Rows.push_back(row);
+      }
+    }
+    return WriteFile(name, BuildBmp(spec));
+  }
+
+  std::filesystem::path WriteFile(const std::filesystem::path& name, std::string_view bytes) {
+    const std::filesystem::path path = std::filesystem::absolute(Folder.Path() / name);
+    std::filesystem::create_directories(path.parent_path());
+    WriteBinaryFile(path, bytes);
+    return path;
+  }
+
+  void OpenPicture(const std::filesystem::path& path) {
+    Fake.AnswerOpen(path);
+    User.Clicks(Form.SpeedButton8);
+  }
+
+  void ChoosePostProcessor(const std::filesystem::path& path) {
+    Fake.AnswerOpen(path);
+    User.Clicks(Form.SpeedButton9);
+  }
+
+  TempFolder Folder;
+  FakePlatform Fake;
+  Application App{Fake};
+  TMainForm Form{App, Fake};
+  UserActions User{App};
+};
+
+}  // namespace pelk
