@@ -16,7 +16,7 @@
 namespace pelk {
 namespace {
 
-constexpr std::size_t BufferSize = 1 << 18;
+constexpr std::size_t BufferSize = 1 << 20;
 constexpr std::size_t Slack = 16;  // bytes that may be copied past a piece's end
 
 }  // namespace
@@ -78,6 +78,8 @@ MoveWriter::MoveWriter(bool dwellOn, std::int32_t width, std::function<void(std:
   digits_ = std::min<std::size_t>(text.size(), sizeof shown_ - letter_.size());
   std::memcpy(shown_ + letter_.size(), text.data(), digits_);
   std::memcpy(shownBytes_, shown_, sizeof shownBytes_);
+  lastDigit_ = letter_.size() + digits_ - 1;
+  shownLength_ = std::min(letter_.size() + digits_, PlaceholderLimit);
 }
 
 MoveWriter::~MoveWriter() { StoreVariables(); }
@@ -131,28 +133,33 @@ void MoveWriter::ParseSequence() {
   sequenceParsed_ = true;
 }
 
-void MoveWriter::AdvanceSequence() {
-  if (normalized_ && step_ == 1 && sequenceValue_ < INT64_MAX) {
+#if defined(__GNUC__)
+namespace {
+using Bytes = unsigned char __attribute__((vector_size(16)));
+// Ones[i] holds a single 1 at byte i.
+const std::array<Bytes, 16> Ones = [] {
+  std::array<Bytes, 16> table{};
+  for (int i = 0; i < 16; ++i) table[i][i] = 1;
+  return table;
+}();
+}  // namespace
+#endif
+
+inline void MoveWriter::AdvanceSequence() {
+  if (fastStep_ && sequenceValue_ < INT64_MAX) {
     // The common step, in place: the last digit goes up unless it is a 9. The shown
     // bytes are changed as one block of 16, so the next copy of them need not wait for
     // the change of a single byte to settle.
-    const std::size_t position = letter_.size() + digits_ - 1;
+    const std::size_t position = lastDigit_;
     char& last = shown_[position];
     if (last != '9') {
       ++last;
       ++sequenceValue_;
       if (position < PlaceholderLimit) {
 #if defined(__GNUC__)
-        // One 16-byte add of a single 1 at the digit's place.
-        using Bytes = unsigned char __attribute__((vector_size(16)));
-        static const auto ones = [] {
-          std::array<Bytes, 16> table{};
-          for (int i = 0; i < 16; ++i) table[i][i] = 1;
-          return table;
-        }();
         Bytes bytes;
         std::memcpy(&bytes, shownBytes_, 16);
-        bytes += ones[position];
+        bytes += Ones[position];
         std::memcpy(shownBytes_, &bytes, 16);
 #else
         std::memcpy(shownBytes_, shown_, sizeof shownBytes_);
@@ -163,6 +170,9 @@ void MoveWriter::AdvanceSequence() {
   }
   AdvanceSequenceFully();
   std::memcpy(shownBytes_, shown_, sizeof shownBytes_);
+  fastStep_ = normalized_ && step_ == 1;
+  lastDigit_ = letter_.size() + digits_ - 1;
+  shownLength_ = std::min(letter_.size() + digits_, PlaceholderLimit);
 }
 
 void MoveWriter::AdvanceSequenceFully() {
@@ -227,7 +237,7 @@ void MoveWriter::Write(double startX, std::size_t startEntry, double lineEndX, s
         break;
       }
       case PieceKind::Sequence:
-        put(reinterpret_cast<const char*>(shownBytes_), std::min(letter_.size() + digits_, PlaceholderLimit));
+        put(reinterpret_cast<const char*>(shownBytes_), shownLength_);
         break;
       case PieceKind::StartX: {
         const Coordinate& c = Find(x_[startEntry], startX, Slot::Xa);
@@ -249,9 +259,12 @@ void MoveWriter::Write(double startX, std::size_t startEntry, double lineEndX, s
         out += 2;
         break;
       case PieceKind::Advance:
-        // The line is written; a failure from here on ends the run with what was before.
-        used_ = static_cast<std::size_t>(out - buffer_.get());
+        // A failure ends the whole run, whose program is then never written.
         AdvanceSequence();
+        break;
+      case PieceKind::AdvanceAndShow:
+        AdvanceSequence();
+        put(reinterpret_cast<const char*>(shownBytes_), shownLength_);
         break;
     }
   }
@@ -277,6 +290,13 @@ void MoveWriter::Bake(int plan) {
       case PieceKind::Text: pending.append(texts_, piece.Index, piece.Length); break;
       case PieceKind::Constant: pending.append(*constants_[piece.Index].Text); break;
       case PieceKind::LineEnd: pending.append("\r\n"); break;
+      case PieceKind::Sequence:
+        // A line that shows the number right after the line before advanced it.
+        if (pending.empty() && !baked.empty() && baked.back().Kind == PieceKind::Advance) {
+          baked.back().Kind = PieceKind::AdvanceAndShow;
+          break;
+        }
+        [[fallthrough]];
       default:
         flushText();
         baked.push_back(piece);

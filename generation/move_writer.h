@@ -39,7 +39,7 @@ class MoveWriter {
   void StoreVariables();
 
  private:
-  enum class PieceKind : std::uint8_t { Text, Constant, Sequence, StartX, Y, LineEndX, LineEnd, Advance };
+  enum class PieceKind : std::uint8_t { Text, Constant, Sequence, StartX, Y, LineEndX, LineEnd, Advance, AdvanceAndShow };
   struct Piece {
     PieceKind Kind;
     std::uint32_t Index;   // Text: offset in texts_; Constant: index in constants_
@@ -83,6 +83,9 @@ class MoveWriter {
   std::size_t digits_ = 0;  // digits after the letter
   bool sequenceParsed_ = false;
   bool normalized_ = false;  // the digits are the value's, without leading zeros
+  bool fastStep_ = false;    // normalized, and a step of 1: counted in place
+  std::size_t lastDigit_ = 0;
+  std::size_t shownLength_ = 0;
   std::int64_t sequenceValue_ = 0;
   bool stepParsed_ = false;
   std::int64_t step_ = 0;

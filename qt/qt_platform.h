@@ -4,6 +4,7 @@
 
 #include <QElapsedTimer>
 #include <QImage>
+#include <QObject>
 #include <QPointer>
 #include <QString>
 #include <cstdint>
@@ -38,7 +39,8 @@ class QtPlatform : public Platform {
   /// The progress display of the window; ShowProgress does nothing without one.
   void SetProgressBar(QProgressBar* bar);
   /// Shows a picture that LoadPreview has read on the image's widget; set by the binding.
-  std::function<void(Image& image, const QImage& picture)> ShowPicture;
+  std::function<void(const Image& image, const QImage& picture, const std::filesystem::path& source)>
+      ShowPicture;
 
   std::optional<std::filesystem::path> OpenFileDialog(const FileDialog& dialog) override;
   std::optional<std::filesystem::path> SaveFileDialog(const FileDialog& dialog) override;
@@ -56,10 +58,16 @@ class QtPlatform : public Platform {
 
   QPointer<QWidget> window_;
   QPointer<QProgressBar> progress_;
-  int shownPerMille_ = -1;      // the value on the bar; -1 while it is hidden
-  qint64 paintCostNs_ = 0;      // what the last repaint of the bar took
-  bool hideScheduled_ = false;
+  // Calls whose done lies in [bucketStart_, bucketEnd_) of total_ show the same tenth of a
+  // percent as the call before and cost two comparisons.
+  std::int64_t total_ = -1;
+  std::int64_t bucketStart_ = 0;
+  std::int64_t bucketEnd_ = 0;
+  bool barShown_ = false;
+  qint64 paintCostNs_ = 0;  // what the last repaint of the bar took
   QElapsedTimer sincePaint_;
+  bool hideScheduled_ = false;
+  QObject timerContext_;    // cancels a pending hide when the platform goes
 };
 
 }  // namespace pelk::qt

@@ -20,6 +20,8 @@ install_packages() {
 
 # The packages that building the batch program needs.
 BUILD_PACKAGES=(g++ make cmake)
+# What the window program needs: Qt 6 Widgets, and a virtual X display for its screenshot.
+GUI_PACKAGES=(qt6-base-dev xvfb xauth)
 # What the tests need besides: GoogleTest, and a real G-code interpreter that checks the programs.
 TEST_PACKAGES=(libgtest-dev libgmock-dev linuxcnc-uspace)
 

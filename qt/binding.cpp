@@ -1,0 +1,392 @@
+#include "qt/binding.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QSignalBlocker>
+#include <QToolButton>
+#include <QToolTip>
+#include <algorithm>
+#include <limits>
+#include <utility>
+
+#include "qt/qt_text.h"
+
+namespace pelk::qt {
+
+// ---------------------------------------------------------------------------------------
+// PanelFrame
+
+PanelFrame::PanelFrame(QWidget* parent) : QFrame(parent) {
+  setFrameStyle(QFrame::Panel | QFrame::Raised);
+  setLineWidth(2);
+}
+
+void PanelFrame::SetCaption(const QString& caption) {
+  if (caption_ == caption) return;
+  caption_ = caption;
+  update();
+}
+
+void PanelFrame::SetDecoration(Drawing drawing) {
+  decoration_ = std::move(drawing);
+  update();
+}
+
+void PanelFrame::paintEvent(QPaintEvent* event) {
+  QFrame::paintEvent(event);
+  if (!decoration_ && caption_.isEmpty()) return;
+  QPainter painter(this);
+  const QRect inside = contentsRect();
+  painter.setClipRect(inside);
+  if (decoration_) {
+    painter.save();
+    decoration_(painter, inside);
+    painter.restore();
+  }
+  if (!caption_.isEmpty()) painter.drawText(inside, Qt::AlignCenter, caption_);
+}
+
+void PanelFrame::mousePressEvent(QMouseEvent* event) {
+  pressed_ = event->button() == Qt::LeftButton;
+  event->accept();
+}
+
+void PanelFrame::mouseReleaseEvent(QMouseEvent* event) {
+  const bool click = pressed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+  pressed_ = false;
+  event->accept();
+  if (click) emit clicked();
+}
+
+// ---------------------------------------------------------------------------------------
+// ImageView
+
+ImageView::ImageView(QWidget* parent) : QWidget(parent) {}
+
+void ImageView::SetPicture(const QImage& picture, const std::filesystem::path& source) {
+  picture_ = picture;
+  source_ = source;
+  scaled_ = QPixmap();
+  update();
+}
+
+void ImageView::SetStretch(bool stretch) {
+  if (stretch_ == stretch) return;
+  stretch_ = stretch;
+  update();
+}
+
+void ImageView::SetCenter(bool center) {
+  if (center_ == center) return;
+  center_ = center;
+  update();
+}
+
+void ImageView::SetDrawing(Drawing drawing) {
+  drawing_ = std::move(drawing);
+  update();
+}
+
+QRect ImageView::PictureRect() const {
+  if (picture_.isNull()) return {};
+  if (stretch_) return rect();
+  QRect area(QPoint(0, 0), picture_.size());
+  if (center_) area.moveCenter(rect().center());
+  return area;
+}
+
+void ImageView::paintEvent(QPaintEvent* /*event*/) {
+  QPainter painter(this);
+  if (picture_.isNull()) {
+    if (drawing_) drawing_(painter, rect());
+    return;
+  }
+  const QRect area = PictureRect();
+  if (area.size() == picture_.size()) {
+    painter.drawImage(area.topLeft(), picture_);
+    return;
+  }
+  if (scaled_.size() != area.size()) {
+    // Shrinking averages the dots into grey so that none is lost from sight; enlarging
+    // keeps every pixel a sharp square.
+    const bool shrinking = area.width() < picture_.width() || area.height() < picture_.height();
+    scaled_ = QPixmap::fromImage(picture_.scaled(area.size(), Qt::IgnoreAspectRatio,
+                                                 shrinking ? Qt::SmoothTransformation : Qt::FastTransformation));
+  }
+  painter.drawPixmap(area.topLeft(), scaled_);
+}
+
+void ImageView::mousePressEvent(QMouseEvent* event) {
+  pressed_ = event->button() == Qt::LeftButton;
+  event->accept();
+}
+
+void ImageView::mouseReleaseEvent(QMouseEvent* event) {
+  const bool click = pressed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+  pressed_ = false;
+  event->accept();
+  if (click) emit clicked();
+}
+
+// ---------------------------------------------------------------------------------------
+// StatusBarView
+
+namespace {
+constexpr int StatusPanelGap = 2;  // between neighbouring panels
+}
+
+StatusBarView::StatusBarView(QWidget* parent) : QWidget(parent) {}
+
+void StatusBarView::ShowPanels(const std::vector<StatusPanel>& panels) {
+  while (labels_.size() < panels.size()) {
+    auto* label = new QLabel(this);
+    label->setObjectName(objectName() + QStringLiteral("Panel") + QString::number(labels_.size()));
+    label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    label->setLineWidth(1);
+    label->setTextFormat(Qt::PlainText);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    label->show();
+    labels_.push_back(label);
+  }
+  while (labels_.size() > panels.size()) {
+    delete labels_.back();
+    labels_.pop_back();
+  }
+  std::vector<int> widths;
+  for (std::size_t i = 0; i < panels.size(); ++i) {
+    const QString text = ToQString(panels[i].Text);
+    if (labels_[i]->text() != text) {
+      labels_[i]->setText(text);
+      labels_[i]->setAccessibleName(text);
+    }
+    widths.push_back(panels[i].Width);
+  }
+  if (widths != widths_) {
+    widths_ = std::move(widths);
+    Arrange();
+  }
+}
+
+QLabel* StatusBarView::PanelLabel(std::size_t index) const {
+  return index < labels_.size() ? labels_[index] : nullptr;
+}
+
+void StatusBarView::resizeEvent(QResizeEvent* /*event*/) { Arrange(); }
+
+void StatusBarView::Arrange() {
+  int x = 0;
+  for (std::size_t i = 0; i < labels_.size(); ++i) {
+    const bool last = i + 1 == labels_.size();
+    const int width = last ? std::max(0, this->width() - x) : std::max(0, widths_[i] - StatusPanelGap);
+    labels_[i]->setGeometry(x, StatusPanelGap, width, height() - StatusPanelGap);
+    if (!last) x += widths_[i];
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// HintFilter
+
+HintFilter::HintFilter(const Application& application, QObject* parent)
+    : QObject(parent), application_(application) {}
+
+bool HintFilter::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::ToolTip && !application_.ShowHint()) {
+    QToolTip::hideText();
+    return true;
+  }
+  return QObject::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------------------------------------
+// Binding
+
+Binding::Binding(Application& application) : application_(application), hints_(application) {
+  if (qApp != nullptr) qApp->installEventFilter(&hints_);
+  application_.OnShow = [this] {
+    if (!application_.ShowHint()) QToolTip::hideText();
+  };
+}
+
+Binding::~Binding() {
+  application_.OnShow = nullptr;
+  for (Control* control : hooked_) control->OnShow = nullptr;
+  if (qApp != nullptr) qApp->removeEventFilter(&hints_);
+}
+
+void Binding::ShowCommon(const Control& control, QWidget& widget) {
+  const QString hint = ToQString(control.Hint());
+  if (widget.toolTip() != hint) widget.setToolTip(hint);
+  if (widget.accessibleDescription() != hint) widget.setAccessibleDescription(hint);
+  widget.setVisible(control.Visible());
+  widget.setEnabled(control.Enabled());
+}
+
+void Binding::Hook(Control& control, QWidget& widget, std::function<void()> show) {
+  widget.setObjectName(ToQString(control.Name));
+  control.OnShow = [this, &control, show] {
+    show();
+    RefreshNames(control);
+  };
+  hooked_.push_back(&control);
+  RunHandler(control.OnShow);
+}
+
+void Binding::AddNamed(const Control& control, QWidget& widget, std::function<std::string()> ownCaption,
+                       Naming naming) {
+  named_.push_back(Named{QPointer<QWidget>(&widget), &control, std::move(ownCaption), std::move(naming)});
+}
+
+void Binding::ShowName(const Named& named) const {
+  if (named.Widget == nullptr) return;
+  QStringList parts;
+  for (const Label* label : named.Naming.Labels) {
+    const QString caption = ToQString(label->Caption()).trimmed();
+    if (!caption.isEmpty()) parts.push_back(caption);
+  }
+  QString name = parts.join(QLatin1Char(' '));
+  if (name.isEmpty() && named.OwnCaption) name = ToQString(named.OwnCaption()).trimmed();
+  if (name.isEmpty()) name = ToQString(named.Own->Hint()).trimmed();
+  if (name.isEmpty()) name = named.Naming.Fallback;
+  if (named.Widget->accessibleName() != name) named.Widget->setAccessibleName(name);
+}
+
+void Binding::RefreshNames(const Control& control) const {
+  for (const Named& named : named_) {
+    const auto& labels = named.Naming.Labels;
+    if (named.Own == &control || std::find(labels.begin(), labels.end(), &control) != labels.end()) {
+      ShowName(named);
+    }
+  }
+}
+
+void Binding::Bind(Edit& edit, QLineEdit& widget, Naming naming) {
+  QPointer<QLineEdit> view(&widget);
+  auto show = [&edit, view] {
+    if (view == nullptr) return;
+    const QString text = ToQString(edit.Text());
+    if (view->text() != text) {
+      const QSignalBlocker quiet(view.data());
+      view->setText(text);
+    }
+    ShowCommon(edit, *view);
+  };
+  widget.setMaxLength(std::numeric_limits<int>::max());  // fields have no length limit
+  AddNamed(edit, widget, nullptr, std::move(naming));
+  Hook(edit, widget, show);
+  QObject::connect(&widget, &QLineEdit::textEdited, &widget, [this, &edit, view, show](const QString& typed) {
+    const int cursor = view->cursorPosition();
+    const std::string text = FromQString(typed);
+    application_.RunCommand([&edit, &text] { edit.SetText(text); });
+    if (view == nullptr) return;
+    // The field shows what the control holds, also when the handler put back the old
+    // text or the typed text held characters that the system's texts cannot.
+    show();
+    const QString shown = view->text();
+    if (shown != typed) {
+      // Characters taken away before the cursor move it back by as many.
+      const qsizetype moved = cursor - (typed.size() - shown.size());
+      view->setCursorPosition(static_cast<int>(std::clamp<qsizetype>(moved, 0, shown.size())));
+    }
+  });
+}
+
+void Binding::Bind(CheckBox& box, QCheckBox& widget, Naming naming) {
+  QPointer<QCheckBox> view(&widget);
+  auto show = [&box, view] {
+    if (view == nullptr) return;
+    const QString caption = ToQString(box.Caption());
+    if (view->text() != caption) view->setText(caption);
+    if (view->isChecked() != box.Checked()) {
+      const QSignalBlocker quiet(view.data());
+      view->setChecked(box.Checked());
+    }
+    ShowCommon(box, *view);
+  };
+  AddNamed(box, widget, [&box] { return box.Caption(); }, std::move(naming));
+  Hook(box, widget, show);
+  QObject::connect(&widget, &QCheckBox::clicked, &widget, [this, &box, show] {
+    // Qt has toggled the widget already; the control toggles itself and runs its handler,
+    // and the widget then shows the state the control ends in.
+    application_.RunCommand([&box] { box.Click(); });
+    show();
+  });
+}
+
+void Binding::Bind(Label& label, QLabel& widget) {
+  QPointer<QLabel> view(&widget);
+  widget.setTextFormat(Qt::PlainText);
+  auto show = [&label, view] {
+    if (view == nullptr) return;
+    const QString caption = ToQString(label.Caption());
+    if (view->text() != caption) view->setText(caption);
+    ShowCommon(label, *view);
+  };
+  AddNamed(label, widget, [&label] { return label.Caption(); }, {});
+  Hook(label, widget, show);
+}
+
+void Binding::Bind(Panel& panel, PanelFrame& widget) {
+  QPointer<PanelFrame> view(&widget);
+  auto show = [&panel, view] {
+    if (view == nullptr) return;
+    view->SetCaption(ToQString(panel.Caption()));
+    ShowCommon(panel, *view);
+  };
+  AddNamed(panel, widget, [&panel] { return panel.Caption(); }, {});
+  Hook(panel, widget, show);
+  QObject::connect(&widget, &PanelFrame::clicked, &widget,
+                   [this, &panel] { application_.RunCommand([&panel] { panel.Click(); }); });
+}
+
+void Binding::Bind(SpeedButton& button, QToolButton& widget) {
+  QPointer<QToolButton> view(&widget);
+  auto show = [&button, view] {
+    if (view != nullptr) ShowCommon(button, *view);
+  };
+  AddNamed(button, widget, nullptr, {});
+  Hook(button, widget, show);
+  QObject::connect(&widget, &QToolButton::clicked, &widget,
+                   [this, &button] { application_.RunCommand([&button] { button.Click(); }); });
+}
+
+void Binding::Bind(StatusBar& bar, StatusBarView& widget) {
+  QPointer<StatusBarView> view(&widget);
+  auto show = [&bar, view] {
+    if (view == nullptr) return;
+    view->ShowPanels(bar.Panels());
+    ShowCommon(bar, *view);
+  };
+  widget.setAccessibleName(ToQString(bar.Name));
+  Hook(bar, widget, show);
+}
+
+void Binding::Bind(Image& image, ImageView& widget, Naming naming) {
+  QPointer<ImageView> view(&widget);
+  auto show = [&image, view] {
+    if (view == nullptr) return;
+    view->SetStretch(image.Stretch());
+    view->SetCenter(image.Center());
+    if (image.Picture() != view->Source()) {
+      // A picture named from code rather than read by the platform's loader.
+      view->SetPicture(image.Picture().empty() ? QImage() : QImage(ToQPath(image.Picture())), image.Picture());
+    }
+    ShowCommon(image, *view);
+  };
+  images_[&image] = view;
+  AddNamed(image, widget, nullptr, std::move(naming));
+  Hook(image, widget, show);
+  QObject::connect(&widget, &ImageView::clicked, &widget,
+                   [this, &image] { application_.RunCommand([&image] { image.Click(); }); });
+}
+
+void Binding::ShowPicture(const Image& image, const QImage& picture, const std::filesystem::path& source) {
+  const auto found = images_.find(&image);
+  if (found != images_.end() && found->second != nullptr) found->second->SetPicture(picture, source);
+}
+
+}  // namespace pelk::qt

@@ -1,0 +1,310 @@
+// The binding on the real window: what a person does to the widgets reaches the controls
+// and their handlers, and what the controls hold shows on the widgets without feeding back.
+
+#include <QCheckBox>
+#include <QHelpEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <QToolButton>
+#include <QToolTip>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "model/language_texts.h"
+#include "model/text_encoding.h"
+#include "platform/application.h"
+#include "platform/platform.h"
+#include "qt/binding.h"
+#include "qt/main_window.h"
+#include "qt/qt_text.h"
+#include "ui/main_form.h"
+
+namespace pelk::qt {
+namespace {
+
+/// Records every box instead of showing it; dialogs are cancelled.
+class RecordingPlatform : public Platform {
+ public:
+  std::optional<std::filesystem::path> OpenFileDialog(const FileDialog&) override { return std::nullopt; }
+  std::optional<std::filesystem::path> SaveFileDialog(const FileDialog&) override { return std::nullopt; }
+  void MessageDlg(const std::string& text, MsgDlgType type) override {
+    Boxes.emplace_back(type, text);
+    if (WhileBoxShown) WhileBoxShown();
+  }
+  void ShowMessage(const std::string& text) override { Messages.push_back(text); }
+  void Beep() override {}
+  void HelpCommand(int) override {}
+  void LoadPreview(Image& image, const std::filesystem::path& path) override { image.SetPicture(path); }
+  void ShowException(const std::string& text) override { Exceptions.push_back(text); }
+  void ShowProgress(std::int64_t, std::int64_t) override {}
+
+  std::vector<std::pair<MsgDlgType, std::string>> Boxes;
+  /// Runs while a box is "open", to look at what the person sees then.
+  std::function<void()> WhileBoxShown;
+  std::vector<std::string> Messages;
+  std::vector<std::string> Exceptions;
+};
+
+/// Counts the runs of a handler and then runs what it ran before.
+class Counted {
+ public:
+  explicit Counted(Handler& handler) : handler_(handler), original_(handler) {
+    handler_ = [this] {
+      ++Runs;
+      RunHandler(original_);
+    };
+  }
+  ~Counted() { handler_ = original_; }
+  int Runs = 0;
+
+ private:
+  Handler& handler_;
+  Handler original_;
+};
+
+std::string W(const char* utf8) { return Cp1250FromUtf8(utf8); }
+
+}  // namespace
+
+class BindingTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init();
+  void cleanup();
+
+  void TypingReachesTheEditAndItsHandler();
+  void RefusedCharacterDisappearsWithItsWarning();
+  void ChangesFromCodeShowWithoutFeedingBack();
+  void ClickOnAnOptionBoxShowsTheGroupRule();
+  void HintSwitchTurnsEveryTooltipOffAndOn();
+  void WidgetsAreNamedForPeopleAndTests();
+  void WindowIsFixedAndClosesOnlyWhenItsHookAgrees();
+
+ private:
+  template <typename T>
+  T* Widget(const char* name) {
+    T* widget = window_->findChild<T*>(QString::fromLatin1(name));
+    if (widget == nullptr) qFatal("no widget %s", name);
+    return widget;
+  }
+  void Click(QCheckBox* box) { QTest::mouseClick(box, Qt::LeftButton, {}, box->rect().center()); }
+  /// Sends a tooltip request to the widget, as resting the pointer on it does.
+  bool TooltipShownFor(QWidget* widget);
+
+  std::unique_ptr<RecordingPlatform> platform_;
+  std::unique_ptr<Application> app_;
+  std::unique_ptr<TMainForm> form_;
+  std::unique_ptr<Binding> binding_;
+  std::unique_ptr<MainWindow> window_;
+};
+
+void BindingTest::init() {
+  Texts = DefaultLanguageTexts();
+  platform_ = std::make_unique<RecordingPlatform>();
+  app_ = std::make_unique<Application>(*platform_);
+  form_ = std::make_unique<TMainForm>(*app_, *platform_);
+  binding_ = std::make_unique<Binding>(*app_);
+  window_ = std::make_unique<MainWindow>(*form_, *binding_);
+  window_->show();
+  QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+}
+
+void BindingTest::cleanup() {
+  QToolTip::hideText();
+  window_.reset();
+  binding_.reset();
+  form_.reset();
+  app_.reset();
+  platform_.reset();
+}
+
+bool BindingTest::TooltipShownFor(QWidget* widget) {
+  QToolTip::hideText();
+  const QPoint local = widget->rect().center();
+  QHelpEvent request(QEvent::ToolTip, local, widget->mapToGlobal(local));
+  QApplication::sendEvent(widget, &request);
+  return QToolTip::isVisible() && QToolTip::text() == widget->toolTip();
+}
+
+void BindingTest::TypingReachesTheEditAndItsHandler() {
+  auto* tool = Widget<QLineEdit>("Edit1");
+  Counted change(form_->Edit1.OnChange);
+  tool->setFocus();
+  tool->end(false);
+  QTest::keyClicks(tool, "25");
+  QCOMPARE(form_->Edit1.Text(), std::string("125"));
+  QCOMPARE(change.Runs, 2);  // one change per typed character
+  QCOMPARE(tool->text(), QStringLiteral("125"));
+  QVERIFY(!app_->InCommand());
+
+  // Characters beyond ASCII arrive as the system's 8-bit text.
+  auto* free = Widget<QLineEdit>("Edit17");
+  free->setFocus();
+  for (const QChar letter : QStringLiteral("Fő")) {
+    QTest::sendKeyEvent(QTest::Click, free, Qt::Key_unknown, QString(letter), Qt::NoModifier);
+  }
+  QCOMPARE(form_->Edit17.Text(), W("Fő"));
+  QCOMPARE(free->text(), QStringLiteral("Fő"));
+  QVERIFY(platform_->Boxes.empty());
+  QVERIFY(platform_->Exceptions.empty());
+}
+
+void BindingTest::RefusedCharacterDisappearsWithItsWarning() {
+  auto* tool = Widget<QLineEdit>("Edit1");
+  QString shownWithWarning;
+  platform_->WhileBoxShown = [&] { shownWithWarning = tool->text(); };
+  tool->setFocus();
+  tool->end(false);
+  QTest::keyClicks(tool, "2a");
+  QCOMPARE(shownWithWarning, QStringLiteral("12"));  // gone already while the warning is open
+  QCOMPARE(tool->text(), QStringLiteral("12"));
+  QCOMPARE(form_->Edit1.Text(), std::string("12"));
+  QCOMPARE(tool->cursorPosition(), 2);
+  QCOMPARE(platform_->Boxes.size(), std::size_t{1});
+  QCOMPARE(platform_->Boxes[0].first, MsgDlgType::Warning);
+  QCOMPARE(platform_->Boxes[0].second, W("Csak számjegy megengedett!"));
+
+  // Typing goes on where it stopped.
+  QTest::keyClicks(tool, "7");
+  QCOMPARE(tool->text(), QStringLiteral("127"));
+  QCOMPARE(platform_->Boxes.size(), std::size_t{1});
+
+  // An emptied pitch field gets "0" at once, and the X pitch is copied into the Y pitch.
+  auto* pitchX = Widget<QLineEdit>("Edit9");
+  pitchX->setFocus();
+  pitchX->selectAll();
+  QTest::keyClick(pitchX, Qt::Key_Backspace);
+  QCOMPARE(pitchX->text(), QStringLiteral("0"));
+  QCOMPARE(Widget<QLineEdit>("Edit10")->text(), QStringLiteral("0"));
+}
+
+void BindingTest::ChangesFromCodeShowWithoutFeedingBack() {
+  auto* free = Widget<QLineEdit>("Edit17");
+  Counted change(form_->Edit17.OnChange);
+  form_->Edit17.SetText(W("Hűtés ki"));
+  QCOMPARE(free->text(), QStringLiteral("Hűtés ki"));
+  QCOMPARE(change.Runs, 1);  // the change from code, and nothing from the widget
+  SetTextSilently(form_->Edit17, "G90");
+  QCOMPARE(free->text(), QStringLiteral("G90"));
+  QCOMPARE(change.Runs, 1);
+
+  auto* repeat = Widget<QCheckBox>("CheckBox21");
+  Counted click(form_->CheckBox21.OnClick);
+  SetCheckedSilently(form_->CheckBox21, true);
+  QVERIFY(repeat->isChecked());
+  QCOMPARE(click.Runs, 0);
+  form_->CheckBox21.SetChecked(false);
+  QVERIFY(!repeat->isChecked());
+  QCOMPARE(click.Runs, 1);
+
+  form_->Label31.SetCaption(" 0:01:02:05");
+  QCOMPARE(Widget<QLabel>("Label31")->text(), QStringLiteral(" 0:01:02:05"));
+  form_->StatusBar2.SetPanelText(1, W(" Kép: minta.bmp"));
+  QCOMPARE(Widget<QLabel>("StatusBar2Panel1")->text(), QStringLiteral(" Kép: minta.bmp"));
+  form_->SpeedButton8.SetHint("Open picture");
+  QCOMPARE(Widget<QToolButton>("SpeedButton8")->toolTip(), QStringLiteral("Open picture"));
+  QCOMPARE(Widget<QToolButton>("SpeedButton8")->accessibleName(), QStringLiteral("Open picture"));
+  form_->Edit17.SetVisible(false);
+  QVERIFY(free->isHidden());
+  form_->Edit17.SetVisible(true);
+  QVERIFY(free->isVisible());
+}
+
+void BindingTest::ClickOnAnOptionBoxShowsTheGroupRule() {
+  const char* zeroPoint[] = {"CheckBox1", "CheckBox2", "CheckBox3", "CheckBox4", "CheckBox5"};
+  auto shownChoice = [&] {
+    QStringList checked;
+    for (const char* name : zeroPoint) {
+      if (Widget<QCheckBox>(name)->isChecked()) checked.push_back(QString::fromLatin1(name));
+    }
+    return checked;
+  };
+  QCOMPARE(shownChoice(), QStringList{QStringLiteral("CheckBox1")});
+
+  Counted click(form_->CheckBox3.OnClick);
+  Click(Widget<QCheckBox>("CheckBox3"));
+  QCOMPARE(click.Runs, 1);
+  QCOMPARE(shownChoice(), QStringList{QStringLiteral("CheckBox3")});
+  QVERIFY(form_->CheckBox3.Checked() && !form_->CheckBox1.Checked());
+
+  // Qt unchecks the checked box it is clicked on; the rule checks it again.
+  Click(Widget<QCheckBox>("CheckBox3"));
+  QCOMPARE(shownChoice(), QStringList{QStringLiteral("CheckBox3")});
+  QVERIFY(form_->CheckBox3.Checked());
+  QVERIFY(platform_->Exceptions.empty());
+}
+
+void BindingTest::HintSwitchTurnsEveryTooltipOffAndOn() {
+  auto* open = Widget<QToolButton>("SpeedButton8");
+  auto* pitch = Widget<QLineEdit>("Edit7");
+  auto* hints = Widget<QCheckBox>("CheckBox23");
+  QVERIFY(TooltipShownFor(open));
+  QCOMPARE(QToolTip::text(), QStringLiteral("BMP megnyitás"));
+
+  QToolTip::showText(open->mapToGlobal(QPoint(2, 2)), open->toolTip(), open);
+  Click(hints);
+  QVERIFY(!app_->ShowHint());
+  QVERIFY(!hints->isChecked());
+  QVERIFY(!QToolTip::isVisible());  // the tooltip on display goes too
+  QVERIFY(!TooltipShownFor(open));
+  QVERIFY(!TooltipShownFor(pitch));
+
+  Click(hints);
+  QVERIFY(app_->ShowHint());
+  QVERIFY(TooltipShownFor(open));
+  QVERIFY(TooltipShownFor(pitch));
+}
+
+void BindingTest::WidgetsAreNamedForPeopleAndTests() {
+  struct Case {
+    const char* Name;
+    const char* Accessible;
+  };
+  const Case cases[] = {
+      {"Edit9", "X  raszter:"},         {"Edit2", "Gyorsmenet: X:"},   {"Label30", "Becsült megmunkálási idő:"},
+      {"SpeedButton5", "Kilépés"},      {"CheckBox13", "M03"},         {"CheckBox23", "Segédszöveg"},
+      {"CheckBox19", "Nyújtás"},        {"CheckBox24", "Z időzítés:"}, {"Image6", "Aktuális nyelvi szövegek mentése (Labels.txt)"},
+  };
+  for (const Case& c : cases) {
+    auto* widget = Widget<QWidget>(c.Name);
+    QCOMPARE(widget->accessibleName(), QString::fromUtf8(c.Accessible));
+  }
+  // A caption that a language file replaces renames its field as well.
+  form_->Label8.SetCaption("X pitch:");
+  QCOMPARE(Widget<QLineEdit>("Edit9")->accessibleName(), QStringLiteral("X pitch:"));
+  QCOMPARE(Widget<QLineEdit>("Edit7")->accessibleDescription(),
+           QStringLiteral("Minden BMP sort ismétel az adott eltolással"));
+}
+
+void BindingTest::WindowIsFixedAndClosesOnlyWhenItsHookAgrees() {
+  QCOMPARE(window_->size(), QSize(800, 558));
+  QCOMPARE(window_->minimumSize(), window_->maximumSize());
+  QCOMPARE(window_->windowTitle(), QStringLiteral("Pelk V0.631"));
+  QVERIFY(!(window_->windowFlags() & Qt::WindowCloseButtonHint));
+  QVERIFY(window_->windowFlags() & Qt::WindowMinimizeButtonHint);
+
+  QVERIFY(!window_->close());
+  QVERIFY(window_->isVisible());
+  int asked = 0;
+  window_->OnCloseRequest = [&] { return ++asked > 1; };
+  QVERIFY(!window_->close());
+  QVERIFY(window_->close());
+  QCOMPARE(asked, 2);
+  QVERIFY(!window_->isVisible());
+
+  // The exit command closes the window without being asked again.
+  window_->show();
+  window_->CloseWithoutAsking();
+  QCOMPARE(asked, 2);
+  QVERIFY(!window_->isVisible());
+}
+
+}  // namespace pelk::qt
+
+QTEST_MAIN(pelk::qt::BindingTest)
+#include "binding_test.moc"

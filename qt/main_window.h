@@ -1,0 +1,45 @@
+#pragma once
+// The main window: a fixed 800 x 558 client area with the tool bar, the panels with their
+// fields, boxes and pictures, the preview and the two status bars, every control placed at
+// its fixed position and bound to its control object of TMainForm.
+
+#include <QWidget>
+#include <functional>
+
+#include "ui/main_form.h"
+
+class QProgressBar;
+
+namespace pelk::qt {
+
+class Binding;
+
+class MainWindow : public QWidget {
+  Q_OBJECT
+
+ public:
+  static constexpr int ClientWidth = 800;
+  static constexpr int ClientHeight = 558;
+
+  /// Builds every widget of the form and binds it to its control.
+  MainWindow(TMainForm& form, Binding& binding, QWidget* parent = nullptr);
+
+  /// Asked when the window manager wants the window closed: the window closes only when it
+  /// answers true. Without it the request is refused, so nothing is lost by closing.
+  std::function<bool()> OnCloseRequest;
+  /// Closes the window without asking OnCloseRequest: for the exit command, which has saved
+  /// what it must (and may itself be what OnCloseRequest runs).
+  void CloseWithoutAsking();
+
+  /// The progress display over the lower status bar, hidden while no command shows progress.
+  QProgressBar* ProgressBar() const { return progress_; }
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  QProgressBar* progress_ = nullptr;
+  bool closingWithoutAsking_ = false;
+};
+
+}  // namespace pelk::qt

@@ -1,0 +1,83 @@
+// pelk-screenshot PICTURE OUTPUT.png: shows the main window, opens the picture through the
+// window's own picture-opening command, with the open dialog answered by the given path, and
+// saves an image of the window's client area. Message boxes are written to the error stream
+// instead of waiting for a person.
+
+#include <QApplication>
+#include <QPixmap>
+#include <QTimer>
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "platform/application.h"
+#include "qt/qt_platform.h"
+#include "qt/qt_text.h"
+#include "qt/window_program.h"
+
+namespace {
+
+class ScriptedPlatform : public pelk::qt::QtPlatform {
+ public:
+  explicit ScriptedPlatform(std::filesystem::path picture) : picture_(std::move(picture)) {}
+
+  std::optional<std::filesystem::path> OpenFileDialog(const pelk::FileDialog& /*dialog*/) override {
+    return std::exchange(picture_, std::nullopt);
+  }
+  std::optional<std::filesystem::path> SaveFileDialog(const pelk::FileDialog& /*dialog*/) override {
+    return std::nullopt;
+  }
+  void MessageDlg(const std::string& text, pelk::MsgDlgType /*type*/) override { Report(text); }
+  void ShowMessage(const std::string& text) override { Report(text); }
+  void ShowException(const std::string& text) override {
+    Report(text);
+    Failed = true;
+  }
+
+  bool Failed = false;
+
+ private:
+  static void Report(const std::string& text) {
+    std::fprintf(stderr, "pelk-screenshot: %s\n", pelk::qt::ToDisplayLines(text).toLocal8Bit().constData());
+  }
+
+  std::optional<std::filesystem::path> picture_;
+};
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  QApplication qtApplication(argc, argv);
+  QApplication::setApplicationName(pelk::qt::ToQString(pelk::Application::Title));
+  const QStringList arguments = QApplication::arguments();
+  if (arguments.size() != 3) {
+    std::fprintf(stderr, "usage: pelk-screenshot PICTURE OUTPUT.png\n");
+    return 2;
+  }
+  const std::filesystem::path picture = std::filesystem::absolute(pelk::qt::FromQPath(arguments[1]));
+  const QString output = arguments[2];
+
+  ScriptedPlatform platform(picture);
+  pelk::qt::WindowProgram program(platform);
+  program.Window.show();
+
+  int result = 1;
+  // The window is shown and painted before the picture opens, and once more after.
+  QTimer::singleShot(500, &program.Window, [&] {
+    program.App.RunCommand([&] { program.Form.SpeedButton8Click(); });
+    QTimer::singleShot(500, &program.Window, [&] {
+      const QPixmap shot = program.Window.grab();
+      if (!shot.save(output, "PNG")) {
+        std::fprintf(stderr, "pelk-screenshot: cannot write %s\n", output.toLocal8Bit().constData());
+      } else if (program.Form.Image5.Picture().empty() || platform.Failed) {
+        std::fprintf(stderr, "pelk-screenshot: the picture was not shown\n");
+      } else {
+        result = 0;
+      }
+      QApplication::exit(result);
+    });
+  });
+  QApplication::exec();
+  return result;
+}
