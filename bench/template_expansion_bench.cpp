@@ -84,7 +84,9 @@ void BenchMoveWriter(benchmark::State& state, MoveCase move, double pitch, doubl
   std::int32_t column = 0;
   for (auto _ : state) {
     const std::int32_t endColumn = move.Stroke ? std::min(column + 5, Columns - 1) : column;
-    writer.Write(x(column), column, x(endColumn), endColumn, y, true, move.SameY, move.Stroke);
+    // X table entries as the scanner gives them: a column's X without a shift.
+    writer.Write(x(column), static_cast<std::size_t>(column), x(endColumn), static_cast<std::size_t>(endColumn), y,
+                 move.SameY, move.Stroke);
     if (++column == Columns) column = 0;
   }
   writer.Flush();
