@@ -4,17 +4,21 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <random>
 
 #include "generation/generation_run.h"
 #include "generation/job_setup.h"
+#include "generation/move_writer.h"
 #include "generation/raster_scan.h"
 #include "generation/time_estimate.h"
 #include "model/files.h"
 #include "model/job_model.h"
+#include "model/number_text.h"
 #include "model/picture_state.h"
 #include "postprocessor/format_settings.h"
 #include "postprocessor/post_processor_file.h"
+#include "postprocessor/template_expansion.h"
 #include "testing/bmp_builder.h"
 #include "testing/temp_folder.h"
 
@@ -155,6 +159,31 @@ TEST(FastPathTest, WritesWhatTheStraightforwardReadingWrites) {
   // Both outcomes must have been exercised for the comparison to mean anything.
   EXPECT_GT(programs, 150);
   EXPECT_GT(errors, 20);
+}
+
+TEST(FormatCoordinateTest, ShowsWhatTheJobVariableWouldShow) {
+  std::mt19937_64 random(11);
+  std::uniform_real_distribution<double> unit(0, 1);
+  const double pitches[] = {0.5, 0.1, 0.3, 0.07, 2.54, 1e-5, 0.125, 1.0 / 3};
+  for (int i = 0; i < 100000; ++i) {
+    const double pitch = pitches[i % 8];
+    const double offset = -static_cast<double>(static_cast<long double>(random() % 70000) * pitch) / 2;
+    const double value = i % 11 == 0 ? (unit(random) - 0.5) * std::pow(10.0, static_cast<int>(random() % 40) - 20)
+                                     : static_cast<double>(static_cast<long double>(random() % 65536) * pitch + offset);
+    const NumberFormat format{static_cast<int>(random() % 10), static_cast<int>(random() % 10)};
+    std::string expected, actual;
+    try {
+      expected = FormatNumber(format.ScaleExponent, format.Decimals, ParseNumber(FormatGeneral(value)));
+    } catch (const std::exception& e) {
+      expected = std::string("error: ") + e.what();
+    }
+    try {
+      actual = FormatCoordinate(value, format);
+    } catch (const std::exception& e) {
+      actual = std::string("error: ") + e.what();
+    }
+    ASSERT_EQ(actual, expected) << std::hexfloat << value << " x" << format.ScaleExponent << " d" << format.Decimals;
+  }
 }
 
 }  // namespace

@@ -21,6 +21,39 @@ constexpr std::size_t Slack = 16;  // bytes that may be copied past a piece's en
 
 }  // namespace
 
+std::string FormatCoordinate(double value, const NumberFormat& format) {
+  // The shortest digits that read back as the value. With at most 15 of them they are the
+  // value's general format, which is read back as the extended number nearest them; when
+  // they have no more decimals than the format keeps, that number scaled by 10^(x + d) is
+  // a whole number N (below 10^15) but for a relative error of a few 2^-64, so it rounds
+  // to N, whose text needs no division either.
+  char text[40];
+  const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::scientific);
+  const char* p = text;
+  const bool negative = *p == '-';
+  if (negative) ++p;
+  std::uint64_t digits = 0;
+  int count = 0;
+  for (; p < result.ptr && *p != 'e'; ++p) {
+    if (*p >= '0' && *p <= '9') {
+      digits = digits * 10 + static_cast<std::uint64_t>(*p - '0');
+      ++count;
+    }
+  }
+  int exponent = 0;
+  if (p < result.ptr) std::from_chars(p + (p[1] == '+' ? 2 : 1), result.ptr, exponent);
+  const int scale = exponent - (count - 1) + format.ScaleExponent + format.Decimals;
+  if (count <= 15 && scale >= 0 && count + scale <= 15) {
+    std::uint64_t whole = digits;
+    for (int i = 0; i < scale; ++i) whole *= 10;
+    const auto signedWhole = static_cast<std::int64_t>(whole);
+    return FormatScaledInteger(negative ? -signedWhole : signedWhole, format.Decimals);
+  }
+  // Otherwise as the job variable holds it: the general format of the value, read back
+  // and printed in the slot's number format.
+  return FormatNumber(format.ScaleExponent, format.Decimals, ParseNumber(FormatGeneral(value)));
+}
+
 MoveWriter::MoveWriter(bool dwellOn, std::int32_t width, std::function<void(std::string_view)> drain)
     : x_(2 * static_cast<std::size_t>(std::max(width, 1))), drain_(std::move(drain)) {
   const std::vector<std::string>& section = Sections[Section::Moving];
@@ -115,10 +148,7 @@ const MoveWriter::Coordinate& MoveWriter::Find(Coordinate& entry, double value, 
   std::uint64_t bits;
   std::memcpy(&bits, &value, sizeof bits);
   if (!entry.Used || entry.Key != bits) {
-    // As the job variable holds it: the general format of the value, read back and
-    // printed in the slot's number format.
-    const NumberFormat& format = Format.SlotFormats[slot];
-    std::string text = FormatNumber(format.ScaleExponent, format.Decimals, ParseNumber(FormatGeneral(value)));
+    std::string text = FormatCoordinate(value, Format.SlotFormats[slot]);
     if (text.size() > PlaceholderLimit) text.resize(PlaceholderLimit);
     entry.Key = bits;
     entry.Used = true;

@@ -16,6 +16,13 @@
 
 namespace pelk {
 
+struct NumberFormat;
+
+/// What the placeholder of a coordinate slot with the given format shows after the value
+/// was stored in the slot: FormatNumber of ParseNumber of FormatGeneral of the value, in
+/// most cases without any of the three.
+std::string FormatCoordinate(double value, const NumberFormat& format);
+
 class MoveWriter {
  public:
   /// Prepares the stored moving section with the current format settings, DwellOn and the

@@ -163,7 +163,13 @@ void FastRowScanner::ScanRow() {
   passY_ = static_cast<double>(static_cast<long double>(Run.RowIndex) * Run.PitchY + Run.RowRepeatOffset +
                                Run.OffsetY);
 
-  // The stretches of machined pixels, left to right.
+  // The stretches of machined pixels, left to right; the repeated pass of a row finds
+  // them already.
+  if (runsRow_ == Run.RowIndex) {
+    EmitRuns();
+    return;
+  }
+  runsRow_ = Run.RowIndex;
   runs_.clear();
   const std::size_t words = (static_cast<std::size_t>(width) + 63) / 64;
   std::int32_t open = -1;  // first column of a stretch that reaches the end of the last word
@@ -193,6 +199,10 @@ void FastRowScanner::ScanRow() {
     runs_.push_back(width - 1);
   }
 
+  EmitRuns();
+}
+
+void FastRowScanner::EmitRuns() {
   const std::size_t count = runs_.size() / 2;
   for (std::size_t k = 0; k < count; ++k) {
     const std::size_t r = Run.ScanLeftToRight ? k : count - 1 - k;

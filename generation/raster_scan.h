@@ -64,10 +64,12 @@ class FastRowScanner {
   void ScanRow();
 
  private:
+  void EmitRuns();
   void Emit(std::int32_t startColumn, std::int32_t column);
 
   MoveWriter& writer_;
   std::vector<std::int32_t> runs_;  // first and last column of each machined stretch of the row
+  std::int64_t runsRow_ = -1;       // the row they belong to
   bool shiftRead_ = false;
   long double shift_ = 0;
   std::vector<double> columnX_, shiftedX_;  // X of each column, without and with the shift
