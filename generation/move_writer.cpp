@@ -94,9 +94,10 @@ MoveWriter::MoveWriter(bool dwellOn, std::int32_t width, std::function<void(std:
     for (int stroke = 0; stroke < 2; ++stroke) {
       const int plan = sameY + 2 * stroke;
       for (std::size_t line : WrittenLines(section, sameY, stroke, dwellOn)) {
-        plans_[plan].insert(plans_[plan].end(), lines[line].begin(), lines[line].end());
+        pieces_[plan].insert(pieces_[plan].end(), lines[line].begin(), lines[line].end());
         planBytes_[plan] += lineBytes[line];
       }
+      plans_[plan] = StepsOf(pieces_[plan]);
       largest = std::max(largest, planBytes_[plan]);
     }
   }
@@ -256,13 +257,13 @@ void MoveWriter::Write(double startX, std::size_t startEntry, double lineEndX, s
     }
     out += length;
   };
-  for (const Piece& piece : plans_[plan]) {
-    switch (piece.Kind) {
+  for (const Step& step : plans_[plan]) {
+    put(texts_.data() + step.TextIndex, step.TextLength);
+    switch (step.Kind) {
       case PieceKind::Text:
-        put(texts_.data() + piece.Index, piece.Length);
         break;
       case PieceKind::Constant: {
-        const std::string& text = ConstantText(piece.Index);
+        const std::string& text = ConstantText(step.Index);
         put(text.data(), text.size());
         break;
       }
@@ -315,7 +316,7 @@ void MoveWriter::Bake(int plan) {
     texts_.append(Slack, '\0');
     pending.clear();
   };
-  for (const Piece& piece : plans_[plan]) {
+  for (const Piece& piece : pieces_[plan]) {
     switch (piece.Kind) {
       case PieceKind::Text: pending.append(texts_, piece.Index, piece.Length); break;
       case PieceKind::Constant: pending.append(*constants_[piece.Index].Text); break;
@@ -333,8 +334,31 @@ void MoveWriter::Bake(int plan) {
     }
   }
   flushText();
-  plans_[plan] = std::move(baked);
+  pieces_[plan] = std::move(baked);
+  plans_[plan] = StepsOf(pieces_[plan]);
   baked_[plan] = true;
+}
+
+std::vector<MoveWriter::Step> MoveWriter::StepsOf(const std::vector<Piece>& pieces) {
+  // A text piece and the piece after it make one step. texts_ always holds at least Slack
+  // bytes, so the empty text of a step without one is copied like any other.
+  std::vector<Step> steps;
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    Step step{0, 0, PieceKind::Text, 0};
+    if (pieces[i].Kind == PieceKind::Text) {
+      step.TextIndex = pieces[i].Index;
+      step.TextLength = pieces[i].Length;
+      if (i + 1 == pieces.size() || pieces[i + 1].Kind == PieceKind::Text) {
+        steps.push_back(step);
+        continue;
+      }
+      ++i;
+    }
+    step.Kind = pieces[i].Kind;
+    step.Index = pieces[i].Index;
+    steps.push_back(step);
+  }
+  return steps;
 }
 
 }  // namespace pelk

@@ -52,6 +52,14 @@ class MoveWriter {
     std::uint32_t Index;   // Text: offset in texts_; Constant: index in constants_
     std::uint32_t Length;  // Text: length
   };
+  // What a move writes, step by step: a text, then one piece that is not text (or none).
+  struct Step {
+    std::uint32_t TextIndex;
+    std::uint32_t TextLength;
+    PieceKind Kind;  // Text: nothing follows the text
+    std::uint32_t Index;
+  };
+  static std::vector<Step> StepsOf(const std::vector<Piece>& pieces);
   struct Constant {
     std::string Name;  // as written in the template
     std::optional<std::string> Text;
@@ -70,7 +78,8 @@ class MoveWriter {
   void AdvanceSequenceFully();
   void ParseSequence();
 
-  std::vector<Piece> plans_[4];   // the pieces written, by sameY + 2 * strokeMove
+  std::vector<Piece> pieces_[4];  // the pieces written, by sameY + 2 * strokeMove
+  std::vector<Step> plans_[4];    // the same as steps
   std::size_t planBytes_[4] = {};  // the most bytes a plan can write
   bool baked_[4] = {};             // the plan's constants are part of its text pieces
   std::string texts_;
