@@ -34,6 +34,8 @@ std::string RandomSuffix() {
 
 }  // namespace
 
+WriteFaultInjection WriteFaults;
+
 std::string InOutMessage(const char* what, const std::string& path, int error) {
   // Messages are texts: the path and the system's reason (UTF-8) are converted.
   return std::string(what) + " \"" + Cp1250FromUtf8(path) + "\". " + Cp1250FromUtf8(std::strerror(error));
@@ -102,6 +104,11 @@ std::string FolderOf(const std::string& path) {
 }
 
 AtomicFile::AtomicFile(std::string target) : target_(std::move(target)) {
+  // A folder of that name would only refuse the rename after the whole file is written.
+  std::error_code ignored;
+  if (std::filesystem::is_directory(ToPath(target_), ignored)) {
+    throw InOutError(InOutMessage("Cannot create file", target_, EISDIR));
+  }
   const std::string folder = FolderOf(target_);
   const std::string prefix = (folder.empty() ? std::string() : folder + "/") + "." + FileNameOf(target_) + ".";
   for (int attempt = 0; attempt < 100; ++attempt) {
@@ -122,6 +129,16 @@ void AtomicFile::Fail(const char* what, int error) {
 
 void AtomicFile::Write(std::string_view bytes) {
   if (!file_) throw InOutError(InOutMessage("Cannot write file", target_, EBADF));
+  if (WriteFaults.Active) [[unlikely]] {
+    // The test seam: write what the budget allows, then fail as a full disk does.
+    if (bytes.size() > WriteFaults.FailAfterBytes) {
+      const std::size_t fits = static_cast<std::size_t>(WriteFaults.FailAfterBytes);
+      WriteFaults.FailAfterBytes = 0;
+      if (fits > 0) std::fwrite(bytes.data(), 1, fits, file_);
+      Fail("Cannot write file", WriteFaults.Error);
+    }
+    WriteFaults.FailAfterBytes -= bytes.size();
+  }
   if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) {
     Fail("Cannot write file", errno);
   }

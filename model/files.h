@@ -2,6 +2,8 @@
 // File access shared by every reader and writer: whole-file reads, text lines, and files
 // that are written whole or not at all.
 
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -56,6 +58,17 @@ class AtomicFile {
   std::string temporary_;
   std::FILE* file_ = nullptr;
 };
+
+/// A seam for tests: while Active, the writes of every AtomicFile together may put out
+/// only FailAfterBytes more bytes; the write that would go beyond them writes what still
+/// fits and then fails with `Error`, as a full disk does. Tests set it (and reset it with
+/// `WriteFaults = {}`); the program never does, so its writes only test one flag.
+struct WriteFaultInjection {
+  bool Active = false;
+  std::uint64_t FailAfterBytes = 0;  // what is left of the budget while Active
+  int Error = ENOSPC;                // "No space left on device"
+};
+extern WriteFaultInjection WriteFaults;
 
 /// Writes a whole file through an AtomicFile.
 void WriteWholeFile(const std::string& path, std::string_view bytes);

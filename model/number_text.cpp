@@ -216,7 +216,11 @@ std::string FormatGeneral(long double value) {
 
   Decimal d;
   const double asDouble = static_cast<double>(magnitude);
-  if (asDouble == magnitude && ShortDigitsOfDouble(asDouble, d)) return LayoutGeneral(d, negative);
+  // A subnormal double has fewer significant bits, so its shortest digits can be fewer
+  // than its 15-digit rounding has: those go the exact way.
+  if (asDouble == magnitude && std::isnormal(asDouble) && ShortDigitsOfDouble(asDouble, d)) {
+    return LayoutGeneral(d, negative);
+  }
   return FormatGeneralExactly(value);
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <random>
 
 #include "model/errors.h"
@@ -93,6 +94,21 @@ TEST(FormatGeneralTest, RoundsAnExactTieAtTheFifteenthDigitAwayFromZero) {
   }
   // Just beside a tie the nearer neighbour wins as usual.
   EXPECT_EQ(FormatGeneral(std::nextafter(123456789012344.5L, 0.0L)), "123456789012344");
+}
+
+TEST(FormatGeneralTest, SubnormalDoublesKeepTheirFifteenDigits) {
+  // A subnormal double reads back from fewer digits than its value has (found by fuzzing).
+  struct Case {
+    double Value;
+    const char* Text;
+  };
+  for (Case c : {Case{std::numeric_limits<double>::denorm_min() * 15, "7.4109846876187E-323"},
+                 Case{std::numeric_limits<double>::denorm_min(), "4.94065645841247E-324"},
+                 Case{-1e-320, "-9.99988867182683E-321"}}) {
+    SCOPED_TRACE(c.Text);
+    EXPECT_EQ(FormatGeneral(c.Value), c.Text);
+    EXPECT_EQ(FormatGeneralExactly(c.Value), c.Text);
+  }
 }
 
 TEST(FormatGeneralTest, ShortcutsGiveTheExactText) {

@@ -15,6 +15,7 @@
 #include "qt/qt_platform.h"
 #include "qt/qt_text.h"
 #include "qt/window_program.h"
+#include "settings/start_dir.h"
 
 namespace {
 
@@ -48,6 +49,7 @@ class ScriptedPlatform : public pelk::qt::QtPlatform {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  pelk::TakeStartDir();
   QApplication qtApplication(argc, argv);
   QApplication::setApplicationName(pelk::qt::ToQString(pelk::Application::Title));
   const QStringList arguments = QApplication::arguments();
@@ -60,6 +62,8 @@ int main(int argc, char* argv[]) {
 
   ScriptedPlatform platform(picture);
   pelk::qt::WindowProgram program(platform);
+  // As the window program starts: a language file in the folder changes every text.
+  program.Start();
   program.Window.show();
 
   int result = 1;

@@ -9,9 +9,33 @@ WindowProgram::WindowProgram(QtPlatform& platform)
   Plat.ShowPicture = [this](const Image& image, const QImage& picture, const std::filesystem::path& source) {
     Binder.ShowPicture(image, picture, source);
   };
+  // The exit command closes the window once the default settings and the folder memory are
+  // written. A close request of the window manager runs the same command; the window closes
+  // only when the command got that far (inside the request it only says so, since Qt closes
+  // the window when the request is granted).
+  Form.OnCloseWindow = [this] {
+    if (closeRequested_) {
+      exited_ = true;
+    } else {
+      Window.CloseWithoutAsking();
+    }
+  };
+  Window.OnCloseRequest = [this] {
+    closeRequested_ = true;
+    exited_ = false;
+    App.RunCommand([this] { Form.FileExit(); });
+    closeRequested_ = false;
+    return exited_;
+  };
+}
+
+void WindowProgram::Start() {
+  App.RunCommand([this] { Form.FormCreate(); });
 }
 
 WindowProgram::~WindowProgram() {
+  Window.OnCloseRequest = nullptr;
+  Form.OnCloseWindow = nullptr;
   Plat.ShowPicture = nullptr;
   Plat.SetProgressBar(nullptr);
   Plat.SetWindow(nullptr);

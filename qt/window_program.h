@@ -19,11 +19,19 @@ class WindowProgram {
   WindowProgram(const WindowProgram&) = delete;
   WindowProgram& operator=(const WindowProgram&) = delete;
 
+  /// Runs the window's creation handler (language file, default settings, folder memory,
+  /// last post-processor); its failures are shown and the window opens all the same.
+  void Start();
+
   QtPlatform& Plat;
   Application App;
   TMainForm Form;
   Binding Binder;
   MainWindow Window;
+
+ private:
+  bool closeRequested_ = false;  // the window manager asked to close; the exit command runs
+  bool exited_ = false;          // the exit command has saved everything and may close
 };
 
 }  // namespace pelk::qt

@@ -11,6 +11,10 @@
 
 namespace pelk {
 
+/// The default settings file: written on exit and read at start in the start folder, and
+/// picked up beside a picture while no settings have been loaded.
+inline constexpr const char* DefaultSettingsFileName = "Pelk.init";
+
 constexpr std::size_t SettingsRecordSize = 882;
 constexpr std::size_t SettingsFieldCount = 26;
 constexpr std::size_t SettingsFieldSize = 33;

@@ -12,6 +12,7 @@
 #include "settings/directory_memory.h"
 #include "settings/settings_record.h"
 #include "settings/settings_state.h"
+#include "settings/start_dir.h"
 
 namespace pelk {
 
@@ -30,6 +31,7 @@ void ResetSingleInstances() {
   Directories = {};
   Selection = {};
   Settings = {};
+  StartDir.clear();
 }
 
 }  // namespace pelk

@@ -6,7 +6,7 @@ namespace pelk {
 
 /// Resets the job model, the picture, run and time state, the section store, the format
 /// settings, the language texts, the stored flags, the directory memory, the selection
-/// state and the settings state.
+/// state, the settings state and the start folder.
 void ResetSingleInstances();
 
 }  // namespace pelk

@@ -124,8 +124,7 @@ TMainForm::TMainForm(Application& application, Platform& platform) : App(applica
   CheckBox23.SetCaption(Cp1250FromUtf8("Segédszöveg"));
   Image5.SetCenter(true);
 
-  // The handlers, from one table each. SpeedButton5 (exit) and the logo's Panel9 and
-  // Image6 (language texts) are wired by the commands that own them.
+  // The handlers, from one table each.
   for (int k = 1; k <= EditCount; ++k) {
     const Member change = EditChanges[k];
     EditNumber(k).OnChange = [this, change] { (this->*change)(); };
@@ -139,8 +138,12 @@ TMainForm::TMainForm(Application& application, Platform& platform) : App(applica
   const std::pair<SpeedButton*, Member> buttons[] = {
       {&SpeedButton8, &TMainForm::SpeedButton8Click}, {&SpeedButton9, &TMainForm::SpeedButton9Click},
       {&SpeedButton2, &TMainForm::FileSave},          {&SpeedButton1, &TMainForm::FileOpen},
-      {&SpeedButton3, &TMainForm::FileSaveAs},        {&SpeedButton7, &TMainForm::HelpAbout}};
+      {&SpeedButton3, &TMainForm::FileSaveAs},        {&SpeedButton7, &TMainForm::HelpAbout},
+      {&SpeedButton5, &TMainForm::FileExit}};
   for (const auto& [button, command] : buttons) button->OnClick = [this, command] { (this->*command)(); };
+  // The logo: a click on its panel or on its picture writes the language texts.
+  Panel9.OnClick = [this] { Button1Click(); };
+  Image6.OnClick = [this] { Button1Click(); };
 }
 
 Edit& TMainForm::EditNumber(int k) {

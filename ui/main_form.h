@@ -12,6 +12,7 @@
 #include "platform/application.h"
 #include "platform/controls.h"
 #include "platform/platform.h"
+#include "settings/language_file.h"
 #include "settings/settings_record.h"
 
 namespace pelk {
@@ -89,6 +90,30 @@ class TMainForm {
   void HelpContents();
   void HelpSearch();
   void HelpHowToUse();
+  void FileExit();      // save the default settings and the directory memory, then close
+  void Button1Click();  // write the language texts in use to Labels.txt
+
+  // Start-up and exit.
+  /// The window's creation handler, run once through App.RunCommand right after the form
+  /// is made: applies LangFile.txt, loads Pelk.init, reads InitDirs.dirs and loads the
+  /// post-processor chosen last, each only when its file exists, all in the current
+  /// folder (the start folder). An I/O failure ends it at its step and travels to the
+  /// command boundary; an InitDirs.dirs that fails while being read shows MsgAccessBlocked
+  /// and skips the post-processor. The window opens with what was done.
+  void FormCreate();
+  /// Run by FileExit once Pelk.init and InitDirs.dirs are written: the binding closes the
+  /// real window, which ends the program. Nothing else runs it.
+  Handler OnCloseWindow;
+
+  // Language texts.
+  /// Reads a language file and applies it: the captions and hints at once, the prefixes
+  /// and messages in Texts for the next time they are shown.
+  void ReadLanguageFile(const std::string& path);
+  /// The texts in use, read from the controls and Texts as they are now.
+  LanguageFileTexts LanguageTextsInUse();
+  /// Sets the captions and hints of the language file's controls (line 55 and 56 also on
+  /// Label35 and Label36) and makes the prefixes and messages the texts in use.
+  void ApplyLanguageTexts(const LanguageFileTexts& texts);
 
   // Change handlers of the fields: the field rule.
   void Edit1Change();

@@ -11,6 +11,7 @@
 #include "model/number_text.h"
 #include "model/picture_state.h"
 #include "settings/directory_memory.h"
+#include "settings/settings_record.h"
 #include "settings/settings_state.h"
 #include "ui/dialog_choice.h"
 #include "ui/main_form.h"
@@ -18,8 +19,6 @@
 
 namespace pelk {
 namespace {
-
-constexpr const char* DefaultSettingsName = "Pelk.init";
 
 BitmapHeaderInfo ReadHeaderOf(const std::string& path, const std::string& name) {
   // Opened for reading only, so a read-only picture opens too.
@@ -43,8 +42,8 @@ void TMainForm::SpeedButton8Click() {
 
   // Default settings beside the picture, only while no settings have been loaded: the
   // current folder is now the picture's.
-  if (!Settings.SettingsLoaded && FileExists(DefaultSettingsName)) {
-    LoadSettingsFile(DefaultSettingsName, DefaultSettingsName);
+  if (!Settings.SettingsLoaded && FileExists(DefaultSettingsFileName)) {
+    LoadSettingsFile(DefaultSettingsFileName, DefaultSettingsFileName);
   }
 
   const std::string fileName = PictureFileName(path);

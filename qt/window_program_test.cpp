@@ -1,0 +1,63 @@
+// The window program's life: a close request of the window manager runs the exit command,
+// so the default settings and the folder memory are written before the window closes.
+
+#include <QTemporaryDir>
+#include <QTest>
+#include <filesystem>
+
+#include "qt/qt_platform.h"
+#include "qt/window_program.h"
+#include "settings/start_dir.h"
+
+namespace pelk::qt {
+namespace {
+
+class WindowProgramTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() {
+    QVERIFY(folder_.isValid());
+    previous_ = std::filesystem::current_path();
+    std::filesystem::current_path(folder_.path().toStdString());
+    TakeStartDir();
+  }
+  void cleanup() { std::filesystem::current_path(previous_); }
+
+  void ACloseRequestRunsTheExitCommandAndCloses() {
+    QtPlatform platform;
+    WindowProgram program(platform);
+    program.Start();
+    program.Window.show();
+    program.Form.Edit1.SetText("7");
+    QVERIFY(program.Window.close());  // as the window manager asks
+    QVERIFY(!program.Window.isVisible());
+    QVERIFY(std::filesystem::exists("Pelk.init"));
+    QVERIFY(std::filesystem::exists("InitDirs.dirs"));
+
+    // The next start finds what the last one left.
+    WindowProgram next(platform);
+    next.Start();
+    QCOMPARE(QString::fromStdString(next.Form.Edit1.Text()), QStringLiteral("7"));
+  }
+
+  void TheExitButtonClosesTheWindow() {
+    QtPlatform platform;
+    WindowProgram program(platform);
+    program.Start();
+    program.Window.show();
+    program.App.RunCommand([&] { program.Form.SpeedButton5.Click(); });
+    QVERIFY(!program.Window.isVisible());
+    QVERIFY(std::filesystem::exists("Pelk.init"));
+  }
+
+ private:
+  QTemporaryDir folder_;
+  std::filesystem::path previous_;
+};
+
+}  // namespace
+}  // namespace pelk::qt
+
+QTEST_MAIN(pelk::qt::WindowProgramTest)
+#include "window_program_test.moc"

@@ -1,0 +1,231 @@
+// Pictures cut short, lying about their layout or far from what the reader expects,
+// through a whole run: each gives its defined program (with the warning where the bit
+// count is not 1) or is refused with a clear message, and leaves no file behind. Both scan
+// paths are run. The suite also runs under AddressSanitizer and Valgrind, which catch any
+// read beyond the row buffer.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <filesystem>
+#include <functional>
+
+#include "generation/generation_run.h"
+#include "generation/job_setup.h"
+#include "generation/time_estimate.h"
+#include "model/errors.h"
+#include "model/files.h"
+#include "model/job_model.h"
+#include "model/language_texts.h"
+#include "model/parameter_set.h"
+#include "model/picture_state.h"
+#include "postprocessor/format_settings.h"
+#include "postprocessor/post_processor_file.h"
+#include "testing/bmp_builder.h"
+#include "testing/state_reset.h"
+#include "testing/temp_folder.h"
+
+namespace pelk {
+namespace {
+
+// One line per move, "xa,ya", between a start and a finish line.
+constexpr const char* MovesBetweenLines =
+    "{format\r\n[ext]txt\r\n}\r\n{header\r\nstart\r\n}\r\n{moving\r\n[xa],[ya]\r\n}\r\n{pgmend\r\nfinish\r\n}\r\n";
+
+std::string Program(std::initializer_list<const char*> moves) {
+  std::string program = "start\r\n";
+  for (const char* move : moves) program += std::string(move) + "\r\n";
+  return program + "finish\r\n";
+}
+
+struct Outcome {
+  std::string Program;  // empty when the run wrote none
+  std::string Error;    // the message of a refused or unreadable picture
+  std::vector<std::string> Warnings;
+  std::vector<std::string> Files;  // what the folder holds afterwards
+};
+
+class HostilePictureTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetSingleInstances();
+    Folder.Enter();
+  }
+
+  Outcome Run(const std::string& pictureBytes, ScanPath path) {
+    WriteBinaryFile("picture.bmp", pictureBytes);
+    return RunOn("picture.bmp", path);
+  }
+
+  Outcome RunOn(const std::string& picture, ScanPath path) {
+    ResetSingleInstances();
+    LoadPostProcessorText(MovesBetweenLines, "moves.pkp");
+    Picture.PicturePath = picture;
+    Picture.PictureLoaded = true;
+    Outcome outcome;
+    ReadFormatSection();
+    SetOutputFor("part", Format.OutputExtension);
+    CopyParametersToJob(DefaultParameters());
+    PrepareTimeModel();
+    RunCallbacks callbacks;
+    callbacks.Warning = [&](const std::string& text) { outcome.Warnings.push_back(text); };
+    callbacks.AccessBlocked = [&](const std::string& text, const std::string&) { outcome.Error = text; };
+    try {
+      if (GenerateProgram(callbacks, path)) outcome.Program = ReadWholeFile("part.txt");
+    } catch (const RefusedFileError& e) {
+      outcome.Error = e.what();
+    } catch (const InOutError& e) {
+      outcome.Error = e.what();
+    }
+    for (const auto& entry : std::filesystem::directory_iterator(".")) outcome.Files.push_back(entry.path().filename());
+    std::sort(outcome.Files.begin(), outcome.Files.end());
+    std::filesystem::remove("part.txt");
+    return outcome;
+  }
+
+  TempFolder Folder;
+};
+
+// The common picture: the top row machines columns 0 and 3, the bottom row columns 1 and 2
+// as one stroke ('0' is black with the default palette). Headers and palette end at 62,
+// each row takes 4 bytes: 70 bytes in all.
+const std::vector<std::string> TwoRows = {"0110", "1001"};
+const std::string TwoRowsProgram = Program({"0.5,0", "0,0.5", "1.5,0.5"});
+const std::string NoMoves = Program({});
+
+// Rows of 40 pixels, 8 bytes each: the bottom row all black, the top row all white.
+const std::vector<std::string> WideRows = {std::string(40, '1'), std::string(40, '0')};
+
+std::string Row(std::int32_t width, std::initializer_list<std::int32_t> black) {
+  std::string row(static_cast<std::size_t>(width), '1');
+  for (std::int32_t x : black) row[static_cast<std::size_t>(x)] = '0';
+  return row;
+}
+
+struct Case {
+  const char* Name;
+  std::vector<std::string> Rows;
+  std::function<void(BmpSpec&)> Change;
+  std::string Program;  // the program written, or empty when the picture is refused
+  std::string Error;    // the message, when it is refused
+  bool Warns = false;   // the bit count is not 1
+};
+
+TEST_F(HostilePictureTest, EachGivesItsDefinedProgramOrAClearMessage) {
+  const auto cut = [](std::size_t size) { return [size](BmpSpec& s) { s.TruncateTo = size; }; };
+  const auto offset = [](std::uint32_t at) { return [at](BmpSpec& s) { s.PixelOffset = at; }; };
+  const auto width = [](std::int32_t w) { return [w](BmpSpec& s) { s.Width = w; }; };
+  const auto height = [](std::int32_t h) { return [h](BmpSpec& s) { s.Height = h; }; };
+  const auto bits = [](std::uint16_t count) { return [count](BmpSpec& s) { s.BitCount = count; }; };
+  const auto keep = [](BmpSpec&) {};
+  const std::string shorter = "'picture.bmp' is shorter than its headers";
+  const auto inside = [](int at) { return "'picture.bmp' has its pixel data at offset " + std::to_string(at) + ", inside its headers"; };
+  const auto past = [](long long at) {
+    return "'picture.bmp' has its pixel data at offset " + std::to_string(at) + ", past the end of the file";
+  };
+  const std::string notOneBit = DefaultLanguageTexts().MsgNotOneBit;
+
+  const std::vector<Case> cases = {
+      {"the common picture", TwoRows, keep, TwoRowsProgram, ""},
+      // Cut in the headers.
+      {"empty", TwoRows, cut(0), "", "'picture.bmp' is not a BMP picture"},
+      {"one byte", TwoRows, cut(1), "", "'picture.bmp' is not a BMP picture"},
+      {"only the signature", TwoRows, cut(2), "", shorter},
+      {"cut in the file header", TwoRows, cut(10), "", shorter},
+      {"only the file header", TwoRows, cut(14), "", shorter},
+      {"cut in the information header", TwoRows, cut(30), "", shorter},
+      {"one byte short of the information header", TwoRows, cut(53), "", shorter},
+      {"core header cut", TwoRows, [](BmpSpec& s) { s.InfoHeaderSize = 12; s.TruncateTo = 20; }, "", shorter},
+      // Cut in the palette: the pixel data would begin past the end.
+      {"no palette", TwoRows, cut(54), "", past(62)},
+      {"cut in the first entry", TwoRows, cut(56), "", past(62)},
+      {"cut in the second entry", TwoRows, cut(61), "", past(62)},
+      {"core header cut in the palette", TwoRows, [](BmpSpec& s) { s.InfoHeaderSize = 12; s.TruncateTo = 30; }, "", past(32)},
+      {"the palette and no rows", TwoRows, cut(62), NoMoves, ""},
+      // Cut in the rows: the rows that begin in the file are scanned.
+      {"cut after the first row", WideRows, cut(62 + 8), Program({"0,0"}), ""},
+      {"the last row without its padding", WideRows, cut(62 + 8 + 5), Program({"0,0"}), ""},
+      // A row cut short keeps the previous row's bytes in its missing part: here the black
+      // bottom row shows through from pixel 16 on.
+      {"a trailing partial row", WideRows, cut(62 + 8 + 2), Program({"0,0", "8,0.5"}), ""},
+      // The first row has no previous one: its missing bytes are zero bits, black here.
+      {"the first row cut short", {Row(40, {}), Row(40, {})}, cut(62 + 2), Program({"8,0"}), ""},
+      // Pixel-data offsets.
+      {"pixel data at offset 0", TwoRows, offset(0), "", inside(0)},
+      {"pixel data below 32", TwoRows, offset(31), "", inside(31)},
+      {"pixel data in the middle of the header", TwoRows, offset(40), "", inside(40)},
+      {"pixel data inside the palette", TwoRows, offset(58), "", inside(58)},
+      {"core header, pixel data inside its palette", TwoRows,
+       [](BmpSpec& s) { s.InfoHeaderSize = 12; s.PixelOffset = 30; }, "", inside(30)},
+      {"pixel data at the end of the file", TwoRows, offset(70), NoMoves, ""},
+      {"pixel data just past the end", TwoRows, offset(71), "", past(71)},
+      {"pixel data far past the end", TwoRows, offset(UINT32_MAX), "", past(UINT32_MAX)},
+      {"pixel data after a gap", TwoRows, [](BmpSpec& s) { s.GapBeforeRows = 16; }, TwoRowsProgram, ""},
+      // Begins at the second stored row: the top row alone, as the bottom row.
+      {"pixel data pointing into the rows", TwoRows, offset(66), Program({"0,0", "1.5,0"}), ""},
+      // Widths.
+      {"width 0", TwoRows, width(0), "", "'picture.bmp' has a width of 0 pixels"},
+      {"width -1", TwoRows, width(-1), "", "'picture.bmp' has a width of -1 pixels"},
+      {"width 65535", {Row(65535, {0, 65534})}, keep, Program({"0,0", "32767,0"}), ""},
+      {"width 65536", {Row(65536, {0})}, keep, "",
+       "'picture.bmp' is 65536 pixels wide; at most 65535 pixels can be machined"},
+      {"width 2^31 - 1 with a short row", {"0"}, width(INT32_MAX), "",
+       "'picture.bmp' is 2147483647 pixels wide; at most 65535 pixels can be machined"},
+      {"width 2^31 - 1, top-down", {"0"}, [](BmpSpec& s) { s.Width = INT32_MAX; s.Height = -1; }, "",
+       "'picture.bmp' ends before its last row"},
+      {"core header, width 65535", {Row(65535, {65534})}, [](BmpSpec& s) { s.InfoHeaderSize = 12; },
+       Program({"32767,0"}), ""},
+      // Heights.
+      {"height 0", TwoRows, height(0), NoMoves, ""},
+      {"top-down", TwoRows, height(-2), TwoRowsProgram, ""},
+      {"top-down with a row missing", TwoRows, height(-3), "", "'picture.bmp' ends before its last row"},
+      {"top-down cut in its last row", TwoRows, [](BmpSpec& s) { s.Height = -2; s.TruncateTo = 69; }, "",
+       "'picture.bmp' ends before its last row"},
+      {"height -2^31", TwoRows, height(INT32_MIN), "", "'picture.bmp' has a height of -2147483648 pixels"},
+      {"far more rows than the file holds", TwoRows, height(1000000), TwoRowsProgram, ""},
+      {"height 2^31 - 1", TwoRows, height(INT32_MAX), TwoRowsProgram, ""},
+      {"core header, height 65535", TwoRows, [](BmpSpec& s) { s.InfoHeaderSize = 12; s.Height = 65535; },
+       TwoRowsProgram, ""},
+      {"a colour profile after the rows", TwoRows, [](BmpSpec& s) { s.Extra = std::string(100, '\0'); },
+       TwoRowsProgram, ""},
+      // Bit counts other than 1: the warning, then the rows are read as one-bit rows.
+      {"4 bits", TwoRows, bits(4), TwoRowsProgram, "", true},
+      {"8 bits, colour count 0", TwoRows, [](BmpSpec& s) { s.BitCount = 8; s.ColorsUsed = 0; }, TwoRowsProgram, "",
+       true},
+      // No colour table above 8 bits: both entries count as white, no black pixel.
+      {"24 bits without a colour table", TwoRows,
+       [](BmpSpec& s) { s.BitCount = 24; s.ColorsUsed = 0; s.Palette.clear(); }, NoMoves, "", true},
+      {"24 bits with a colour table", TwoRows, bits(24), TwoRowsProgram, "", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    BmpSpec layout = OneBitBmp(c.Rows);
+    c.Change(layout);
+    const std::string bytes = BuildBmp(layout);
+    for (ScanPath path : {ScanPath::Fast, ScanPath::Straightforward}) {
+      SCOPED_TRACE(path == ScanPath::Fast ? "fast" : "straightforward");
+      const Outcome outcome = Run(bytes, path);
+      EXPECT_EQ(outcome.Error, c.Error);
+      EXPECT_EQ(outcome.Program, c.Program);
+      EXPECT_EQ(outcome.Warnings, c.Warns ? std::vector<std::string>{notOneBit} : std::vector<std::string>{});
+      // A refused picture leaves no program and no temporary file.
+      const std::vector<std::string> files = c.Error.empty() ? std::vector<std::string>{"part.txt", "picture.bmp"}
+                                                             : std::vector<std::string>{"picture.bmp"};
+      EXPECT_EQ(outcome.Files, files);
+    }
+  }
+}
+
+TEST_F(HostilePictureTest, AFolderInPlaceOfThePictureIsAReadError) {
+  std::filesystem::create_directory("picture.bmp");
+  for (ScanPath path : {ScanPath::Fast, ScanPath::Straightforward}) {
+    const Outcome outcome = RunOn("picture.bmp", path);
+    EXPECT_EQ(outcome.Error, "Cannot read file \"picture.bmp\".");
+    EXPECT_EQ(outcome.Program, "");
+    EXPECT_EQ(outcome.Files, std::vector<std::string>{"picture.bmp"});
+  }
+}
+
+}  // namespace
+}  // namespace pelk
