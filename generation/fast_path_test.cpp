@@ -21,6 +21,7 @@
 #include "postprocessor/template_expansion.h"
 #include "testing/bmp_builder.h"
 #include "testing/temp_folder.h"
+#include "testing/state_reset.h"
 
 namespace pelk {
 namespace {
@@ -108,13 +109,7 @@ Job RandomJob(std::mt19937& random) {
 }
 
 Outcome RunJob(const Job& job, ScanPath path) {
-  Variables = {};
-  Params = {};
-  Options = {};
-  Picture = {};
-  Run = {};
-  Sections = {};
-  Format = {};
+  ResetSingleInstances();
   Outcome outcome;
   TempFolder folder;
   const std::string picture = (folder.Path() / "picture.bmp").string();

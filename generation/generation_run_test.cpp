@@ -17,6 +17,7 @@
 #include "postprocessor/post_processor_file.h"
 #include "testing/bmp_builder.h"
 #include "testing/temp_folder.h"
+#include "testing/state_reset.h"
 
 namespace pelk {
 namespace {
@@ -35,14 +36,7 @@ constexpr const char* MovesOnly = "{format\r\n[ext]txt\r\n}\r\n{header\r\n}\r\n{
 class GenerationRunTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Variables = {};
-    Params = {};
-    Options = {};
-    Picture = {};
-    pelk::Run = {};
-    Sections = {};
-    Format = {};
-    Texts = DefaultLanguageTexts();
+    ResetSingleInstances();
     Parameters = DefaultParameters();
     Folder.Enter();
   }

@@ -4,6 +4,7 @@
 
 #include "generation/generation_run.h"
 #include "model/job_model.h"
+#include "testing/state_reset.h"
 
 namespace pelk {
 namespace {
@@ -11,9 +12,7 @@ namespace {
 class JobSetupTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Variables = {};
-    Params = {};
-    Options = {};
+    ResetSingleInstances();
   }
 };
 

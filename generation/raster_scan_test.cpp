@@ -8,6 +8,7 @@
 #include "model/picture_state.h"
 #include "postprocessor/format_settings.h"
 #include "postprocessor/post_processor_file.h"
+#include "testing/state_reset.h"
 
 namespace pelk {
 namespace {
@@ -19,13 +20,7 @@ constexpr const char* MoveTemplate = "{moving\r\nM [xa] [sl] [ya]\r\nifsl\r\nS\r
 class RasterScanTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Variables = {};
-    Params = {};
-    Options = {};
-    Picture = {};
-    pelk::Run = {};
-    Sections = {};
-    Format = {};
+    ResetSingleInstances();
     LoadPostProcessorText(MoveTemplate, "test.pkp");
     ReadFormatSection();
     Params.AccelXText = Params.AccelZText = Params.FeedXYText = "200";
@@ -137,8 +132,7 @@ TEST(SetZeroPointTest, EveryZeroPointGivesItsWorkArea) {
                  Case{3, "-50", "-30", "0", "0", -50, -30}, Case{4, "0", "-30", "50", "0", 0, -30},
                  Case{5, "-25", "-15", "25", "15", -25, -15}}) {
     SCOPED_TRACE(c.ZeroPoint);
-    Variables = {};
-    pelk::Run = {};
+    ResetSingleInstances();
     pelk::Run.PitchX = pelk::Run.PitchY = 0.5;
     Picture.PictureWidth = 100;
     Picture.PictureHeight = 60;

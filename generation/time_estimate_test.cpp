@@ -6,6 +6,7 @@
 
 #include "model/errors.h"
 #include "model/job_model.h"
+#include "testing/state_reset.h"
 
 namespace pelk {
 namespace {
@@ -13,8 +14,7 @@ namespace {
 class TimeEstimateTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Params = {};
-    Options = {};
+    ResetSingleInstances();
     Params.AccelXText = Params.AccelZText = Params.FeedXYText = "200";
     Params.FeedZText = "600";
     Params.TimeFactorXYText = Params.TimeFactorZText = "1";

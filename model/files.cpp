@@ -12,14 +12,6 @@
 namespace pelk {
 namespace {
 
-bool IsSeparator(char c) {
-#if defined(_WIN32)
-  return c == '\\' || c == '/';
-#else
-  return c == '/';
-#endif
-}
-
 std::filesystem::path ToPath(const std::string& path) {
   return std::filesystem::path(reinterpret_cast<const char8_t*>(path.c_str()));
 }
@@ -89,16 +81,24 @@ bool FileExists(const std::string& path) {
   return std::filesystem::exists(ToPath(path), error);
 }
 
+bool IsPathSeparator(char c) {
+#if defined(_WIN32)
+  return c == '\\' || c == '/';
+#else
+  return c == '/';
+#endif
+}
+
 std::string FileNameOf(const std::string& path) {
   for (std::size_t i = path.size(); i > 0; --i) {
-    if (IsSeparator(path[i - 1])) return path.substr(i);
+    if (IsPathSeparator(path[i - 1])) return path.substr(i);
   }
   return path;
 }
 
 std::string FolderOf(const std::string& path) {
   for (std::size_t i = path.size(); i > 0; --i) {
-    if (IsSeparator(path[i - 1])) return path.substr(0, i == 1 ? 1 : i - 1);
+    if (IsPathSeparator(path[i - 1])) return path.substr(0, i == 1 ? 1 : i - 1);
   }
   return {};
 }

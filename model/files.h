@@ -25,6 +25,9 @@ std::vector<std::string> SplitTextLines(std::string_view content);
 /// True when a file (or anything else) of that name exists.
 bool FileExists(const std::string& path);
 
+/// A folder separator of the platform's paths: "/" (and "\\" on Windows).
+bool IsPathSeparator(char c);
+
 /// The part of a path after its last folder separator; the whole path when it has none.
 std::string FileNameOf(const std::string& path);
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "postprocessor/post_processor_file.h"
+#include "testing/state_reset.h"
 
 namespace pelk {
 namespace {
@@ -10,9 +11,7 @@ namespace {
 class FormatSettingsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Sections = {};
-    Format = {};
-    Variables = {};
+    ResetSingleInstances();
   }
   // Loads a format section of the given lines and applies it.
   void Apply(const std::vector<std::string>& lines) {

@@ -7,6 +7,7 @@
 #include "model/number_text.h"
 #include "postprocessor/format_settings.h"
 #include "postprocessor/post_processor_file.h"
+#include "testing/state_reset.h"
 
 namespace pelk {
 namespace {
@@ -42,9 +43,7 @@ TEST(FormatNumberTest, AValueBeyondTheWholeNumberRangeIsAnInvalidOperation) {
 class TemplateTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Sections = {};
-    Format = {};
-    Variables = {};
+    ResetSingleInstances();
     LoadPostProcessorText("{format\r\n[seq]N|10|1|\r\n}\r\n", "test.pkp");
     ReadFormatSection();
   }

@@ -17,6 +17,7 @@
 #include "postprocessor/post_processor_file.h"
 #include "testing/pbm.h"
 #include "testing/temp_folder.h"
+#include "testing/state_reset.h"
 
 namespace pelk {
 namespace {
@@ -35,12 +36,7 @@ std::vector<std::filesystem::path> SamplePictures() {
 // The program of a run that writes every machined pixel as "column row", the row
 // counted from the bottom, with a pitch of 1 and every pixel a move of its own.
 std::string MachinedPixels(const std::filesystem::path& picture, bool machineWhite) {
-  Variables = {};
-  Params = {};
-  Options = {};
-  Picture = {};
-  Sections = {};
-  Format = {};
+  ResetSingleInstances();
   TempFolder folder;
   LoadPostProcessorText("{format\r\n[ext]txt\r\n[xy]d0|\r\n}\r\n{header\r\n}\r\n{moving\r\n[xa] [ya]\r\n}\r\n",
                         "pixels.pkp");

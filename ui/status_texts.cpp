@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "model/files.h"
 #include "model/language_texts.h"
 #include "model/number_text.h"
 
@@ -22,22 +23,11 @@ std::string PixelSizeText(std::int32_t width, std::int32_t height) {
   return Texts.PrefixPixelSize + std::to_string(width) + "x" + std::to_string(height);
 }
 
-namespace {
-
-bool IsSeparator(char c) {
-#if defined(_WIN32)
-  return c == '\\' || c == '/';
-#else
-  return c == '/';
-#endif
-}
-
-}  // namespace
 
 std::string PictureFileName(const std::string& path) {
   // The search starts at the fifth-last character and runs towards the front.
   for (std::size_t i = path.size() < 5 ? 0 : path.size() - 5 + 1; i-- > 0;) {
-    if (IsSeparator(path[i])) return path.substr(i + 1);
+    if (IsPathSeparator(path[i])) return path.substr(i + 1);
   }
   return path;
 }
