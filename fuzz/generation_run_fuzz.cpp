@@ -46,7 +46,6 @@ class ControlBytes {
  public:
   explicit ControlBytes(std::string_view bytes) : bytes_(bytes) {}
   std::uint8_t Next() { return at_ < bytes_.size() ? static_cast<std::uint8_t>(bytes_[at_++]) : 0; }
-  bool Bit() { return Next() & 1; }
   int In(int low, int high) { return low + Next() % (high - low + 1); }
   std::string Take(std::size_t count) {
     const std::string taken(bytes_.substr(std::min(at_, bytes_.size()), count));

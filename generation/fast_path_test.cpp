@@ -12,6 +12,7 @@
 #include "generation/move_writer.h"
 #include "generation/raster_scan.h"
 #include "generation/time_estimate.h"
+#include "model/errors.h"
 #include "model/files.h"
 #include "model/job_model.h"
 #include "model/number_text.h"
@@ -178,6 +179,26 @@ TEST(FormatCoordinateTest, ShowsWhatTheJobVariableWouldShow) {
       actual = std::string("error: ") + e.what();
     }
     ASSERT_EQ(actual, expected) << std::hexfloat << value << " x" << format.ScaleExponent << " d" << format.Decimals;
+  }
+}
+
+TEST(FormatCoordinateTest, AValueThatIsNoNumberFailsAsTheJobVariableWould) {
+  // An infinite X from a shift beyond the range of a double (found by fuzzing).
+  const NumberFormat format{0, 3};
+  struct Case {
+    double Value;
+    const char* Message;
+  };
+  for (Case c : {Case{HUGE_VAL, "'INF' is not a valid floating point value"},
+                 Case{-HUGE_VAL, "'-INF' is not a valid floating point value"},
+                 Case{std::nan(""), "'NAN' is not a valid floating point value"}}) {
+    SCOPED_TRACE(c.Message);
+    try {
+      FormatCoordinate(c.Value, format);
+      ADD_FAILURE() << "no error";
+    } catch (const ConvertError& e) {
+      EXPECT_EQ(std::string(e.what()), c.Message);
+    }
   }
 }
 

@@ -43,7 +43,8 @@ std::string FormatCoordinate(double value, const NumberFormat& format) {
   int exponent = 0;
   if (p < result.ptr) std::from_chars(p + (p[1] == '+' ? 2 : 1), result.ptr, exponent);
   const int scale = exponent - (count - 1) + format.ScaleExponent + format.Decimals;
-  if (count <= 15 && scale >= 0 && count + scale <= 15) {
+  // No digits: an infinity or no number, which only the general format's reading refuses.
+  if (count > 0 && count <= 15 && scale >= 0 && count + scale <= 15) {
     std::uint64_t whole = digits;
     for (int i = 0; i < scale; ++i) whole *= 10;
     const auto signedWhole = static_cast<std::int64_t>(whole);

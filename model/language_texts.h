@@ -22,6 +22,8 @@ struct LanguageTexts {
   std::string MsgAccessBlocked;
   std::string MsgNotOneBit;
   std::string AboutText;
+
+  bool operator==(const LanguageTexts&) const = default;
 };
 
 constexpr std::size_t ShortPrefixLimit = 17;  // PrefixPicture, PrefixPostProcessor, PrefixSettings

@@ -1,7 +1,8 @@
 // Every file the system writes, written when the disk fills part way (the test seam in
 // model/files.h), into a folder that does not exist and over a folder of the target's name:
 // an existing file stays byte for byte, no temporary file is left beside it, and the
-// failure is one clear message naming the file.
+// failure is one clear message naming the file (through the window: one error box and no
+// success message).
 
 #include <gtest/gtest.h>
 
@@ -22,9 +23,11 @@
 #include "settings/directory_memory.h"
 #include "settings/language_file.h"
 #include "settings/settings_record.h"
+#include "settings/start_dir.h"
 #include "testing/bmp_builder.h"
 #include "testing/state_reset.h"
 #include "testing/temp_folder.h"
+#include "ui/window_test_fixture.h"
 
 namespace pelk {
 namespace {
@@ -240,6 +243,67 @@ TEST_F(WriteFaultsTest, AFileThatCannotBeCreatedIsOneErrorNamingIt) {
     }
     fs::current_path(Folder.Path());
     EXPECT_TRUE(Entries().empty());
+  }
+}
+
+// The window's commands that write files, with the disk full after a few bytes.
+class WriteFaultsInTheWindowTest : public WindowTest {
+ protected:
+  void TearDown() override {
+    WriteFaults = {};
+    StartDir = startDir_;
+  }
+
+  static std::vector<std::string> EntriesOf(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+ private:
+  const fs::path startDir_ = StartDir;
+};
+
+TEST_F(WriteFaultsInTheWindowTest, EachCommandShowsOneErrorAndNoSuccess) {
+  OpenPicture(WriteFile("pic/part.bmp", BuildBmp(OneBitBmp({"0101", "1010"}))));
+  ChoosePostProcessor(WriteFile("pp/small.pkp", SmallPostProcessor));
+  int closes = 0;
+  Form.OnCloseWindow = [&closes] { ++closes; };
+  struct Command {
+    const char* Name;
+    fs::path File;  // under the test's folder
+    std::function<void()> Run;
+  };
+  const fs::path out = Folder.Path() / "out";
+  fs::create_directory(out);
+  const std::vector<Command> commands = {
+      {"generation", "out/part.nc", [&] { Fake.AnswerSave(out / "part"); User.Clicks(Form.SpeedButton2); }},
+      {"saving settings", "out/job.init", [&] { Fake.AnswerSave(out / "job"); User.Clicks(Form.SpeedButton3); }},
+      {"language texts", "out/Labels.txt", [&] { fs::current_path(out); User.Clicks(Form.Image6); }},
+      {"exit", "out/Pelk.init", [&] { StartDir = out; User.Clicks(Form.SpeedButton5); }},
+  };
+  for (const Command& command : commands) {
+    SCOPED_TRACE(command.Name);
+    for (const std::string& name : EntriesOf(out)) fs::remove_all(out / name);
+    WriteBinaryFile(Folder.Path() / command.File, OldContent);
+    Fake.Exceptions.clear();
+    Fake.Messages.clear();
+    Fake.Boxes.clear();
+    {
+      DiskFullAfter full(5);
+      command.Run();
+    }
+    ASSERT_EQ(Fake.Exceptions.size(), 1u);
+    EXPECT_NE(Fake.Exceptions[0].find("Cannot write file"), std::string::npos) << Fake.Exceptions[0];
+    EXPECT_NE(Fake.Exceptions[0].find(command.File.filename().string() + "\". No space left on device"),
+              std::string::npos)
+        << Fake.Exceptions[0];
+    EXPECT_TRUE(Fake.Messages.empty());
+    EXPECT_TRUE(Fake.Boxes.empty());
+    EXPECT_EQ(closes, 0);
+    EXPECT_EQ(ReadBinaryFile(Folder.Path() / command.File), OldContent);
+    EXPECT_EQ(EntriesOf(out), std::vector<std::string>{command.File.filename().string()});
   }
 }
 
