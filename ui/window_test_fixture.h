@@ -40,19 +40,19 @@ class WindowTest : public ::testing::Test {
   /// absolute path; folders on the way are created.
   std::filesystem::path WritePicture(const std::filesystem::path& name, std::int32_t width, std::int32_t height,
                                      std::uint16_t bitCount = 1) {
-    BmpSpec spec;
-    spec.Width = width;
-    spec.Height = height;
-    spec.BitCount = bitCount;
+    BmpSpec layout;
+    layout.Width = width;
+    layout.Height = height;
+    layout.BitCount = bitCount;
     // Rows only for small pictures: the header is all that opening reads.
     if (static_cast<std::int64_t>(width) * height <= 4096) {
       for (std::int32_t y = 0; y < height; ++y) {
         std::string row;
         for (std::int32_t x = 0; x < width; ++x) row += (x + y) % 2 ? '1' : '0';
-        spec.Rows.push_back(row);
+        layout.Rows.push_back(row);
       }
     }
-    return WriteFile(name, BuildBmp(spec));
+    return WriteFile(name, BuildBmp(layout));
   }
 
   std::filesystem::path WriteFile(const std::filesystem::path& name, std::string_view bytes) {
