@@ -16,22 +16,11 @@
 #include "postprocessor/format_settings.h"
 #include "postprocessor/post_processor_file.h"
 #include "settings/settings_record.h"
+#include "testing/state_reset.h"
 
 namespace pelk::fuzz {
 
-void ResetState() {
-  Variables = {};
-  Params = {};
-  Options = {};
-  Picture = {};
-  Run = {};
-  Timing = {};
-  OutputPath.clear();
-  Sections = {};
-  Format = {};
-  Texts = DefaultLanguageTexts();
-  StoredFlags = {};
-}
+void ResetState() { ResetSingleInstances(); }
 
 namespace {
 

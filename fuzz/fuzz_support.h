@@ -11,8 +11,7 @@
 
 namespace pelk::fuzz {
 
-/// Puts the job model, the picture, the run and time state, the section store, the format
-/// settings, the language texts and the stored flags back to their values at start.
+/// Puts every single instance back to its value at start (ResetSingleInstances).
 void ResetState();
 
 /// A folder of its own for this fuzzing process, made on first use and removed at exit.

@@ -140,7 +140,10 @@ TMainForm::TMainForm(Application& application, Platform& platform) : App(applica
       {&SpeedButton2, &TMainForm::FileSave},          {&SpeedButton1, &TMainForm::FileOpen},
       {&SpeedButton3, &TMainForm::FileSaveAs},        {&SpeedButton7, &TMainForm::HelpAbout},
       {&SpeedButton5, &TMainForm::FileExit}};
-  for (const auto& [button, command] : buttons) button->OnClick = [this, command] { (this->*command)(); };
+  for (const auto& [button, member] : buttons) {
+    const Member command = member;
+    button->OnClick = [this, command] { (this->*command)(); };
+  }
   // The logo: a click on its panel or on its picture writes the language texts.
   Panel9.OnClick = [this] { Button1Click(); };
   Image6.OnClick = [this] { Button1Click(); };
