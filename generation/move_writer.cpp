@@ -27,28 +27,18 @@ std::string FormatCoordinate(double value, const NumberFormat& format) {
   // they have no more decimals than the format keeps, that number scaled by 10^(x + d) is
   // a whole number N (below 10^15) but for a relative error of a few 2^-64, so it rounds
   // to N, whose text needs no division either.
-  char text[40];
-  const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::scientific);
-  const char* p = text;
-  const bool negative = *p == '-';
-  if (negative) ++p;
-  std::uint64_t digits = 0;
-  int count = 0;
-  for (; p < result.ptr && *p != 'e'; ++p) {
-    if (*p >= '0' && *p <= '9') {
-      digits = digits * 10 + static_cast<std::uint64_t>(*p - '0');
-      ++count;
+  // An infinity or no number has no digits: only the general format's reading refuses it.
+  ShortestDecimal shortest;
+  if (ShortestDigits(value, shortest)) {
+    const int count = shortest.Count;
+    const int scale = shortest.Exponent - (count - 1) + format.ScaleExponent + format.Decimals;
+    if (count <= 15 && scale >= 0 && count + scale <= 15) {
+      std::uint64_t whole = 0;
+      for (int i = 0; i < count; ++i) whole = whole * 10 + static_cast<std::uint64_t>(shortest.Digits[i] - '0');
+      for (int i = 0; i < scale; ++i) whole *= 10;
+      const auto signedWhole = static_cast<std::int64_t>(whole);
+      return FormatScaledInteger(shortest.Negative ? -signedWhole : signedWhole, format.Decimals);
     }
-  }
-  int exponent = 0;
-  if (p < result.ptr) std::from_chars(p + (p[1] == '+' ? 2 : 1), result.ptr, exponent);
-  const int scale = exponent - (count - 1) + format.ScaleExponent + format.Decimals;
-  // No digits: an infinity or no number, which only the general format's reading refuses.
-  if (count > 0 && count <= 15 && scale >= 0 && count + scale <= 15) {
-    std::uint64_t whole = digits;
-    for (int i = 0; i < scale; ++i) whole *= 10;
-    const auto signedWhole = static_cast<std::int64_t>(whole);
-    return FormatScaledInteger(negative ? -signedWhole : signedWhole, format.Decimals);
   }
   // Otherwise as the job variable holds it: the general format of the value, read back
   // and printed in the slot's number format.

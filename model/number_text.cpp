@@ -190,22 +190,31 @@ std::string LayoutGeneral(const Decimal& d, bool negative) {
 // shortest digits lie within half a unit, so no other 15-digit decimal is as near and no
 // tie is possible.
 bool ShortDigitsOfDouble(double value, Decimal& d) {
-  char text[40];
-  const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::scientific);
-  int n = 0;
-  const char* p = text;
-  for (; p < result.ptr && *p != 'e'; ++p) {
-    if (IsDigit(*p)) d.Digits[n++] = *p;
-  }
-  if (n > 15) return false;
-  d.Count = n;
-  int exponent = 0;
-  std::from_chars(p + (p[1] == '+' ? 2 : 1), result.ptr, exponent);
-  d.Exponent = exponent;
+  ShortestDecimal shortest;
+  if (!ShortestDigits(value, shortest) || shortest.Count > 15) return false;
+  std::memcpy(d.Digits, shortest.Digits, static_cast<std::size_t>(shortest.Count));
+  d.Count = shortest.Count;
+  d.Exponent = shortest.Exponent;
   return true;
 }
 
 }  // namespace
+
+bool ShortestDigits(double value, ShortestDecimal& decimal) {
+  if (!std::isfinite(value)) return false;
+  char text[40];
+  const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::scientific);
+  const char* p = text;
+  decimal.Negative = *p == '-';
+  if (decimal.Negative) ++p;
+  decimal.Count = 0;
+  for (; p < result.ptr && *p != 'e'; ++p) {
+    if (IsDigit(*p)) decimal.Digits[decimal.Count++] = *p;
+  }
+  decimal.Exponent = 0;
+  std::from_chars(p + (p[1] == '+' ? 2 : 1), result.ptr, decimal.Exponent);
+  return true;
+}
 
 std::string FormatGeneral(long double value) {
   if (value == 0) return "0";

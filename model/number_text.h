@@ -24,6 +24,17 @@ std::int64_t ParseInteger(std::string_view text);
 /// otherwise mantissa and exponent as in 5E-5 and 1.5E20.
 std::string FormatGeneral(long double value);
 
+/// The shortest decimal digits that read back as a double: at most 17 of them ('0' to
+/// '9', the first nonzero unless the value is zero), the power of ten of the first one,
+/// and the sign. False, with nothing set, for an infinity or NaN.
+struct ShortestDecimal {
+  char Digits[17];
+  int Count = 0;
+  int Exponent = 0;
+  bool Negative = false;
+};
+bool ShortestDigits(double value, ShortestDecimal& decimal);
+
 /// The general format worked out from the value's correctly rounded digits alone, without
 /// the shortcuts FormatGeneral takes; the same text (tests compare the two).
 std::string FormatGeneralExactly(long double value);
