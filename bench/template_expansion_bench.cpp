@@ -81,12 +81,12 @@ void BenchMoveWriter(benchmark::State& state, MoveCase move, double pitch, doubl
     return static_cast<double>(static_cast<long double>(column) * pitch + offset);
   };
   const double y = x(2049);
+  // The X table as the scanner fills it: a column's X without a shift.
+  for (std::int32_t c = 0; c < Columns; ++c) writer.SetX(static_cast<std::size_t>(c), x(c));
   std::int32_t column = 0;
   for (auto _ : state) {
     const std::int32_t endColumn = move.Stroke ? std::min(column + 5, Columns - 1) : column;
-    // X table entries as the scanner gives them: a column's X without a shift.
-    writer.Write(x(column), static_cast<std::size_t>(column), x(endColumn), static_cast<std::size_t>(endColumn), y,
-                 move.SameY, move.Stroke);
+    writer.Write(static_cast<std::size_t>(column), static_cast<std::size_t>(endColumn), y, move.SameY, move.Stroke);
     if (++column == Columns) column = 0;
   }
   writer.Flush();

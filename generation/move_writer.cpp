@@ -17,7 +17,8 @@ namespace pelk {
 namespace {
 
 constexpr std::size_t BufferSize = 1 << 20;
-constexpr std::size_t Slack = 16;  // bytes that may be copied past a piece's end
+constexpr std::size_t Slack = 32;  // bytes that may be copied past a text's end
+constexpr std::size_t ShownSlack = 16;  // the same for a coordinate or the sequence number
 
 }  // namespace
 
@@ -114,9 +115,9 @@ void MoveWriter::StoreVariables() {
   stored_ = true;
   Variables.Set(Slot::N, std::string(shown_ + letter_.size(), digits_));
   if (moved_) {
-    Variables.Set(Slot::Xa, FormatGeneral(lastStartX_));
+    Variables.Set(Slot::Xa, FormatGeneral(x_[lastStartEntry_].Value));
     Variables.Set(Slot::Ya, FormatGeneral(lastY_));
-    Variables.Set(Slot::Sl, FormatGeneral(lastLineEndX_));
+    Variables.Set(Slot::Sl, FormatGeneral(x_[lastEndEntry_].Value));
   }
 }
 
@@ -129,7 +130,7 @@ const std::string& MoveWriter::ConstantText(std::uint32_t index) {
   Constant& constant = constants_[index];
   if (!constant.Text) {
     bool sequenceUsed = false;
-    // Room for a whole 16-byte copy.
+    // Room for a whole copy of Slack bytes.
     constant.Text = LookupVariable(constant.Name, sequenceUsed);
     constant.Text->reserve(Slack);
   }
@@ -143,6 +144,18 @@ const MoveWriter::Coordinate& MoveWriter::Find(Coordinate& entry, double value, 
     std::string text = FormatCoordinate(value, Format.SlotFormats[slot]);
     if (text.size() > PlaceholderLimit) text.resize(PlaceholderLimit);
     entry.Key = bits;
+    entry.Used = true;
+    entry.Length = static_cast<std::uint8_t>(text.size());
+    std::memcpy(entry.Text, text.data(), text.size());
+  }
+  return entry;
+}
+
+const MoveWriter::XEntry& MoveWriter::FindX(std::size_t index, int slot) {
+  XEntry& entry = x_[index];
+  if (!entry.Used) {
+    std::string text = FormatCoordinate(entry.Value, Format.SlotFormats[slot]);
+    if (text.size() > PlaceholderLimit) text.resize(PlaceholderLimit);
     entry.Used = true;
     entry.Length = static_cast<std::uint8_t>(text.size());
     std::memcpy(entry.Text, text.data(), text.size());
@@ -229,23 +242,27 @@ void MoveWriter::AdvanceSequenceFully() {
   normalized_ = sequenceValue_ >= 0;
 }
 
-void MoveWriter::Write(double startX, std::size_t startEntry, double lineEndX, std::size_t endEntry, double y,
-                       bool sameY, bool strokeMove) {
+void MoveWriter::Write(std::size_t startEntry, std::size_t endEntry, double y, bool sameY, bool strokeMove) {
   moved_ = true;
-  lastStartX_ = startX;
-  lastLineEndX_ = lineEndX;
+  lastStartEntry_ = startEntry;
+  lastEndEntry_ = endEntry;
   lastY_ = y;
   const int plan = (sameY ? 1 : 0) + (strokeMove ? 2 : 0);
   if (used_ + planBytes_[plan] > capacity_) Flush();
   char* out = buffer_.get() + used_;
-  // Pieces are short: copying a whole 16 bytes (every source has them, and the buffer has
-  // room past its end) is cheaper than copying the exact length.
+  // Pieces are short: copying a whole 32 bytes of a text, or 16 of a number (every source
+  // has them, and the buffer has room past its end), is cheaper than copying the exact
+  // length.
   const auto put = [&out](const char* text, std::size_t length) {
     if (length <= Slack) {
       std::memcpy(out, text, Slack);
     } else {
       std::memcpy(out, text, length);
     }
+    out += length;
+  };
+  const auto show = [&out](const char* text, std::size_t length) {
+    std::memcpy(out, text, ShownSlack);
     out += length;
   };
   for (const Step& step : plans_[plan]) {
@@ -259,21 +276,21 @@ void MoveWriter::Write(double startX, std::size_t startEntry, double lineEndX, s
         break;
       }
       case PieceKind::Sequence:
-        put(reinterpret_cast<const char*>(shownBytes_), shownLength_);
+        show(reinterpret_cast<const char*>(shownBytes_), shownLength_);
         break;
       case PieceKind::StartX: {
-        const Coordinate& c = Find(x_[startEntry], startX, Slot::Xa);
-        put(c.Text, c.Length);
+        const XEntry& c = FindX(startEntry, Slot::Xa);
+        show(c.Text, c.Length);
         break;
       }
       case PieceKind::Y: {
         const Coordinate& c = Find(y_, y, Slot::Ya);
-        put(c.Text, c.Length);
+        show(c.Text, c.Length);
         break;
       }
       case PieceKind::LineEndX: {
-        const Coordinate& c = Find(x_[endEntry], lineEndX, Slot::Sl);
-        put(c.Text, c.Length);
+        const XEntry& c = FindX(endEntry, Slot::Sl);
+        show(c.Text, c.Length);
         break;
       }
       case PieceKind::LineEnd:
@@ -286,7 +303,7 @@ void MoveWriter::Write(double startX, std::size_t startEntry, double lineEndX, s
         break;
       case PieceKind::AdvanceAndShow:
         AdvanceSequence();
-        put(reinterpret_cast<const char*>(shownBytes_), shownLength_);
+        show(reinterpret_cast<const char*>(shownBytes_), shownLength_);
         break;
     }
   }

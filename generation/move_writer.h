@@ -32,11 +32,18 @@ class MoveWriter {
   MoveWriter(const MoveWriter&) = delete;
   MoveWriter& operator=(const MoveWriter&) = delete;
 
-  /// Writes the moving section for one move: xa = startX, ya = y, sl = lineEndX. The
-  /// X values are entries of the scanner's X table (a column's X, without or with the
-  /// shift: 2 x width entries); their indices let their texts be found again cheaply.
-  void Write(double startX, std::size_t startEntry, double lineEndX, std::size_t endEntry, double y, bool sameY,
-             bool strokeMove);
+  /// The table of X values a run uses: a column's X, without or with the shift (2 x
+  /// width entries). Each entry keeps its value and, once it was shown, its text, side by
+  /// side, so a move finds both in one place.
+  void SetX(std::size_t entry, double value) {
+    x_[entry].Value = value;
+    x_[entry].Used = false;
+  }
+  double X(std::size_t entry) const { return x_[entry].Value; }
+
+  /// Writes the moving section for one move: xa = X(startEntry), ya = y,
+  /// sl = X(endEntry).
+  void Write(std::size_t startEntry, std::size_t endEntry, double y, bool sameY, bool strokeMove);
 
   /// Hands the text written so far to the drain.
   void Flush();
@@ -70,9 +77,16 @@ class MoveWriter {
     std::uint8_t Length = 0;
     char Text[16];
   };
+  struct XEntry {
+    double Value = 0;
+    bool Used = false;
+    std::uint8_t Length = 0;
+    char Text[16];
+  };
 
   const std::string& ConstantText(std::uint32_t index);
   const Coordinate& Find(Coordinate& entry, double value, int slot);
+  const XEntry& FindX(std::size_t entry, int slot);
   void AdvanceSequence();
   void Bake(int plan);
   void AdvanceSequenceFully();
@@ -84,7 +98,7 @@ class MoveWriter {
   bool baked_[4] = {};             // the plan's constants are part of its text pieces
   std::string texts_;
   std::vector<Constant> constants_;
-  std::vector<Coordinate> x_;  // the texts of the scanner's X table
+  std::vector<XEntry> x_;  // the X table
   Coordinate y_;
 
   std::function<void(std::string_view)> drain_;
@@ -107,7 +121,8 @@ class MoveWriter {
   std::int64_t step_ = 0;
 
   bool moved_ = false;
-  double lastStartX_ = 0, lastLineEndX_ = 0, lastY_ = 0;
+  std::size_t lastStartEntry_ = 0, lastEndEntry_ = 0;
+  double lastY_ = 0;
   bool stored_ = false;
 };
 

@@ -167,13 +167,27 @@ void FastRowScanner::ScanRow() {
   // them already.
   if (runsRow_ == Run.RowIndex) {
     EmitRuns();
+    AddPendingTime();
     return;
   }
   runsRow_ = Run.RowIndex;
   runs_.clear();
   const std::size_t words = (static_cast<std::size_t>(width) + 63) / 64;
   std::int32_t open = -1;  // first column of a stretch that reaches the end of the last word
+  const std::uint8_t* const data = Run.Row.data();
   for (std::size_t w = 0; w < words; ++w) {
+    if (!every) {
+      // Whole words of one kind cost a comparison each: outside a stretch the words
+      // without a machined pixel, inside one the words of machined pixels only. The last
+      // word, which may end inside the picture, is always looked at.
+      const std::uint64_t skipped = open < 0 ? flip : ~flip;
+      while (w + 1 < words) {
+        std::uint64_t raw;
+        std::memcpy(&raw, data + w * 8, 8);
+        if (raw != skipped) break;
+        ++w;
+      }
+    }
     std::uint64_t bits = every ? ~std::uint64_t{0} : RowWord(Run.Row, w) ^ flip;
     const std::int32_t base = static_cast<std::int32_t>(w * 64);
     if (w + 1 == words && width % 64 != 0) bits &= ~std::uint64_t{0} << (64 - width % 64);
@@ -200,6 +214,7 @@ void FastRowScanner::ScanRow() {
   }
 
   EmitRuns();
+  AddPendingTime();
 }
 
 void FastRowScanner::EmitRuns() {
@@ -228,53 +243,60 @@ void FastRowScanner::EmitRuns() {
 // every column, with and without the shift, is worked out once per run.
 void FastRowScanner::Emit(std::int32_t startColumn, std::int32_t column) {
   Run.RunStartColumn = startColumn;
+  const std::size_t width = static_cast<std::size_t>(Picture.PictureWidth);
   if (!shiftRead_) {
     shift_ = ParseNumber(Params.ShiftText);  // the same text for the whole run
     shiftRead_ = true;
-    const std::int32_t width = Picture.PictureWidth;
-    columnX_.resize(static_cast<std::size_t>(width));
-    shiftedX_.resize(static_cast<std::size_t>(width));
-    for (std::int32_t c = 0; c < width; ++c) {
-      columnX_[c] = static_cast<double>(static_cast<long double>(c) * Run.PitchX + Run.OffsetX);
-      shiftedX_[c] = static_cast<double>(columnX_[c] + shift_);
+    for (std::size_t c = 0; c < width; ++c) {
+      const double x = static_cast<double>(static_cast<long double>(c) * Run.PitchX + Run.OffsetX);
+      writer_.SetX(c, x);
+      writer_.SetX(width + c, static_cast<double>(x + shift_));
     }
   }
   const double y = passY_;
   // The shift lengthens the move at its end of greater X. Without a shift both X values
   // of a column are one entry of the writer's table.
-  const std::size_t width = static_cast<std::size_t>(Picture.PictureWidth);
   const std::size_t shifted = shift_ == 0 ? 0 : width;
-  double startX, lineEndX;
   std::size_t startEntry, endEntry;
   if (Run.ScanLeftToRight) {
-    startX = columnX_[startColumn];
     startEntry = static_cast<std::size_t>(startColumn);
-    lineEndX = shiftedX_[column];
     endEntry = shifted + static_cast<std::size_t>(column);
   } else {
-    startX = shiftedX_[startColumn];
     startEntry = shifted + static_cast<std::size_t>(startColumn);
-    lineEndX = columnX_[column];
     endEntry = static_cast<std::size_t>(column);
   }
+  const double startX = writer_.X(startEntry);
+  const double lineEndX = writer_.X(endEntry);
   Run.Flags.StrokeMove = lineEndX != startX;
   if (Run.Flags.StrokeMove) Run.Flags.StrokeInRun = true;
   Run.Flags.SameY = Run.PreviousY == y;
-  writer_.Write(startX, startEntry, lineEndX, endEntry, y, Run.Flags.SameY, Run.Flags.StrokeMove);
+  writer_.Write(startEntry, endEntry, y, Run.Flags.SameY, Run.Flags.StrokeMove);
   double length = 0;
   if (!Run.Flags.SameY || Run.Flags.StrokeMove) {
     const long double dy = static_cast<long double>(Run.PreviousY) - y;
     const long double dx = static_cast<long double>(startX) - lineEndX;
     length = static_cast<double>(std::sqrt(dy * dy + dx * dx));
   }
-  // Most moves repeat the length of the one before (points on a row): the same time.
+  // Most moves repeat the length of the one before (points on a row): the same time. The
+  // times of such moves are added to the total together, in the same order, when the
+  // length changes and at the end of the row, so that the sum need not go through memory
+  // after every move.
   if (length != lastLength_ || !timed_) {
+    AddPendingTime();
     lastLength_ = length;
     lastTime_ = MoveTime(length);
     timed_ = true;
   }
-  Run.TotalTime += lastTime_;
+  ++pendingMoves_;
   Run.PreviousY = y;
+}
+
+void FastRowScanner::AddPendingTime() {
+  long double total = Run.TotalTime;
+  const long double time = lastTime_;
+  for (std::int64_t i = 0; i < pendingMoves_; ++i) total += time;
+  Run.TotalTime = total;
+  pendingMoves_ = 0;
 }
 
 }  // namespace pelk

@@ -66,17 +66,18 @@ class FastRowScanner {
  private:
   void EmitRuns();
   void Emit(std::int32_t startColumn, std::int32_t column);
+  void AddPendingTime();
 
   MoveWriter& writer_;
   std::vector<std::int32_t> runs_;  // first and last column of each machined stretch of the row
   std::int64_t runsRow_ = -1;       // the row they belong to
   bool shiftRead_ = false;
   long double shift_ = 0;
-  std::vector<double> columnX_, shiftedX_;  // X of each column, without and with the shift
   double passY_ = 0;                        // Y of the current pass
   bool timed_ = false;
   double lastLength_ = 0;
   long double lastTime_ = 0;
+  std::int64_t pendingMoves_ = 0;  // moves of lastTime_ not yet in Run.TotalTime
 };
 
 }  // namespace pelk
