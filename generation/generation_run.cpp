@@ -85,7 +85,9 @@ bool GenerateProgram(const RunCallbacks& callbacks, ScanPath path) {
   std::optional<FastRowScanner> scanner;
   if (path == ScanPath::Fast) {
     text.Drain();
-    writer.emplace(Options.DwellOn, Picture.PictureWidth, [&](std::string_view bytes) { output->Write(bytes); });
+    // The program file is written behind the scan; the writer is gone before the file.
+    writer.emplace(Options.DwellOn, Picture.PictureWidth, [&](std::string_view bytes) { output->Write(bytes); },
+                   true);
     scanner.emplace(*writer);
   }
   const auto scanRow = [&] {

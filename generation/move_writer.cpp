@@ -46,8 +46,9 @@ std::string FormatCoordinate(double value, const NumberFormat& format) {
   return FormatNumber(format.ScaleExponent, format.Decimals, ParseNumber(FormatGeneral(value)));
 }
 
-MoveWriter::MoveWriter(bool dwellOn, std::int32_t width, std::function<void(std::string_view)> drain)
-    : x_(2 * static_cast<std::size_t>(std::max(width, 1))), drain_(std::move(drain)) {
+MoveWriter::MoveWriter(bool dwellOn, std::int32_t width, std::function<void(std::string_view)> drain,
+                       bool writeBehind)
+    : x_(2 * static_cast<std::size_t>(std::max(width, 1))) {
   const std::vector<std::string>& section = Sections[Section::Moving];
   // Every line's pieces, with the line end and the advance of the sequence number.
   std::vector<std::vector<Piece>> lines(section.size());
@@ -94,7 +95,8 @@ MoveWriter::MoveWriter(bool dwellOn, std::int32_t width, std::function<void(std:
     }
   }
   capacity_ = std::max(BufferSize, 2 * largest);
-  buffer_.reset(new char[capacity_ + Slack]);
+  blocks_.emplace(std::move(drain), writeBehind, capacity_, Slack);
+  block_ = blocks_->Block();
   texts_.append(Slack, '\0');
 
   letter_ = Format.SequenceLetter;
@@ -121,9 +123,17 @@ void MoveWriter::StoreVariables() {
   }
 }
 
-void MoveWriter::Flush() {
-  if (used_ > 0) drain_(std::string_view(buffer_.get(), used_));
+void MoveWriter::Ship() {
+  blocks_->Ship(used_);
   used_ = 0;
+  block_ = blocks_->Block();
+}
+
+void MoveWriter::Flush() {
+  const std::size_t used = used_;
+  used_ = 0;
+  blocks_->Finish(used);
+  block_ = blocks_->Block();
 }
 
 const std::string& MoveWriter::ConstantText(std::uint32_t index) {
@@ -248,8 +258,8 @@ void MoveWriter::Write(std::size_t startEntry, std::size_t endEntry, double y, b
   lastEndEntry_ = endEntry;
   lastY_ = y;
   const int plan = (sameY ? 1 : 0) + (strokeMove ? 2 : 0);
-  if (used_ + planBytes_[plan] > capacity_) Flush();
-  char* out = buffer_.get() + used_;
+  if (used_ + planBytes_[plan] > capacity_) Ship();
+  char* out = block_ + used_;
   // Pieces are short: copying a whole 32 bytes of a text, or 16 of a number (every source
   // has them, and the buffer has room past its end), is cheaper than copying the exact
   // length.
@@ -307,7 +317,7 @@ void MoveWriter::Write(std::size_t startEntry, std::size_t endEntry, double y, b
         break;
     }
   }
-  used_ = static_cast<std::size_t>(out - buffer_.get());
+  used_ = static_cast<std::size_t>(out - block_);
   if (!baked_[plan]) Bake(plan);
 }
 

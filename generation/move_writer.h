@@ -14,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+#include "model/block_writer.h"
+
 namespace pelk {
 
 struct NumberFormat;
@@ -26,8 +28,10 @@ std::string FormatCoordinate(double value, const NumberFormat& format);
 class MoveWriter {
  public:
   /// Prepares the stored moving section with the current format settings, DwellOn and the
-  /// picture's width. Full buffers of program text go to `drain`.
-  MoveWriter(bool dwellOn, std::int32_t width, std::function<void(std::string_view)> drain);
+  /// picture's width. Full blocks of program text go to `drain`; with `writeBehind`
+  /// from a thread of their own while the next block is made (see BlockWriter).
+  MoveWriter(bool dwellOn, std::int32_t width, std::function<void(std::string_view)> drain,
+             bool writeBehind = false);
   ~MoveWriter();
   MoveWriter(const MoveWriter&) = delete;
   MoveWriter& operator=(const MoveWriter&) = delete;
@@ -45,7 +49,8 @@ class MoveWriter {
   /// sl = X(endEntry).
   void Write(std::size_t startEntry, std::size_t endEntry, double y, bool sameY, bool strokeMove);
 
-  /// Hands the text written so far to the drain.
+  /// Hands the text written so far to the drain and returns when the drain has it all.
+  /// Throws what the drain threw.
   void Flush();
 
   /// Puts the texts of n, xa, ya and sl of the last move back into the job variables, as
@@ -101,8 +106,10 @@ class MoveWriter {
   std::vector<XEntry> x_;  // the X table
   Coordinate y_;
 
-  std::function<void(std::string_view)> drain_;
-  std::unique_ptr<char[]> buffer_;
+  void Ship();
+
+  std::optional<BlockWriter> blocks_;
+  char* block_ = nullptr;  // the block being filled
   std::size_t capacity_ = 0;
   std::size_t used_ = 0;
 

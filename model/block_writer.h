@@ -1,0 +1,71 @@
+#pragma once
+// Hands blocks of output to a drain while the next block is being filled. With writing
+// behind, a thread of its own drains the filled blocks, so that making the text and
+// writing it to the file take place at the same time; otherwise every block is drained at
+// once in the caller's thread. A failure of the drain is raised again in the caller's
+// thread at its next hand-over.
+
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+namespace pelk {
+
+class BlockWriter {
+ public:
+  using Drain = std::function<void(std::string_view)>;
+
+  /// Blocks of `size` bytes, each followed by `slack` bytes that may be written past its
+  /// end but are never drained. `behind` drains them from a thread, with at most
+  /// `blocks` of them in use at a time.
+  BlockWriter(Drain drain, bool behind, std::size_t size, std::size_t slack, std::size_t blocks = 4);
+  /// Stops the thread; blocks not yet drained are dropped (a run that ends early throws
+  /// its program away).
+  ~BlockWriter();
+  BlockWriter(const BlockWriter&) = delete;
+  BlockWriter& operator=(const BlockWriter&) = delete;
+
+  /// The block being filled.
+  char* Block() const { return current_; }
+  std::size_t Size() const { return size_; }
+
+  /// Hands over the first `used` bytes of the block being filled; Block() is then a block
+  /// free to fill. Throws what an earlier drain threw.
+  void Ship(std::size_t used);
+  /// Ships the first `used` bytes and returns when everything shipped was drained. Throws
+  /// what a drain threw.
+  void Finish(std::size_t used);
+
+ private:
+  void Start();
+  void Loop();
+  void RethrowFailure();
+
+  Drain drain_;
+  const bool behind_;
+  const std::size_t size_, slack_, blockCount_;
+  std::vector<std::unique_ptr<char[]>> blocks_;
+  char* current_ = nullptr;
+
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  struct Filled {
+    char* Data;
+    std::size_t Used;
+  };
+  std::deque<Filled> queued_;  // shipped and not yet drained, oldest first
+  std::vector<char*> free_;
+  bool draining_ = false;      // the thread has a block in hand
+  bool stop_ = false;
+  std::exception_ptr failure_;
+  std::thread thread_;
+};
+
+}  // namespace pelk

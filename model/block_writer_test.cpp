@@ -1,0 +1,100 @@
+#include "model/block_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <string>
+#include <thread>
+
+#include "model/errors.h"
+
+namespace pelk {
+namespace {
+
+// Fills the block being filled with `count` copies of `letter` and ships them.
+void ShipLetters(BlockWriter& writer, char letter, std::size_t count) {
+  std::memset(writer.Block(), letter, count);
+  writer.Ship(count);
+}
+
+TEST(BlockWriterTest, DrainsEveryBlockInOrderFromTheWritingThread) {
+  for (const bool behind : {false, true}) {
+    SCOPED_TRACE(behind ? "behind" : "at once");
+    std::string drained;
+    std::thread::id drainThread;
+    BlockWriter writer(
+        [&](std::string_view bytes) {
+          drained.append(bytes);
+          drainThread = std::this_thread::get_id();
+        },
+        behind, 64, 16, 3);
+    std::string expected;
+    for (int i = 0; i < 40; ++i) {
+      const char letter = static_cast<char>('a' + i % 26);
+      const std::size_t count = 1 + static_cast<std::size_t>(i * 7) % 64;
+      ShipLetters(writer, letter, count);
+      expected.append(count, letter);
+    }
+    writer.Ship(0);  // nothing to hand over
+    std::memcpy(writer.Block(), "end", 3);
+    writer.Finish(3);
+    expected += "end";
+    EXPECT_EQ(drained, expected);
+    EXPECT_EQ(drainThread == std::this_thread::get_id(), !behind);
+  }
+}
+
+TEST(BlockWriterTest, OneBlockIsDrainedByTheCallerWithoutAThread) {
+  std::string drained;
+  std::thread::id drainThread;
+  BlockWriter writer(
+      [&](std::string_view bytes) {
+        drained.append(bytes);
+        drainThread = std::this_thread::get_id();
+      },
+      true, 64, 16);
+  std::memcpy(writer.Block(), "short", 5);
+  writer.Finish(5);
+  EXPECT_EQ(drained, "short");
+  EXPECT_EQ(drainThread, std::this_thread::get_id());
+}
+
+TEST(BlockWriterTest, AFailedDrainIsRaisedInTheCallerAndNothingMoreIsDrained) {
+  for (const bool behind : {false, true}) {
+    SCOPED_TRACE(behind ? "behind" : "at once");
+    int calls = 0;
+    BlockWriter writer(
+        [&](std::string_view) {
+          if (++calls == 3) throw InOutError("Cannot write file \"part.nc\". No space left on device");
+        },
+        behind, 64, 16, 2);
+    std::string message;
+    try {
+      for (int i = 0; i < 20; ++i) ShipLetters(writer, 'x', 10);
+      writer.Finish(10);
+    } catch (const InOutError& e) {
+      message = e.what();
+    }
+    EXPECT_EQ(message, "Cannot write file \"part.nc\". No space left on device");
+    EXPECT_EQ(calls, 3);
+  }
+}
+
+TEST(BlockWriterTest, GoesAwayWithBlocksStillQueued) {
+  std::atomic<int> calls = 0;
+  {
+    BlockWriter writer(
+        [&](std::string_view) {
+          ++calls;
+          std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        },
+        true, 64, 16, 4);
+    for (int i = 0; i < 4; ++i) ShipLetters(writer, 'x', 10);
+  }
+  EXPECT_LE(calls, 4);
+}
+
+}  // namespace
+}  // namespace pelk
