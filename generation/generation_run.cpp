@@ -93,12 +93,15 @@ bool GenerateProgram(const RunCallbacks& callbacks, ScanPath path) {
   const auto scanRow = [&] {
     if (scanner) scanner->ScanRow(); else ScanRow(text);
   };
+  // The offset of the repeated pass: the same text for the whole run, read at its first use.
+  std::optional<long double> rowRepeatOffset;
   while (rows.ReadNextRow(Run.Row) > 0) {
     Run.RowRepeatOffset = 0;
     scanRow();
     if (Options.ScanMode == 2) Run.ScanLeftToRight = !Run.ScanLeftToRight;
     if (Options.RowRepeatOn) {
-      Run.RowRepeatOffset = ParseNumber(Params.RowRepeatText);
+      if (!rowRepeatOffset) rowRepeatOffset = ParseNumber(Params.RowRepeatText);
+      Run.RowRepeatOffset = *rowRepeatOffset;
       scanRow();
     }
     ++Run.RowIndex;

@@ -16,7 +16,7 @@
 namespace pelk {
 namespace {
 
-constexpr std::size_t BufferSize = 1 << 20;
+constexpr std::size_t BufferSize = 1 << 18;
 constexpr std::size_t Slack = 32;  // bytes that may be copied past a text's end
 constexpr std::size_t ShownSlack = 16;  // the same for a coordinate or the sequence number
 
@@ -48,7 +48,7 @@ std::string FormatCoordinate(double value, const NumberFormat& format) {
 
 MoveWriter::MoveWriter(bool dwellOn, std::int32_t width, std::function<void(std::string_view)> drain,
                        bool writeBehind)
-    : x_(2 * static_cast<std::size_t>(std::max(width, 1))) {
+    : x_(new XEntry[2 * static_cast<std::size_t>(std::max(width, 1))]) {
   const std::vector<std::string>& section = Sections[Section::Moving];
   // Every line's pieces, with the line end and the advance of the sequence number.
   std::vector<std::vector<Piece>> lines(section.size());

@@ -82,10 +82,10 @@ class MoveWriter {
     std::uint8_t Length = 0;
     char Text[16];
   };
-  struct XEntry {
-    double Value = 0;
-    bool Used = false;
-    std::uint8_t Length = 0;
+  struct XEntry {  // left uninitialised until SetX: a wide picture has many of them
+    double Value;
+    bool Used;
+    std::uint8_t Length;
     char Text[16];
   };
 
@@ -103,7 +103,7 @@ class MoveWriter {
   bool baked_[4] = {};             // the plan's constants are part of its text pieces
   std::string texts_;
   std::vector<Constant> constants_;
-  std::vector<XEntry> x_;  // the X table
+  std::unique_ptr<XEntry[]> x_;  // the X table
   Coordinate y_;
 
   void Ship();

@@ -272,10 +272,15 @@ void FastRowScanner::Emit(std::int32_t startColumn, std::int32_t column) {
   Run.Flags.SameY = Run.PreviousY == y;
   writer_.Write(startEntry, endEntry, y, Run.Flags.SameY, Run.Flags.StrokeMove);
   double length = 0;
-  if (!Run.Flags.SameY || Run.Flags.StrokeMove) {
+  if (!Run.Flags.SameY) {
     const long double dy = static_cast<long double>(Run.PreviousY) - y;
     const long double dx = static_cast<long double>(startX) - lineEndX;
     length = static_cast<double>(std::sqrt(dy * dy + dx * dx));
+  } else if (Run.Flags.StrokeMove) {
+    // Along the row the root of dx * dx is |dx| itself: the square of a number of 64
+    // bits rounded to 64 bits has |dx| as its correctly rounded root, and in the extended
+    // range the square of a double's difference neither overflows nor underflows.
+    length = static_cast<double>(std::fabs(static_cast<long double>(startX) - lineEndX));
   }
   // Most moves repeat the length of the one before (points on a row): the same time. The
   // times of such moves are added to the total together, in the same order, when the

@@ -4,7 +4,7 @@ namespace pelk {
 
 BlockWriter::BlockWriter(Drain drain, bool behind, std::size_t size, std::size_t slack, std::size_t blocks)
     : drain_(std::move(drain)), behind_(behind), size_(size), slack_(slack), blockCount_(blocks < 2 ? 2 : blocks) {
-  blocks_.push_back(std::make_unique<char[]>(size_ + slack_));
+  blocks_.push_back(std::unique_ptr<char[]>(new char[size_ + slack_]));
   current_ = blocks_.back().get();
 }
 
@@ -29,7 +29,7 @@ void BlockWriter::RethrowFailure() {
 void BlockWriter::Start() {
   // The thread and the further blocks only when a program needs more than one block.
   while (blocks_.size() < blockCount_) {
-    blocks_.push_back(std::make_unique<char[]>(size_ + slack_));
+    blocks_.push_back(std::unique_ptr<char[]>(new char[size_ + slack_]));
     free_.push_back(blocks_.back().get());
   }
   thread_ = std::thread([this] { Loop(); });
