@@ -82,7 +82,7 @@ class MoveWriter {
     std::uint8_t Length = 0;
     char Text[16];
   };
-  struct XEntry {  // left uninitialised until SetX: a wide picture has many of them
+  struct alignas(32) XEntry {  // left uninitialised until SetX: a wide picture has many of them
     double Value;
     bool Used;
     std::uint8_t Length;

@@ -181,6 +181,12 @@ void FastRowScanner::ScanRow() {
       // without a machined pixel, inside one the words of machined pixels only. The last
       // word, which may end inside the picture, is always looked at.
       const std::uint64_t skipped = open < 0 ? flip : ~flip;
+      while (w + 4 < words) {
+        std::uint64_t raw[4];
+        std::memcpy(raw, data + w * 8, sizeof raw);
+        if (((raw[0] ^ skipped) | (raw[1] ^ skipped) | (raw[2] ^ skipped) | (raw[3] ^ skipped)) != 0) break;
+        w += 4;
+      }
       while (w + 1 < words) {
         std::uint64_t raw;
         std::memcpy(&raw, data + w * 8, 8);
