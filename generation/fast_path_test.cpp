@@ -101,7 +101,9 @@ Job RandomJob(std::mt19937& random) {
   p.Boxes[21] = chance(0.3);
   p.Boxes[22] = chance(0.3);
   p.Boxes[24] = chance(0.3);
-  p.Edits[9] = pick({"0.5", "0.1", "0.3", "1", "0.125", "2.54", "0.07"});
+  // Now and then a pitch so large that a column's X is infinite or, about the centre, no
+  // number.
+  p.Edits[9] = chance(0.03) ? "1e308" : pick({"0.5", "0.1", "0.3", "1", "0.125", "2.54", "0.07"});
   p.Edits[10] = chance(0.5) ? p.Edits[9] : pick({"0.5", "0.1", "0.3", "1e-5"});
   p.Edits[7] = pick({"0", "0.25", "-1", "0.1"});
   p.Edits[8] = chance(0.05) ? "x" : pick({"0", "0.2", "0.05", "1e300"});
@@ -145,7 +147,8 @@ TEST(FastPathTest, WritesWhatTheStraightforwardReadingWrites) {
     ASSERT_EQ(fast.Error, plain.Error);
     ASSERT_EQ(fast.Program, plain.Program);
     if (fast.Error.empty()) {
-      ASSERT_EQ(fast.TotalTime, plain.TotalTime);
+      // A time that is no number is shown as unknown, whatever its bits.
+      if (!(std::isnan(fast.TotalTime) && std::isnan(plain.TotalTime))) ASSERT_EQ(fast.TotalTime, plain.TotalTime);
       ASSERT_EQ(fast.Variables, plain.Variables);
       ASSERT_EQ(fast.StrokeInRun, plain.StrokeInRun);
       ASSERT_EQ(fast.SameY, plain.SameY);

@@ -212,6 +212,18 @@ inline void MoveWriter::AdvanceSequence() {
       }
       return;
     }
+    // A carry: the 9s at the end become 0s and the digit before them goes up, unless
+    // every digit is a 9 and the number gets one more.
+    const std::size_t first = letter_.size();
+    std::size_t carried = position;
+    while (carried > first && shown_[carried] == '9') --carried;
+    if (shown_[carried] != '9') {
+      ++shown_[carried];
+      std::memset(shown_ + carried + 1, '0', position - carried);
+      ++sequenceValue_;
+      std::memcpy(shownBytes_, shown_, sizeof shownBytes_);
+      return;
+    }
   }
   AdvanceSequenceFully();
   std::memcpy(shownBytes_, shown_, sizeof shownBytes_);
@@ -252,12 +264,7 @@ void MoveWriter::AdvanceSequenceFully() {
   normalized_ = sequenceValue_ >= 0;
 }
 
-void MoveWriter::Write(std::size_t startEntry, std::size_t endEntry, double y, bool sameY, bool strokeMove) {
-  moved_ = true;
-  lastStartEntry_ = startEntry;
-  lastEndEntry_ = endEntry;
-  lastY_ = y;
-  const int plan = (sameY ? 1 : 0) + (strokeMove ? 2 : 0);
+inline void MoveWriter::WriteMove(int plan, std::size_t startEntry, std::size_t endEntry, double y) {
   if (used_ + planBytes_[plan] > capacity_) Ship();
   char* out = block_ + used_;
   // Pieces are short: copying a whole 32 bytes of a text, or 16 of a number (every source
@@ -319,6 +326,25 @@ void MoveWriter::Write(std::size_t startEntry, std::size_t endEntry, double y, b
   }
   used_ = static_cast<std::size_t>(out - block_);
   if (!baked_[plan]) Bake(plan);
+}
+
+void MoveWriter::Write(std::size_t startEntry, std::size_t endEntry, double y, bool sameY, bool strokeMove) {
+  moved_ = true;
+  lastStartEntry_ = startEntry;
+  lastEndEntry_ = endEntry;
+  lastY_ = y;
+  WriteMove((sameY ? 1 : 0) + (strokeMove ? 2 : 0), startEntry, endEntry, y);
+}
+
+void MoveWriter::WritePoints(std::size_t firstEntry, std::size_t count, std::ptrdiff_t direction, double y) {
+  if (count == 0) return;
+  moved_ = true;
+  lastY_ = y;
+  std::size_t entry = firstEntry;
+  for (std::size_t i = 0; i < count; ++i, entry += static_cast<std::size_t>(direction)) {
+    lastStartEntry_ = lastEndEntry_ = entry;
+    WriteMove(1, entry, entry, y);
+  }
 }
 
 void MoveWriter::Bake(int plan) {

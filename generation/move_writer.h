@@ -6,6 +6,7 @@
 // and the sequence number is counted in place. The program text is exactly what
 // WriteMovingSection writes for the same moves.
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -48,6 +49,11 @@ class MoveWriter {
   /// Writes the moving section for one move: xa = X(startEntry), ya = y,
   /// sl = X(endEntry).
   void Write(std::size_t startEntry, std::size_t endEntry, double y, bool sameY, bool strokeMove);
+
+  /// Writes `count` moves to single points of the same Y as the move before, the first at
+  /// entry `firstEntry` and each next one `direction` (1 or -1) entries on: what Write
+  /// writes for them with sameY and no stroke, one after the other.
+  void WritePoints(std::size_t firstEntry, std::size_t count, std::ptrdiff_t direction, double y);
 
   /// Hands the text written so far to the drain and returns when the drain has it all.
   /// Throws what the drain threw.
@@ -107,6 +113,7 @@ class MoveWriter {
   Coordinate y_;
 
   void Ship();
+  void WriteMove(int plan, std::size_t startEntry, std::size_t endEntry, double y);
 
   std::optional<BlockWriter> blocks_;
   char* block_ = nullptr;  // the block being filled

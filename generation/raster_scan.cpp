@@ -233,16 +233,42 @@ void FastRowScanner::EmitRuns() {
       if (Options.JoinAdjacent) {
         Emit(first, last);
       } else {
-        for (std::int32_t x = first; x <= last; ++x) Emit(x, x);
+        EmitPoints(first, last, 1);
       }
     } else {
       if (Options.JoinAdjacent) {
         Emit(last, first);
       } else {
-        for (std::int32_t x = last; x >= first; --x) Emit(x, x);
+        EmitPoints(last, first, -1);
       }
     }
   }
+}
+
+// A move to every column from `from` to `to` (steps of `direction`), as Emit makes them.
+void FastRowScanner::EmitPoints(std::int32_t from, std::int32_t to, std::int32_t direction) {
+  Emit(from, from);
+  if (from == to) return;
+  const std::int32_t rest = (to - from) * direction;
+  if (shift_ != 0 || xHasNoNumber_ || passY_ != passY_) {
+    for (std::int32_t x = from + direction; x != to + direction; x += direction) Emit(x, x);
+    return;
+  }
+  // After the first move every move of the stretch stays at this Y and, with both X of a
+  // column one number, makes no stroke: their text is written in one go, and their time,
+  // that of a move of length 0, is added as often.
+  writer_.WritePoints(static_cast<std::size_t>(from + direction), static_cast<std::size_t>(rest), direction, passY_);
+  Run.RunStartColumn = to;
+  Run.Flags.StrokeMove = false;
+  Run.Flags.SameY = true;
+  if (0 != lastLength_ || !timed_) {
+    AddPendingTime();
+    lastLength_ = 0;
+    lastTime_ = MoveTime(0);
+    timed_ = true;
+  }
+  pendingMoves_ += rest;
+  Run.PreviousY = passY_;
 }
 
 // EmitPoint for a move from `startColumn` to `column`, with the same arithmetic: the X of
@@ -257,6 +283,7 @@ void FastRowScanner::Emit(std::int32_t startColumn, std::int32_t column) {
       const double x = static_cast<double>(static_cast<long double>(c) * Run.PitchX + Run.OffsetX);
       writer_.SetX(c, x);
       writer_.SetX(width + c, static_cast<double>(x + shift_));
+      if (x != x) xHasNoNumber_ = true;  // such an X differs from itself: every move is a stroke
     }
   }
   const double y = passY_;

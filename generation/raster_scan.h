@@ -66,6 +66,7 @@ class FastRowScanner {
  private:
   void EmitRuns();
   void Emit(std::int32_t startColumn, std::int32_t column);
+  void EmitPoints(std::int32_t from, std::int32_t to, std::int32_t direction);
   void AddPendingTime();
 
   MoveWriter& writer_;
@@ -73,6 +74,7 @@ class FastRowScanner {
   std::int64_t runsRow_ = -1;       // the row they belong to
   bool shiftRead_ = false;
   long double shift_ = 0;
+  bool xHasNoNumber_ = false;  // a column's X is no number
   double passY_ = 0;                        // Y of the current pass
   bool timed_ = false;
   double lastLength_ = 0;
