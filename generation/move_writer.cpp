@@ -336,15 +336,43 @@ void MoveWriter::Write(std::size_t startEntry, std::size_t endEntry, double y, b
   WriteMove((sameY ? 1 : 0) + (strokeMove ? 2 : 0), startEntry, endEntry, y);
 }
 
-void MoveWriter::WritePoints(std::size_t firstEntry, std::size_t count, std::ptrdiff_t direction, double y) {
-  if (count == 0) return;
-  moved_ = true;
-  lastY_ = y;
-  std::size_t entry = firstEntry;
-  for (std::size_t i = 0; i < count; ++i, entry += static_cast<std::size_t>(direction)) {
-    lastStartEntry_ = lastEndEntry_ = entry;
-    WriteMove(1, entry, entry, y);
+std::size_t MoveWriter::WriteStretches(const std::int32_t* stretches, std::size_t count, bool leftToRight,
+                                       double y) {
+  // The columns of the stretches in the order of the pass; the very first is left out.
+  std::size_t moves = 0;
+  std::size_t entry = 0;
+  bool skip = true;
+  // The entries of a sparse row lie far apart in the table: those of a stretch a few
+  // stretches on are asked for early.
+  constexpr std::size_t Ahead = 4;
+  for (std::size_t k = 0; k < count; ++k) {
+    if (k + Ahead < count) {
+      const std::size_t ahead = leftToRight ? k + Ahead : count - 1 - (k + Ahead);
+#if defined(__GNUC__)
+      __builtin_prefetch(&x_[static_cast<std::size_t>(stretches[2 * ahead])]);
+#endif
+    }
+    const std::size_t r = leftToRight ? k : count - 1 - k;
+    const auto first = static_cast<std::size_t>(stretches[2 * r]);
+    const auto last = static_cast<std::size_t>(stretches[2 * r + 1]);
+    if (leftToRight) {
+      for (entry = first + (skip ? 1 : 0); entry <= last; ++entry) WriteMove(1, entry, entry, y);
+      moves += last - first + 1;
+      entry = last;
+    } else {
+      for (entry = last + 1 - (skip ? 1 : 0); entry-- > first;) WriteMove(1, entry, entry, y);
+      moves += last - first + 1;
+      entry = first;
+    }
+    skip = false;
   }
+  --moves;  // the first, written before
+  if (moves > 0) {
+    moved_ = true;
+    lastY_ = y;
+    lastStartEntry_ = lastEndEntry_ = entry;
+  }
+  return moves;
 }
 
 void MoveWriter::Bake(int plan) {

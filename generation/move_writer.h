@@ -50,10 +50,11 @@ class MoveWriter {
   /// sl = X(endEntry).
   void Write(std::size_t startEntry, std::size_t endEntry, double y, bool sameY, bool strokeMove);
 
-  /// Writes `count` moves to single points of the same Y as the move before, the first at
-  /// entry `firstEntry` and each next one `direction` (1 or -1) entries on: what Write
-  /// writes for them with sameY and no stroke, one after the other.
-  void WritePoints(std::size_t firstEntry, std::size_t count, std::ptrdiff_t direction, double y);
+  /// Writes a move to every column of `count` stretches of columns (pairs of first and
+  /// last column, left to right), taken left to right or right to left, but for the
+  /// first of them: moves to single points at the same Y as the move before, what Write
+  /// writes for them with sameY and no stroke. Returns how many it wrote.
+  std::size_t WriteStretches(const std::int32_t* stretches, std::size_t count, bool leftToRight, double y);
 
   /// Hands the text written so far to the drain and returns when the drain has it all.
   /// Throws what the drain threw.

@@ -225,40 +225,41 @@ void FastRowScanner::ScanRow() {
 
 void FastRowScanner::EmitRuns() {
   const std::size_t count = runs_.size() / 2;
-  for (std::size_t k = 0; k < count; ++k) {
-    const std::size_t r = Run.ScanLeftToRight ? k : count - 1 - k;
-    const std::int32_t first = runs_[2 * r];
-    const std::int32_t last = runs_[2 * r + 1];
-    if (Run.ScanLeftToRight) {
-      if (Options.JoinAdjacent) {
-        Emit(first, last);
+  if (count == 0) return;
+  const bool leftToRight = Run.ScanLeftToRight;
+  if (Options.JoinAdjacent) {
+    for (std::size_t k = 0; k < count; ++k) {
+      const std::size_t r = leftToRight ? k : count - 1 - k;
+      if (leftToRight) {
+        Emit(runs_[2 * r], runs_[2 * r + 1]);
       } else {
-        EmitPoints(first, last, 1);
-      }
-    } else {
-      if (Options.JoinAdjacent) {
-        Emit(last, first);
-      } else {
-        EmitPoints(last, first, -1);
+        Emit(runs_[2 * r + 1], runs_[2 * r]);
       }
     }
-  }
-}
-
-// A move to every column from `from` to `to` (steps of `direction`), as Emit makes them.
-void FastRowScanner::EmitPoints(std::int32_t from, std::int32_t to, std::int32_t direction) {
-  Emit(from, from);
-  if (from == to) return;
-  const std::int32_t rest = (to - from) * direction;
-  if (shift_ != 0 || xHasNoNumber_ || passY_ != passY_) {
-    for (std::int32_t x = from + direction; x != to + direction; x += direction) Emit(x, x);
     return;
   }
-  // After the first move every move of the stretch stays at this Y and, with both X of a
-  // column one number, makes no stroke: their text is written in one go, and their time,
-  // that of a move of length 0, is added as often.
-  writer_.WritePoints(static_cast<std::size_t>(from + direction), static_cast<std::size_t>(rest), direction, passY_);
-  Run.RunStartColumn = to;
+  // A move to every machined pixel. The first of the pass may go to a new Y.
+  const std::int32_t firstColumn = leftToRight ? runs_[0] : runs_[2 * count - 1];
+  Emit(firstColumn, firstColumn);
+  if (shift_ != 0 || xHasNoNumber_ || passY_ != passY_) {
+    // Every move may be a stroke or go to another Y: one at a time.
+    bool first = true;
+    for (std::size_t k = 0; k < count; ++k) {
+      const std::size_t r = leftToRight ? k : count - 1 - k;
+      const std::int32_t a = runs_[2 * r], b = runs_[2 * r + 1];
+      for (std::int32_t x = leftToRight ? a : b; leftToRight ? x <= b : x >= a; x += leftToRight ? 1 : -1) {
+        if (!first) Emit(x, x);
+        first = false;
+      }
+    }
+    return;
+  }
+  // After the first move every move of the pass stays at this Y and, with both X of a
+  // column one number, makes no stroke: the writer writes them all in one go, and their
+  // time, that of a move of length 0, is added as often.
+  const std::size_t moves = writer_.WriteStretches(runs_.data(), count, leftToRight, passY_);
+  if (moves == 0) return;
+  Run.RunStartColumn = leftToRight ? runs_[2 * count - 1] : runs_[0];
   Run.Flags.StrokeMove = false;
   Run.Flags.SameY = true;
   if (0 != lastLength_ || !timed_) {
@@ -267,7 +268,7 @@ void FastRowScanner::EmitPoints(std::int32_t from, std::int32_t to, std::int32_t
     lastTime_ = MoveTime(0);
     timed_ = true;
   }
-  pendingMoves_ += rest;
+  pendingMoves_ += static_cast<std::int64_t>(moves);
   Run.PreviousY = passY_;
 }
 

@@ -66,7 +66,6 @@ class FastRowScanner {
  private:
   void EmitRuns();
   void Emit(std::int32_t startColumn, std::int32_t column);
-  void EmitPoints(std::int32_t from, std::int32_t to, std::int32_t direction);
   void AddPendingTime();
 
   MoveWriter& writer_;
