@@ -1,5 +1,7 @@
 #include "model/block_writer.h"
 
+#include <system_error>
+
 namespace pelk {
 
 BlockWriter::BlockWriter(Drain drain, bool behind, std::size_t size, std::size_t slack, std::size_t blocks)
@@ -26,13 +28,18 @@ void BlockWriter::RethrowFailure() {
   std::rethrow_exception(failure);
 }
 
-void BlockWriter::Start() {
+bool BlockWriter::Start() {
   // The thread and the further blocks only when a program needs more than one block.
+  try {
+    thread_ = std::thread([this] { Loop(); });
+  } catch (const std::system_error&) {
+    return false;  // no thread to be had: the blocks are drained at once, as without one
+  }
   while (blocks_.size() < blockCount_) {
     blocks_.push_back(std::unique_ptr<char[]>(new char[size_ + slack_]));
     free_.push_back(blocks_.back().get());
   }
-  thread_ = std::thread([this] { Loop(); });
+  return true;
 }
 
 void BlockWriter::Ship(std::size_t used) {
@@ -44,7 +51,12 @@ void BlockWriter::Ship(std::size_t used) {
   std::unique_lock lock(mutex_);
   RethrowFailure();
   if (stop_) return;  // an earlier failure: nothing more is written
-  if (!thread_.joinable()) Start();
+  if (!thread_.joinable() && !Start()) {
+    behind_ = false;
+    lock.unlock();
+    drain_(std::string_view(current_, used));
+    return;
+  }
   queued_.push_back({current_, used});
   changed_.notify_all();
   changed_.wait(lock, [this] { return !free_.empty() || failure_ || stop_; });

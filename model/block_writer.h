@@ -44,12 +44,12 @@ class BlockWriter {
   void Finish(std::size_t used);
 
  private:
-  void Start();
+  bool Start();
   void Loop();
   void RethrowFailure();
 
   Drain drain_;
-  const bool behind_;
+  bool behind_;
   const std::size_t size_, slack_, blockCount_;
   std::vector<std::unique_ptr<char[]>> blocks_;
   char* current_ = nullptr;
