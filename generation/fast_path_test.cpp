@@ -148,7 +148,9 @@ TEST(FastPathTest, WritesWhatTheStraightforwardReadingWrites) {
     ASSERT_EQ(fast.Program, plain.Program);
     if (fast.Error.empty()) {
       // A time that is no number is shown as unknown, whatever its bits.
-      if (!(std::isnan(fast.TotalTime) && std::isnan(plain.TotalTime))) ASSERT_EQ(fast.TotalTime, plain.TotalTime);
+      if (!(std::isnan(fast.TotalTime) && std::isnan(plain.TotalTime))) {
+        ASSERT_EQ(fast.TotalTime, plain.TotalTime);
+      }
       ASSERT_EQ(fast.Variables, plain.Variables);
       ASSERT_EQ(fast.StrokeInRun, plain.StrokeInRun);
       ASSERT_EQ(fast.SameY, plain.SameY);
