@@ -162,6 +162,44 @@ TEST(FastPathTest, WritesWhatTheStraightforwardReadingWrites) {
   EXPECT_GT(errors, 20);
 }
 
+// Stretches that end exactly where a word of 64 pixels ends, with empty words after them,
+// whole words of machined pixels, and stretches across a word's end or to the row's end.
+TEST(FastPathTest, StretchesAtTheEndsOfWordsAreFoundAsTheRulesFindThem) {
+  const auto row = [](std::initializer_list<std::pair<int, int>> stretches) {
+    std::string text(200, '1');
+    for (const auto& [first, last] : stretches) {
+      for (int c = first; c <= last; ++c) text[static_cast<std::size_t>(c)] = '0';
+    }
+    return text;
+  };
+  Job job;
+  job.Picture = BuildBmp(OneBitBmp({row({{60, 63}}), row({{0, 127}}), row({{120, 199}}), row({{63, 64}, {191, 191}}),
+                                    row({{128, 191}, {199, 199}}), row({{0, 0}, {64, 64}, {127, 128}})}));
+  job.PostProcessor = "{format\r\n[ext]nc\r\n[seq]N|1|1|\r\n}\r\n{header\r\n[n] start\r\n}\r\n"
+                      "{moving\r\nifym\r\n[n] Y[ya]\r\nendym\r\n[n] X[xa]\r\nifsl\r\n[n] SL[sl]\r\nendsl\r\n}\r\n"
+                      "{pgmend\r\n[n] end\r\n}\r\n";
+  for (const int scan : {6, 7, 8}) {
+    for (const bool white : {false, true}) {
+      for (const bool join : {false, true}) {
+        SCOPED_TRACE("scan box " + std::to_string(scan) + (white ? ", white" : ", black") +
+                     (join ? ", joined" : ", points"));
+        ParameterSet& p = job.Parameters;
+        p = DefaultParameters();
+        for (int box = 1; box <= 24; ++box) p.Boxes[box] = false;
+        p.Boxes[1] = p.Boxes[13] = p.Boxes[16] = true;
+        p.Boxes[scan] = true;
+        p.Boxes[white ? 9 : 10] = true;
+        p.Boxes[join ? 11 : 12] = true;
+        const Outcome fast = RunJob(job, ScanPath::Fast);
+        const Outcome plain = RunJob(job, ScanPath::Straightforward);
+        ASSERT_EQ(fast.Error, "");
+        EXPECT_EQ(fast.Program, plain.Program);
+        EXPECT_EQ(fast.TotalTime, plain.TotalTime);
+      }
+    }
+  }
+}
+
 TEST(FormatCoordinateTest, ShowsWhatTheJobVariableWouldShow) {
   std::mt19937_64 random(11);
   std::uniform_real_distribution<double> unit(0, 1);

@@ -1,5 +1,6 @@
 #include "generation/raster_scan.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -175,25 +176,25 @@ void FastRowScanner::ScanRow() {
   const std::size_t words = (static_cast<std::size_t>(width) + 63) / 64;
   std::int32_t open = -1;  // first column of a stretch that reaches the end of the last word
   const std::uint8_t* const data = Run.Row.data();
+  // The words that hold a machined pixel, listed without a branch per word, so that the
+  // empty words of a sparse row cost no mispredicted jump over them.
+  std::size_t listed = 0;
   for (std::size_t w = 0; w < words; ++w) {
-    if (!every) {
-      // Whole words of one kind cost a comparison each: outside a stretch the words
-      // without a machined pixel, inside one the words of machined pixels only. The last
-      // word, which may end inside the picture, is always looked at.
-      const std::uint64_t skipped = open < 0 ? flip : ~flip;
-      while (w + 4 < words) {
-        std::uint64_t raw[4];
-        std::memcpy(raw, data + w * 8, sizeof raw);
-        if (((raw[0] ^ skipped) | (raw[1] ^ skipped) | (raw[2] ^ skipped) | (raw[3] ^ skipped)) != 0) break;
-        w += 4;
-      }
-      while (w + 1 < words) {
-        std::uint64_t raw;
-        std::memcpy(&raw, data + w * 8, 8);
-        if (raw != skipped) break;
-        ++w;
-      }
+    std::uint64_t raw;
+    std::memcpy(&raw, data + w * 8, 8);
+    words_[listed] = static_cast<std::uint16_t>(w);
+    listed += (every || raw != flip) ? 1 : 0;
+  }
+  std::size_t next = 0;  // the word after the last one looked at
+  for (std::size_t i = 0; i < listed; ++i) {
+    const std::size_t w = words_[i];
+    if (w != next && open >= 0) {
+      // Words without a machined pixel were passed over: the open stretch ended before them.
+      runs_.push_back(open);
+      runs_.push_back(static_cast<std::int32_t>(next * 64) - 1);
+      open = -1;
     }
+    next = w + 1;
     std::uint64_t bits = every ? ~std::uint64_t{0} : RowWord(Run.Row, w) ^ flip;
     const std::int32_t base = static_cast<std::int32_t>(w * 64);
     if (w + 1 == words && width % 64 != 0) bits &= ~std::uint64_t{0} << (64 - width % 64);
@@ -215,8 +216,10 @@ void FastRowScanner::ScanRow() {
     }
   }
   if (open >= 0) {
+    // The stretch reached the end of the last word looked at: the end of the row, or the
+    // empty words after it.
     runs_.push_back(open);
-    runs_.push_back(width - 1);
+    runs_.push_back(static_cast<std::int32_t>(std::min<std::size_t>(next * 64, static_cast<std::size_t>(width))) - 1);
   }
 
   EmitRuns();

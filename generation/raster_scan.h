@@ -70,6 +70,7 @@ class FastRowScanner {
 
   MoveWriter& writer_;
   std::vector<std::int32_t> runs_;  // first and last column of each machined stretch of the row
+  std::uint16_t words_[RowBufferSize / 8];  // words of the row that hold a machined pixel
   std::int64_t runsRow_ = -1;       // the row they belong to
   bool shiftRead_ = false;
   long double shift_ = 0;
