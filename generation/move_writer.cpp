@@ -48,7 +48,7 @@ std::string FormatCoordinate(double value, const NumberFormat& format) {
 
 MoveWriter::MoveWriter(bool dwellOn, std::int32_t width, std::function<void(std::string_view)> drain,
                        bool writeBehind)
-    : x_(new XEntry[2 * static_cast<std::size_t>(std::max(width, 1))]) {
+    : x_(new Coordinate[2 * static_cast<std::size_t>(std::max(width, 1))]) {
   const std::vector<std::string>& section = Sections[Section::Moving];
   // Every line's pieces, with the line end and the advance of the sequence number.
   std::vector<std::vector<Piece>> lines(section.size());
@@ -147,30 +147,30 @@ const std::string& MoveWriter::ConstantText(std::uint32_t index) {
   return *constant.Text;
 }
 
-const MoveWriter::Coordinate& MoveWriter::Find(Coordinate& entry, double value, int slot) {
-  std::uint64_t bits;
-  std::memcpy(&bits, &value, sizeof bits);
-  if (!entry.Used || entry.Key != bits) {
-    std::string text = FormatCoordinate(value, Format.SlotFormats[slot]);
-    if (text.size() > PlaceholderLimit) text.resize(PlaceholderLimit);
-    entry.Key = bits;
-    entry.Used = true;
-    entry.Length = static_cast<std::uint8_t>(text.size());
-    std::memcpy(entry.Text, text.data(), text.size());
-  }
+void MoveWriter::Show(Coordinate& entry, int slot) {
+  std::string text = FormatCoordinate(entry.Value, Format.SlotFormats[slot]);
+  if (text.size() > PlaceholderLimit) text.resize(PlaceholderLimit);
+  entry.Used = true;
+  entry.Length = static_cast<std::uint8_t>(text.size());
+  std::memcpy(entry.Text, text.data(), text.size());
+}
+
+const MoveWriter::Coordinate& MoveWriter::FindX(std::size_t index, int slot) {
+  Coordinate& entry = x_[index];
+  if (!entry.Used) Show(entry, slot);
   return entry;
 }
 
-const MoveWriter::XEntry& MoveWriter::FindX(std::size_t index, int slot) {
-  XEntry& entry = x_[index];
-  if (!entry.Used) {
-    std::string text = FormatCoordinate(entry.Value, Format.SlotFormats[slot]);
-    if (text.size() > PlaceholderLimit) text.resize(PlaceholderLimit);
-    entry.Used = true;
-    entry.Length = static_cast<std::uint8_t>(text.size());
-    std::memcpy(entry.Text, text.data(), text.size());
+const MoveWriter::Coordinate& MoveWriter::FindY(double value) {
+  // The same bits, so that -0 and 0 or two different values that are no number are told apart.
+  std::uint64_t bits, shownBits;
+  std::memcpy(&bits, &value, sizeof bits);
+  std::memcpy(&shownBits, &y_.Value, sizeof shownBits);
+  if (!y_.Used || shownBits != bits) {
+    y_.Value = value;
+    Show(y_, Slot::Ya);
   }
-  return entry;
+  return y_;
 }
 
 void MoveWriter::ParseSequence() {
@@ -296,17 +296,17 @@ inline void MoveWriter::WriteMove(int plan, std::size_t startEntry, std::size_t 
         show(reinterpret_cast<const char*>(shownBytes_), shownLength_);
         break;
       case PieceKind::StartX: {
-        const XEntry& c = FindX(startEntry, Slot::Xa);
+        const Coordinate& c = FindX(startEntry, Slot::Xa);
         show(c.Text, c.Length);
         break;
       }
       case PieceKind::Y: {
-        const Coordinate& c = Find(y_, y, Slot::Ya);
+        const Coordinate& c = FindY(y);
         show(c.Text, c.Length);
         break;
       }
       case PieceKind::LineEndX: {
-        const XEntry& c = FindX(endEntry, Slot::Sl);
+        const Coordinate& c = FindX(endEntry, Slot::Sl);
         show(c.Text, c.Length);
         break;
       }

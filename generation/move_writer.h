@@ -83,13 +83,9 @@ class MoveWriter {
     std::string Name;  // as written in the template
     std::optional<std::string> Text;
   };
-  struct Coordinate {
-    std::uint64_t Key = 0;
-    bool Used = false;
-    std::uint8_t Length = 0;
-    char Text[16];
-  };
-  struct alignas(32) XEntry {  // left uninitialised until SetX: a wide picture has many of them
+  // A coordinate and, once it was shown, its text. The X table leaves its entries
+  // uninitialised until SetX: a wide picture has many of them.
+  struct alignas(32) Coordinate {
     double Value;
     bool Used;
     std::uint8_t Length;
@@ -97,8 +93,9 @@ class MoveWriter {
   };
 
   const std::string& ConstantText(std::uint32_t index);
-  const Coordinate& Find(Coordinate& entry, double value, int slot);
-  const XEntry& FindX(std::size_t entry, int slot);
+  const Coordinate& FindY(double value);
+  const Coordinate& FindX(std::size_t entry, int slot);
+  static void Show(Coordinate& entry, int slot);
   void AdvanceSequence();
   void Bake(int plan);
   void AdvanceSequenceFully();
@@ -110,8 +107,8 @@ class MoveWriter {
   bool baked_[4] = {};             // the plan's constants are part of its text pieces
   std::string texts_;
   std::vector<Constant> constants_;
-  std::unique_ptr<XEntry[]> x_;  // the X table
-  Coordinate y_;
+  std::unique_ptr<Coordinate[]> x_;  // the X table
+  Coordinate y_{0, false, 0, {}};    // the Y of the last move shown
 
   void Ship();
   void WriteMove(int plan, std::size_t startEntry, std::size_t endEntry, double y);

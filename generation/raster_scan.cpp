@@ -244,7 +244,7 @@ void FastRowScanner::EmitRuns() {
   // A move to every machined pixel. The first of the pass may go to a new Y.
   const std::int32_t firstColumn = leftToRight ? runs_[0] : runs_[2 * count - 1];
   Emit(firstColumn, firstColumn);
-  if (shift_ != 0 || xHasNoNumber_ || passY_ != passY_) {
+  if (shifted_ != 0 || xHasNoNumber_ || passY_ != passY_) {
     // Every move may be a stroke or go to another Y: one at a time.
     bool first = true;
     for (std::size_t k = 0; k < count; ++k) {
@@ -265,13 +265,7 @@ void FastRowScanner::EmitRuns() {
   Run.RunStartColumn = leftToRight ? runs_[2 * count - 1] : runs_[0];
   Run.Flags.StrokeMove = false;
   Run.Flags.SameY = true;
-  if (0 != lastLength_ || !timed_) {
-    AddPendingTime();
-    lastLength_ = 0;
-    lastTime_ = MoveTime(0);
-    timed_ = true;
-  }
-  pendingMoves_ += static_cast<std::int64_t>(moves);
+  AddMoveTimes(0, static_cast<std::int64_t>(moves));
   Run.PreviousY = passY_;
 }
 
@@ -281,25 +275,25 @@ void FastRowScanner::Emit(std::int32_t startColumn, std::int32_t column) {
   Run.RunStartColumn = startColumn;
   const std::size_t width = static_cast<std::size_t>(Picture.PictureWidth);
   if (!shiftRead_) {
-    shift_ = ParseNumber(Params.ShiftText);  // the same text for the whole run
+    const long double shift = ParseNumber(Params.ShiftText);  // the same text for the whole run
     shiftRead_ = true;
     for (std::size_t c = 0; c < width; ++c) {
       const double x = static_cast<double>(static_cast<long double>(c) * Run.PitchX + Run.OffsetX);
       writer_.SetX(c, x);
-      writer_.SetX(width + c, static_cast<double>(x + shift_));
+      writer_.SetX(width + c, static_cast<double>(x + shift));
       if (x != x) xHasNoNumber_ = true;  // such an X differs from itself: every move is a stroke
     }
+    // The shift lengthens the move at its end of greater X. Without a shift both X values
+    // of a column are one entry of the writer's table.
+    shifted_ = shift == 0 ? 0 : width;
   }
   const double y = passY_;
-  // The shift lengthens the move at its end of greater X. Without a shift both X values
-  // of a column are one entry of the writer's table.
-  const std::size_t shifted = shift_ == 0 ? 0 : width;
   std::size_t startEntry, endEntry;
   if (Run.ScanLeftToRight) {
     startEntry = static_cast<std::size_t>(startColumn);
-    endEntry = shifted + static_cast<std::size_t>(column);
+    endEntry = shifted_ + static_cast<std::size_t>(column);
   } else {
-    startEntry = shifted + static_cast<std::size_t>(startColumn);
+    startEntry = shifted_ + static_cast<std::size_t>(startColumn);
     endEntry = static_cast<std::size_t>(column);
   }
   const double startX = writer_.X(startEntry);
@@ -319,6 +313,11 @@ void FastRowScanner::Emit(std::int32_t startColumn, std::int32_t column) {
     // range the square of a double's difference neither overflows nor underflows.
     length = static_cast<double>(std::fabs(static_cast<long double>(startX) - lineEndX));
   }
+  AddMoveTimes(length, 1);
+  Run.PreviousY = y;
+}
+
+void FastRowScanner::AddMoveTimes(double length, std::int64_t moves) {
   // Most moves repeat the length of the one before (points on a row): the same time. The
   // times of such moves are added to the total together, in the same order, when the
   // length changes and at the end of the row, so that the sum need not go through memory
@@ -329,8 +328,7 @@ void FastRowScanner::Emit(std::int32_t startColumn, std::int32_t column) {
     lastTime_ = MoveTime(length);
     timed_ = true;
   }
-  ++pendingMoves_;
-  Run.PreviousY = y;
+  pendingMoves_ += moves;
 }
 
 void FastRowScanner::AddPendingTime() {

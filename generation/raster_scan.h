@@ -66,16 +66,17 @@ class FastRowScanner {
  private:
   void EmitRuns();
   void Emit(std::int32_t startColumn, std::int32_t column);
+  void AddMoveTimes(double length, std::int64_t moves);
   void AddPendingTime();
 
   MoveWriter& writer_;
   std::vector<std::int32_t> runs_;  // first and last column of each machined stretch of the row
   std::uint16_t words_[RowBufferSize / 8];  // words of the row that hold a machined pixel
   std::int64_t runsRow_ = -1;       // the row they belong to
-  bool shiftRead_ = false;
-  long double shift_ = 0;
-  bool xHasNoNumber_ = false;  // a column's X is no number
-  double passY_ = 0;                        // Y of the current pass
+  bool shiftRead_ = false;          // the shift was read and the writer's X table filled
+  std::size_t shifted_ = 0;         // first entry of the shifted X in the table; 0: no shift
+  bool xHasNoNumber_ = false;       // a column's X is no number
+  double passY_ = 0;                // Y of the current pass
   bool timed_ = false;
   double lastLength_ = 0;
   long double lastTime_ = 0;
