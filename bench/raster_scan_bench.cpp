@@ -40,13 +40,18 @@ void ReportScan(benchmark::State& state, std::int32_t width, std::int64_t movesP
 // Arg 0: the row's width in pixels. Items are pixels, bytes are program bytes. The
 // sequence number starts at 10000000, so that its digits stay the same for tens of
 // millions of lines.
-void BenchScanRow(benchmark::State& state, ScanCase scan) {
-  const auto width = static_cast<std::int32_t>(state.range(0));
+// The job and the row of a case, for a row of `width` pixels.
+void PrepareScan(const ScanCase& scan, std::int32_t width) {
   PrepareBenchJob(
       {.Join = scan.Join, .Pitch = scan.Pitch, .ZeroPoint = scan.ZeroPoint, .Width = width, .Height = PictureHeight});
   Variables.Set(Slot::N, "10000000");
   Run.Row = RandomRow(width, scan.Density);
   Run.RowIndex = ScannedRow;
+}
+
+void BenchScanRow(benchmark::State& state, ScanCase scan) {
+  const auto width = static_cast<std::int32_t>(state.range(0));
+  PrepareScan(scan, width);
   const double newRowY = Run.OffsetY - 1;  // below every row: the first move of a scan has a new Y
   const auto scanOnce = [&](ProgramText& out) {
     Run.PreviousY = newRowY;
@@ -69,11 +74,7 @@ void BenchScanRow(benchmark::State& state, ScanCase scan) {
 // The same with the scanner and writer that a run uses; every byte passes the drain.
 void BenchFastScanRow(benchmark::State& state, ScanCase scan) {
   const auto width = static_cast<std::int32_t>(state.range(0));
-  PrepareBenchJob(
-      {.Join = scan.Join, .Pitch = scan.Pitch, .ZeroPoint = scan.ZeroPoint, .Width = width, .Height = PictureHeight});
-  Variables.Set(Slot::N, "10000000");
-  Run.Row = RandomRow(width, scan.Density);
-  Run.RowIndex = ScannedRow;
+  PrepareScan(scan, width);
   const double newRowY = Run.OffsetY - 1;
   std::int64_t bytes = 0;
   MoveWriter writer(Options.DwellOn, width, [&](std::string_view text) {

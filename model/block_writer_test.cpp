@@ -19,17 +19,23 @@ void ShipLetters(BlockWriter& writer, char letter, std::size_t count) {
   writer.Ship(count);
 }
 
+// What a drain was given, and the thread that gave it last.
+struct Drained {
+  std::string Bytes;
+  std::thread::id Thread;
+  BlockWriter::Drain Into() {
+    return [this](std::string_view bytes) {
+      Bytes.append(bytes);
+      Thread = std::this_thread::get_id();
+    };
+  }
+};
+
 TEST(BlockWriterTest, DrainsEveryBlockInOrderFromTheWritingThread) {
   for (const bool behind : {false, true}) {
     SCOPED_TRACE(behind ? "behind" : "at once");
-    std::string drained;
-    std::thread::id drainThread;
-    BlockWriter writer(
-        [&](std::string_view bytes) {
-          drained.append(bytes);
-          drainThread = std::this_thread::get_id();
-        },
-        behind, 64, 16, 3);
+    Drained drained;
+    BlockWriter writer(drained.Into(), behind, 64, 16, 3);
     std::string expected;
     for (int i = 0; i < 40; ++i) {
       const char letter = static_cast<char>('a' + i % 26);
@@ -41,24 +47,18 @@ TEST(BlockWriterTest, DrainsEveryBlockInOrderFromTheWritingThread) {
     std::memcpy(writer.Block(), "end", 3);
     writer.Finish(3);
     expected += "end";
-    EXPECT_EQ(drained, expected);
-    EXPECT_EQ(drainThread == std::this_thread::get_id(), !behind);
+    EXPECT_EQ(drained.Bytes, expected);
+    EXPECT_EQ(drained.Thread == std::this_thread::get_id(), !behind);
   }
 }
 
 TEST(BlockWriterTest, OneBlockIsDrainedByTheCallerWithoutAThread) {
-  std::string drained;
-  std::thread::id drainThread;
-  BlockWriter writer(
-      [&](std::string_view bytes) {
-        drained.append(bytes);
-        drainThread = std::this_thread::get_id();
-      },
-      true, 64, 16);
+  Drained drained;
+  BlockWriter writer(drained.Into(), true, 64, 16);
   std::memcpy(writer.Block(), "short", 5);
   writer.Finish(5);
-  EXPECT_EQ(drained, "short");
-  EXPECT_EQ(drainThread, std::this_thread::get_id());
+  EXPECT_EQ(drained.Bytes, "short");
+  EXPECT_EQ(drained.Thread, std::this_thread::get_id());
 }
 
 TEST(BlockWriterTest, AFailedDrainIsRaisedInTheCallerAndNothingMoreIsDrained) {
