@@ -11,12 +11,12 @@
 #include "generation/time_estimate.h"
 #include "model/files.h"
 #include "model/job_model.h"
-#include "model/language_texts.h"
 #include "model/number_text.h"
 #include "model/parameter_set.h"
 #include "model/picture_state.h"
 #include "postprocessor/format_settings.h"
 #include "postprocessor/post_processor_file.h"
+#include "testing/state_reset.h"
 
 namespace pelk {
 
@@ -29,14 +29,7 @@ const std::string_view BenchPostProcessor =
     "{pgmend\r\n[n] G0 Z[zh]\r\n[n] G0 X[xh] Y[yh]\r\n[n] M5\r\n[n] M9\r\n[n] M30\r\n%\r\n}\r\n";
 
 void PrepareBenchJob(const BenchJobOptions& options) {
-  Variables = {};
-  Params = {};
-  Options = {};
-  Picture = {};
-  Run = {};
-  Sections = {};
-  Format = {};
-  Texts = DefaultLanguageTexts();
+  ResetSingleInstances();
 
   LoadPostProcessorText(BenchPostProcessor, "iso-numbered.pkp");
   ReadFormatSection();

@@ -6,16 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "generation/generation_run.h"
-#include "generation/raster_scan.h"
-#include "generation/time_estimate.h"
 #include "model/errors.h"
-#include "model/job_model.h"
-#include "model/language_texts.h"
-#include "model/picture_state.h"
-#include "postprocessor/format_settings.h"
-#include "postprocessor/post_processor_file.h"
-#include "settings/settings_record.h"
 #include "testing/state_reset.h"
 
 namespace pelk::fuzz {

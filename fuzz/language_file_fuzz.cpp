@@ -12,24 +12,6 @@
 
 using namespace pelk;
 
-namespace {
-
-// Every text of a language file, in the order of its lines.
-std::vector<std::string> AllTexts(const LanguageFileTexts& texts) {
-  std::vector<std::string> all(texts.Captions.begin(), texts.Captions.end());
-  all.insert(all.end(), texts.Hints.begin(), texts.Hints.end());
-  const LanguageTexts& t = texts.Texts;
-  for (const std::string* text :
-       {&texts.HintSwitchCaption, &t.PrefixPicture, &t.PrefixPostProcessor, &t.PrefixPixelSize, &t.PrefixWorkArea,
-        &t.PrefixSettings, &t.MsgDecimalOnly, &t.MsgDigitsOnly, &t.MsgSignedDecimalOnly, &t.MsgNothingOpen,
-        &t.MsgPictureTooWide, &t.MsgProgramSaved, &t.MsgAccessBlocked, &t.MsgNotOneBit, &t.AboutText}) {
-    all.push_back(*text);
-  }
-  return all;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view content(reinterpret_cast<const char*>(data), size);
   const LanguageFileTexts texts = DecodeLanguageFile(content);
@@ -46,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (t.MsgNotOneBit.size() > NotOneBitLimit) fuzz::PropertyFailed("MsgNotOneBit beyond its limit");
 
   const std::string written = EncodeLanguageFile(texts);
-  if (AllTexts(DecodeLanguageFile(written)) != AllTexts(texts)) {
+  if (!(DecodeLanguageFile(written) == texts)) {
     fuzz::PropertyFailed("the texts change when written and read again: " + fuzz::Printable(content.substr(0, 400)));
   }
   if (EncodeLanguageFile(DecodeLanguageFile(written)) != written) fuzz::PropertyFailed("writing is not stable");

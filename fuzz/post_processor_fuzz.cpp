@@ -36,7 +36,6 @@ void SetJob() {
   for (const auto& t : texts) Variables.Set(t.Slot, t.Text);
 }
 
-bool StartsWith(std::string_view line, std::string_view word) { return line.substr(0, word.size()) == word; }
 
 // Every section holds at most its capacity, and its closing line (the first that begins
 // with "}") is its last.
@@ -61,7 +60,7 @@ void CheckWrittenLines(Section section) {
       const std::size_t line = written[k];
       if (line + 1 >= lines.size() || (k > 0 && line <= written[k - 1])) fuzz::PropertyFailed("written line index");
       const std::string& text = lines[line];
-      if (StartsWith(text, "ifym") || StartsWith(text, "ifsl") || StartsWith(text, "ifzt") || StartsWith(text, "end")) {
+      if (text.starts_with("ifym") || text.starts_with("ifsl") || text.starts_with("ifzt") || text.starts_with("end")) {
         fuzz::PropertyFailed("a conditional or end line is written: " + fuzz::Printable(text));
       }
     }

@@ -34,7 +34,6 @@ class BlockWriter {
 
   /// The block being filled.
   char* Block() const { return current_; }
-  std::size_t Size() const { return size_; }
 
   /// Hands over the first `used` bytes of the block being filled; Block() is then a block
   /// free to fill. Throws what an earlier drain threw.

@@ -149,17 +149,11 @@ void AtomicFile::Commit() {
   if (std::fflush(file_) != 0) Fail("Cannot write file", errno);
   std::FILE* file = file_;
   file_ = nullptr;
-  if (std::fclose(file) != 0) {
-    const int error = errno;
-    std::remove(temporary_.c_str());
-    temporary_.clear();
-    throw InOutError(InOutMessage("Cannot write file", target_, error));
-  }
+  if (std::fclose(file) != 0) Fail("Cannot write file", errno);
   std::error_code error;
   std::filesystem::rename(ToPath(temporary_), ToPath(target_), error);
   if (error) {
-    std::remove(temporary_.c_str());
-    temporary_.clear();
+    Discard();
     throw InOutError("Cannot create file \"" + Cp1250FromUtf8(target_) + "\". " + Cp1250FromUtf8(error.message()));
   }
   temporary_.clear();

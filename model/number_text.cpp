@@ -9,11 +9,7 @@
 
 #include "model/errors.h"
 
-#if defined(_WIN32)
 #include <locale.h>
-#else
-#include <locale.h>
-#endif
 
 namespace pelk {
 namespace {
@@ -63,6 +59,10 @@ long double StringToLongDouble(const char* text, char** end) { return strtold_l(
 
 [[noreturn]] void ThrowNotFloat(std::string_view text) {
   throw ConvertError("'" + std::string(text) + "' is not a valid floating point value");
+}
+
+[[noreturn]] void ThrowNotInteger(std::string_view text) {
+  throw ConvertError("'" + std::string(text) + "' is not a valid integer value");
 }
 
 // Parses a text already known to have the form of a number, rounding as the current
@@ -133,18 +133,18 @@ std::int64_t ParseInteger(std::string_view text) {
   std::size_t i = 0;
   bool negative = false;
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-  if (i == text.size()) throw ConvertError("'" + std::string(text) + "' is not a valid integer value");
+  if (i == text.size()) ThrowNotInteger(text);
   // Accumulate as a negative number so that the most negative value fits.
   std::int64_t value = 0;
   for (; i < text.size(); ++i) {
     if (!IsDigit(text[i]) ||
         value < (INT64_MIN + (text[i] - '0')) / 10) {
-      throw ConvertError("'" + std::string(text) + "' is not a valid integer value");
+      ThrowNotInteger(text);
     }
     value = value * 10 - (text[i] - '0');
   }
   if (!negative) {
-    if (value == INT64_MIN) throw ConvertError("'" + std::string(text) + "' is not a valid integer value");
+    if (value == INT64_MIN) ThrowNotInteger(text);
     value = -value;
   }
   return value;
@@ -217,9 +217,7 @@ bool ShortestDigits(double value, ShortestDecimal& decimal) {
 }
 
 std::string FormatGeneral(long double value) {
-  if (value == 0) return "0";
-  if (std::isnan(value)) return "NAN";
-  if (std::isinf(value)) return value < 0 ? "-INF" : "INF";
+  // Zero, infinities and what is no number fail the shortcut: the exact way names them.
   const bool negative = std::signbit(value);
   const long double magnitude = std::fabs(value);
 

@@ -10,7 +10,6 @@ FormatState Format;
 
 namespace {
 
-bool StartsWith(std::string_view line, std::string_view tag) { return line.substr(0, tag.size()) == tag; }
 
 std::string DigitsOf(std::string_view field) {
   std::string digits;
@@ -64,15 +63,15 @@ void ReadFormatSection() {
   for (const std::string& line : Sections[Section::Format]) {
     if (line.find('}') != std::string::npos) break;
     const std::string_view text = line;
-    if (StartsWith(text, "[ext]")) {
+    if (text.starts_with("[ext]")) {
       Format.OutputExtension = CutText(text.substr(5), ExtensionLimit);
-    } else if (StartsWith(text, "[seq]")) {
+    } else if (text.starts_with("[seq]")) {
       ApplySequence(text.substr(5));
-    } else if (StartsWith(text, "[xy]")) {
+    } else if (text.starts_with("[xy]")) {
       ApplyItems(text.substr(4), Format.XY);
-    } else if (StartsWith(text, "[z]")) {
+    } else if (text.starts_with("[z]")) {
       ApplyItems(text.substr(3), Format.Z);
-    } else if (StartsWith(text, "[f]")) {
+    } else if (text.starts_with("[f]")) {
       ApplyItems(text.substr(3), Format.F);
     }
   }

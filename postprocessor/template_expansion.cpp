@@ -15,7 +15,6 @@ namespace {
 
 constexpr long double PowersOfTen[10] = {1e0L, 1e1L, 1e2L, 1e3L, 1e4L, 1e5L, 1e6L, 1e7L, 1e8L, 1e9L};
 
-bool StartsWith(std::string_view line, std::string_view word) { return line.substr(0, word.size()) == word; }
 
 void AdvanceSequence() {
   const std::int64_t number = ParseInteger(Variables.Get(Slot::N));
@@ -38,19 +37,19 @@ bool SkipConditionals(const std::vector<std::string>& lines, std::size_t& line, 
                       bool sameY, bool strokeFlag, bool dwellOn) {
   auto skipBlock = [&](std::string_view endWord) {
     ++line;
-    while (line < last && !StartsWith(lines[line], endWord)) ++line;
+    while (line < last && !lines[line].starts_with(endWord)) ++line;
     if (line < last) ++line;
   };
   bool found = false;
-  if (StartsWith(lines[line], "ifym")) {
+  if (lines[line].starts_with("ifym")) {
     found = true;
     line = std::min(line + (sameY ? 2 : 1), last);
   }
-  if (StartsWith(lines[line], "ifsl")) {
+  if (lines[line].starts_with("ifsl")) {
     found = true;
     if (strokeFlag) ++line; else skipBlock("endsl");
   }
-  if (StartsWith(lines[line], "ifzt")) {
+  if (lines[line].starts_with("ifzt")) {
     found = true;
     if (dwellOn) ++line; else skipBlock("endzt");
   }
@@ -94,7 +93,7 @@ std::vector<std::size_t> WrittenLines(const std::vector<std::string>& lines, boo
     while (SkipConditionals(lines, line, last, sameY, strokeFlag, dwellOn)) {
     }
     if (line == last) break;
-    if (StartsWith(lines[line], "end")) continue;  // end lines are never written
+    if (lines[line].starts_with("end")) continue;  // end lines are never written
     written.push_back(line);
   }
   return written;

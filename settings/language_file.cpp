@@ -33,23 +33,7 @@ constexpr std::string LanguageTexts::*Messages[] = {
     &LanguageTexts::MsgNothingOpen, &LanguageTexts::MsgPictureTooWide, &LanguageTexts::MsgProgramSaved,
     &LanguageTexts::MsgAccessBlocked};
 
-// Every prefix and message (LanguageTexts has no comparison of its own).
-bool SameTexts(const LanguageTexts& a, const LanguageTexts& b) {
-  for (const LimitedText& prefix : Prefixes) {
-    if (a.*prefix.Text != b.*prefix.Text) return false;
-  }
-  for (const auto message : Messages) {
-    if (a.*message != b.*message) return false;
-  }
-  return a.MsgNotOneBit == b.MsgNotOneBit && a.AboutText == b.AboutText;
-}
-
 }  // namespace
-
-bool LanguageFileTexts::operator==(const LanguageFileTexts& other) const {
-  return Captions == other.Captions && Hints == other.Hints && HintSwitchCaption == other.HintSwitchCaption &&
-         SameTexts(Texts, other.Texts);
-}
 
 LanguageFileTexts DecodeLanguageFile(std::string_view content) {
   const std::vector<std::string> lines = SplitTextLines(content);

@@ -37,7 +37,7 @@ struct LanguageFileTexts {
   std::string HintSwitchCaption;
   LanguageTexts Texts;
   /// Every text the same, the prefixes and messages included.
-  bool operator==(const LanguageFileTexts& other) const;
+  bool operator==(const LanguageFileTexts&) const = default;
 };
 
 /// The texts of language file content. Line n is the file's line n (lines end at CR,

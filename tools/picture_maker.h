@@ -52,7 +52,6 @@ class PictureMaker {
   PictureMaker(PictureMaker&&) noexcept;
   PictureMaker& operator=(PictureMaker&&) noexcept;
 
-  const PictureOptions& Options() const { return options_; }
   std::int32_t Width() const { return options_.Width; }
   std::int32_t Height() const { return options_.Height; }
   std::size_t RowBytes() const { return (static_cast<std::size_t>(options_.Width) + 7) / 8; }
