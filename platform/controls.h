@@ -157,7 +157,6 @@ class StatusBar : public Control {
   /// One panel per width, all empty.
   StatusBar(std::string name, const std::vector<int>& widths);
 
-  std::size_t PanelCount() const { return panels_.size(); }
   const std::vector<StatusPanel>& Panels() const { return panels_; }
   /// Throws std::out_of_range for an index past the last panel.
   const std::string& PanelText(std::size_t index) const;

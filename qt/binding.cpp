@@ -172,10 +172,6 @@ void StatusBarView::ShowPanels(const std::vector<StatusPanel>& panels) {
   }
 }
 
-QLabel* StatusBarView::PanelLabel(std::size_t index) const {
-  return index < labels_.size() ? labels_[index] : nullptr;
-}
-
 void StatusBarView::resizeEvent(QResizeEvent* /*event*/) { Arrange(); }
 
 void StatusBarView::Arrange() {

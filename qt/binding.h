@@ -100,8 +100,6 @@ class StatusBarView : public QWidget {
   explicit StatusBarView(QWidget* parent = nullptr);
 
   void ShowPanels(const std::vector<StatusPanel>& panels);
-  /// The label that shows panel `index`; nullptr past the last one.
-  QLabel* PanelLabel(std::size_t index) const;
 
  protected:
   void resizeEvent(QResizeEvent* event) override;

@@ -31,14 +31,6 @@ constexpr int BoxSide = 15;     // check boxes without a caption
 constexpr int StatusBarHeight = 25;
 constexpr int ToolIconSide = 44;
 
-QFont PixelFont(int pixels, bool bold) {
-  QFont font;
-  font.setStyleHint(QFont::SansSerif);
-  font.setPixelSize(pixels);
-  font.setBold(bold);
-  return font;
-}
-
 /// Creates the widgets of one window and binds each to its control.
 class Builder {
  public:
@@ -306,7 +298,6 @@ void Builder::BuildStatusBars() {
   constexpr int UpperTop = 508, LowerTop = 533;
   for (auto [bar, top] : {std::pair<StatusBar*, int>{&form_.StatusBar1, UpperTop}, {&form_.StatusBar2, LowerTop}}) {
     auto* view = new StatusBarView(&window_);
-    view->setObjectName(ToQString(bar->Name));
     view->setGeometry(0, top, MainWindow::ClientWidth, StatusBarHeight);
     view->setFont(bold);
     binding_.Bind(*bar, *view);

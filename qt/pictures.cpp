@@ -23,14 +23,6 @@ const QColor InfoFill(28, 64, 150);
 const QColor StopFill(170, 24, 24);
 const QColor DotColour(30, 30, 30);
 
-QFont PixelFont(int pixels, bool bold) {
-  QFont font;
-  font.setStyleHint(QFont::SansSerif);
-  font.setPixelSize(pixels);
-  font.setBold(bold);
-  return font;
-}
-
 /// Writes the text centred in the box, in the largest bold size up to `maxPixels` that fits.
 void DrawFittedText(QPainter& painter, const QRectF& box, const QString& text, int maxPixels, const QColor& colour) {
   int pixels = maxPixels;
@@ -135,6 +127,14 @@ void DrawArrowHead(QPainter& painter, QPointF tip, double dx, double size) {
 }
 
 }  // namespace
+
+QFont PixelFont(int pixels, bool bold) {
+  QFont font;
+  font.setStyleHint(QFont::SansSerif);
+  font.setPixelSize(pixels);
+  font.setBold(bold);
+  return font;
+}
 
 QIcon ToolIcon(ToolPicture picture, int side) {
   QPixmap pixmap(side, side);

@@ -2,6 +2,7 @@
 // The pictures that the program draws itself: the tool bar buttons' icons, the pictures of
 // the option groups, and the logo.
 
+#include <QFont>
 #include <QIcon>
 #include <QRect>
 
@@ -18,6 +19,9 @@ enum class ToolPicture {
   About,              // white i in a dark circle
   Exit,               // white cross in a dark octagon
 };
+
+/// A sans-serif font `pixels` high, bold or not, as the window and its pictures use it.
+QFont PixelFont(int pixels, bool bold);
 
 /// The icon of a tool bar button, `side` pixels square.
 QIcon ToolIcon(ToolPicture picture, int side);

@@ -6,6 +6,7 @@
 #include "model/language_texts.h"
 #include "model/text_encoding.h"
 #include "settings/directory_memory.h"
+#include "settings/settings_record.h"
 #include "settings/settings_state.h"
 #include "ui/dialog_choice.h"
 #include "ui/main_form.h"
@@ -15,42 +16,28 @@ namespace {
 
 // The order in which ApplySettings sets the fields.
 constexpr int AppliedFields[] = {14, 15, 16, 11, 13, 8, 1, 3, 9, 10, 7, 20, 4, 6, 17, 18, 19, 21, 22, 23, 2, 5, 12, 24, 25};
-constexpr std::size_t HintsFlag = 22;  // the flag byte of CheckBox23
-
-std::size_t FlagOfBox(int box) {
-  for (std::size_t j = 0; j < SettingsFlagCount; ++j) {
-    if (SettingsFlagBoxes[j] == box) return j;
-  }
-  return SettingsFlagCount;
-}
-
-std::size_t FieldOfEdit(int edit) {
-  for (std::size_t k = 0; k < SettingsFieldCount; ++k) {
-    if (SettingsFieldEdits[k] == edit) return k;
-  }
-  return SettingsFieldCount;
-}
 
 }  // namespace
 
 SettingsRecord TMainForm::CollectSettings() {
   const ParameterSet parameters = ReadParametersSilently();
   for (int k = 1; k <= EditCount; ++k) SetParameterTextOfEdit(k, parameters.Edits[k]);
-  for (std::size_t j = 0; j < SettingsFlagCount; ++j) {
-    if (const int box = SettingsFlagBoxes[j]; box != 0) StoredFlags[j] = parameters.Boxes[box] ? 1 : 0;
-  }
-  return RecordOfParameters(parameters);
+  SettingsRecord record = RecordOfParameters(parameters);
+  StoredFlags = record.Flags;
+  return record;
 }
 
 void TMainForm::ApplySettings(const SettingsRecord& record) {
-  const auto applyBox = [&](int box) { SetCheckedSilently(*CheckBoxNumber(box), record.Flags[FlagOfBox(box)] != 0); };
+  ParameterSet stored;
+  ApplyRecordToParameters(record, stored);
+  const auto applyBox = [&](int box) { SetCheckedSilently(*CheckBoxNumber(box), stored.Boxes[box]); };
   for (int box = 1; box <= 18; ++box) applyBox(box);
   applyBox(21);
   applyBox(22);
   applyBox(23);
-  App.SetShowHint(record.Flags[HintsFlag] != 0);
+  App.SetShowHint(stored.Boxes[23]);
   applyBox(24);
-  for (int edit : AppliedFields) SetTextSilently(EditNumber(edit), record.Fields[FieldOfEdit(edit)]);
+  for (int edit : AppliedFields) SetTextSilently(EditNumber(edit), stored.Edits[edit]);
   Settings.SettingsLoaded = true;
 }
 
