@@ -8,13 +8,15 @@ namespace pelk {
 
 namespace fs = std::filesystem;
 
-fs::path EnterFolderOfChoice(const fs::path& chosen) {
-  const fs::path absolute = fs::absolute(chosen);
-  fs::current_path(absolute.parent_path());
-  return absolute;
-}
-
 std::string CurrentFolder() { return fs::current_path().string(); }
+
+std::optional<std::string> AcceptChoice(const std::optional<fs::path>& chosen, std::string& folder) {
+  if (!chosen || chosen->empty()) return std::nullopt;
+  const fs::path absolute = fs::absolute(*chosen);
+  fs::current_path(absolute.parent_path());
+  folder = CurrentFolder();
+  return absolute.string();
+}
 
 std::string TextOfPath(const fs::path& path) {
   const std::u8string utf8 = path.u8string();

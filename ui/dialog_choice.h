@@ -2,13 +2,16 @@
 // What every command does with the file a person has chosen in a dialog.
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace pelk {
 
-/// Makes the chosen file's folder the current folder, as every confirmed file dialog does,
-/// and returns the chosen path made absolute first, so that it still names the file.
-std::filesystem::path EnterFolderOfChoice(const std::filesystem::path& chosen);
+/// What every confirmed file dialog does with the chosen file: its folder becomes the
+/// current folder and is remembered in `folder`. Returns the chosen path, made absolute
+/// first so that it still names the file; nothing when the dialog was cancelled or gave no
+/// path.
+std::optional<std::string> AcceptChoice(const std::optional<std::filesystem::path>& chosen, std::string& folder);
 
 /// The current folder, as the directory memory keeps it.
 std::string CurrentFolder();

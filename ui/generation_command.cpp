@@ -29,11 +29,9 @@ void TMainForm::FileSave() {
   dialog.InitialDir = Directories.ProgramFolder;
   dialog.FileName = TextOfPath(Picture.PictureBaseName);
   dialog.Filter = Cp1250FromUtf8("G-kód fájl  (*.") + extension + ")|*." + extension;
-  const auto chosen = Plat.SaveFileDialog(dialog);
-  if (!chosen || chosen->empty()) return;
-
-  const std::string chosenPath = EnterFolderOfChoice(*chosen).string();
-  Directories.ProgramFolder = CurrentFolder();
+  const auto chosen = AcceptChoice(Plat.SaveFileDialog(dialog), Directories.ProgramFolder);
+  if (!chosen) return;
+  const std::string& chosenPath = *chosen;
 
   CopyParametersToJob(ReadParametersSilently());
   // The extension is appended only when the chosen name lacks it, and pname is the

@@ -34,11 +34,9 @@ void TMainForm::SpeedButton8Click() {
   dialog.InitialDir = Directories.PictureFolder;
   dialog.Filter = "1 Bites Bitmap (*.bmp)|*.bmp";
   dialog.PicturePreview = true;
-  const auto chosen = Plat.OpenFileDialog(dialog);
-  if (!chosen || chosen->empty()) return;
-
-  const std::string path = EnterFolderOfChoice(*chosen).string();
-  Directories.PictureFolder = CurrentFolder();
+  const auto chosen = AcceptChoice(Plat.OpenFileDialog(dialog), Directories.PictureFolder);
+  if (!chosen) return;
+  const std::string& path = *chosen;
 
   // Default settings beside the picture, only while no settings have been loaded: the
   // current folder is now the picture's.

@@ -14,11 +14,9 @@ void TMainForm::SpeedButton9Click() {
   FileDialog dialog;
   dialog.InitialDir = Directories.PostProcessorFolder;
   dialog.Filter = "Pelk posztprocesszor (*.pkp)|*.pkp";
-  const auto chosen = Plat.OpenFileDialog(dialog);
-  if (!chosen || chosen->empty()) return;
-
-  const std::string path = EnterFolderOfChoice(*chosen).string();
-  Directories.PostProcessorFolder = CurrentFolder();
+  const auto chosen = AcceptChoice(Plat.OpenFileDialog(dialog), Directories.PostProcessorFolder);
+  if (!chosen) return;
+  const std::string& path = *chosen;
   LoadSelectedPostProcessor(path);
 }
 

@@ -53,11 +53,9 @@ void TMainForm::FileOpen() {
   FileDialog dialog;
   dialog.InitialDir = Directories.SettingsFolder;
   dialog.Filter = Cp1250FromUtf8("Konfigurációs állomány (*.init)|*.init");
-  const auto chosen = Plat.OpenFileDialog(dialog);
-  if (!chosen || chosen->empty()) return;
-
-  const std::string path = EnterFolderOfChoice(*chosen).string();
-  Directories.SettingsFolder = CurrentFolder();
+  const auto chosen = AcceptChoice(Plat.OpenFileDialog(dialog), Directories.SettingsFolder);
+  if (!chosen) return;
+  const std::string& path = *chosen;
   LoadSettingsFile(path, TextOfPath(FileNameOf(path)));
 }
 
@@ -65,11 +63,9 @@ void TMainForm::FileSaveAs() {
   FileDialog dialog;
   dialog.InitialDir = Directories.SettingsFolder;
   dialog.Filter = Cp1250FromUtf8("Konfigurációs file (*.init)|*.init");
-  const auto chosen = Plat.SaveFileDialog(dialog);
-  if (!chosen || chosen->empty()) return;
-
-  const std::string chosenPath = EnterFolderOfChoice(*chosen).string();
-  Directories.SettingsFolder = CurrentFolder();
+  const auto chosen = AcceptChoice(Plat.SaveFileDialog(dialog), Directories.SettingsFolder);
+  if (!chosen) return;
+  const std::string& chosenPath = *chosen;
   // ".init" only when the name does not end with it already; the file is written whole
   // or not at all.
   WriteSettingsRecord(OutputPathFor(chosenPath, "init"), CollectSettings());
