@@ -46,6 +46,11 @@ LanguageFileTexts TMainForm::LanguageTextsInUse() {
 }
 
 void TMainForm::ApplyLanguageTexts(const LanguageFileTexts& texts) {
+  ShowLanguageTexts(texts);
+  Texts = texts.Texts;
+}
+
+void TMainForm::ShowLanguageTexts(const LanguageFileTexts& texts) {
   const auto labels = CaptionLabels(*this);
   for (std::size_t i = 0; i < labels.size(); ++i) labels[i]->SetCaption(texts.Captions[i]);
   const auto controls = HintControls(*this);
@@ -53,7 +58,6 @@ void TMainForm::ApplyLanguageTexts(const LanguageFileTexts& texts) {
   Label35.SetHint(texts.Hints[Edit24Hint]);
   Label36.SetHint(texts.Hints[Edit25Hint]);
   CheckBox23.SetCaption(texts.HintSwitchCaption);
-  Texts = texts.Texts;
 }
 
 void TMainForm::ReadLanguageFile(const std::string& path) { ApplyLanguageTexts(ReadLanguageFileTexts(path)); }

@@ -76,52 +76,49 @@ TMainForm::TMainForm(Application& application, Platform& platform) : App(applica
     if (CheckBox* box = CheckBoxNumber(k)) box->SetChecked(defaults.Boxes[k]);
   }
 
-  const std::pair<Label*, const char*> captions[] = {
-      {&label1, "Szerszám:"},      {&Label2, "Fordulat:"},     {&Label3, "XY előtolás:"},
-      {&Label4, "Z előtolás:"},    {&Label6, "Sorismétlés:"},  {&Label7, "Csúsztatás:"},
-      {&Label8, "X  raszter:"},    {&Label9, "Y  raszter:"},   {&Label10, "Z bizt. szint:"},
-      {&Label12, "Z fúr. mélys.:"}, {&Label13, "X alap poz.:"}, {&Label14, "Y alap poz.:"},
-      {&Label15, "Z alap poz.:"},  {&Label16, "M04"},          {&Label17, "M03"},
-      {&Label18, "M05"},           {&Label19, "M08"},          {&Label20, "M07"},
-      {&Label21, "M09"},           {&Label22, "Z időzítés:"},  {&Label23, "Gyorsulás:"},
-      {&Label25, "CS2:"},          {&Label26, "CS1:"},         {&Label27, "CS3:"},
-      {&Label30, "Becsült megmunkálási idő:"}, {&Label34, "Gyorsmenet:"},
-      {&Label35, "XY időszorzó:"}, {&Label36, "Z időszorzó:"},
-      // Not replaceable by a language file.
+  // The built-in texts of the language file's controls, in the order of its lines: the
+  // captions of lines 1 to 28 and the hints of lines 35 to 58.
+  const char* const captions[CaptionLineCount] = {
+      "Szerszám:",      "Fordulat:",     "XY előtolás:",  "Z előtolás:",   "Sorismétlés:",  "Csúsztatás:",
+      "X  raszter:",    "Y  raszter:",   "Z bizt. szint:", "Z fúr. mélys.:", "X alap poz.:", "Y alap poz.:",
+      "Z alap poz.:",   "M04",           "M03",           "M05",           "M08",           "M07",
+      "M09",            "Z időzítés:",   "Gyorsulás:",    "CS2:",          "CS1:",          "CS3:",
+      "Becsült megmunkálási idő:", "Gyorsmenet:", "XY időszorzó:", "Z időszorzó:"};
+  const char* const hints[HintLineCount] = {
+      "Nullpont helyzete",
+      "Megmunkálás iránya",
+      "Megmunkálandó szín (fehér vagy fekete)",
+      "Szomszédos pontok megmunkálási módja",
+      "Szerszám és technológia",
+      "Megmunkálási mozgás jellemzők",
+      "Alapállás koordinátái",
+      "Főorsó funkciók",
+      "Hűtés funkciók",
+      "Szabad funkciók (Poszprocesszornak)",
+      "Gyorsulás és sebesség adatok",
+      "Elmentett beállítás megnyitása",
+      "G-Kód generálás",
+      "Beállítás mentése",
+      "Kilépés",
+      "Információ",
+      "BMP megnyitás",
+      "Posztprocesszor kiválasztása",
+      "Aktuális nyelvi szövegek mentése (Labels.txt)",
+      "Minden BMP sort ismétel az adott eltolással",
+      "XY mozgások idejének szorzója",
+      "Z mozgások idejének szorzója",
+      "(Nap : Óra : Perc : Másodp.)",
+      "Nyújtás"};
+  LanguageFileTexts builtIn;
+  for (std::size_t i = 0; i < CaptionLineCount; ++i) builtIn.Captions[i] = Cp1250FromUtf8(captions[i]);
+  for (std::size_t i = 0; i < HintLineCount; ++i) builtIn.Hints[i] = Cp1250FromUtf8(hints[i]);
+  builtIn.HintSwitchCaption = Cp1250FromUtf8("Segédszöveg");
+  ShowLanguageTexts(builtIn);
+  // Not replaceable by a language file.
+  const std::pair<Label*, const char*> fixedCaptions[] = {
       {&Label31, InitialTimeCaption}, {&Label28, "X:"}, {&Label29, "Y:"}, {&Label33, "Z:"}};
-  for (const auto& [label, caption] : captions) label->SetCaption(Cp1250FromUtf8(caption));
+  for (const auto& [label, caption] : fixedCaptions) label->SetCaption(Cp1250FromUtf8(caption));
 
-  const std::pair<Control*, const char*> hints[] = {
-      {&Image1, "Nullpont helyzete"},
-      {&pan2, "Megmunkálás iránya"},
-      {&pan3, "Megmunkálandó szín (fehér vagy fekete)"},
-      {&pan4, "Szomszédos pontok megmunkálási módja"},
-      {&pan5, "Szerszám és technológia"},
-      {&Panel1, "Megmunkálási mozgás jellemzők"},
-      {&Panel2, "Alapállás koordinátái"},
-      {&Panel3, "Főorsó funkciók"},
-      {&Panel4, "Hűtés funkciók"},
-      {&Panel6, "Szabad funkciók (Poszprocesszornak)"},
-      {&Panel7, "Gyorsulás és sebesség adatok"},
-      {&SpeedButton1, "Elmentett beállítás megnyitása"},
-      {&SpeedButton2, "G-Kód generálás"},
-      {&SpeedButton3, "Beállítás mentése"},
-      {&SpeedButton5, "Kilépés"},
-      {&SpeedButton7, "Információ"},
-      {&SpeedButton8, "BMP megnyitás"},
-      {&SpeedButton9, "Posztprocesszor kiválasztása"},
-      {&Image6, "Aktuális nyelvi szövegek mentése (Labels.txt)"},
-      {&Edit7, "Minden BMP sort ismétel az adott eltolással"},
-      {&Edit24, "XY mozgások idejének szorzója"},
-      {&Edit25, "Z mozgások idejének szorzója"},
-      {&Label31, "(Nap : Óra : Perc : Másodp.)"},
-      {&CheckBox19, "Nyújtás"},
-      // The labels of the two time multipliers share their fields' hints.
-      {&Label35, "XY mozgások idejének szorzója"},
-      {&Label36, "Z mozgások idejének szorzója"}};
-  for (const auto& [control, hint] : hints) control->SetHint(Cp1250FromUtf8(hint));
-
-  CheckBox23.SetCaption(Cp1250FromUtf8("Segédszöveg"));
   Image5.SetCenter(true);
 
   // The handlers, from one table each.

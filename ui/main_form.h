@@ -114,6 +114,8 @@ class TMainForm {
   /// Sets the captions and hints of the language file's controls (line 55 and 56 also on
   /// Label35 and Label36) and makes the prefixes and messages the texts in use.
   void ApplyLanguageTexts(const LanguageFileTexts& texts);
+  /// The same for the captions and hints only.
+  void ShowLanguageTexts(const LanguageFileTexts& texts);
 
   // Change handlers of the fields: the field rule.
   void Edit1Change();
