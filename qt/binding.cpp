@@ -17,6 +17,22 @@
 #include "qt/qt_text.h"
 
 namespace pelk::qt {
+namespace {
+
+// A click of the panels and pictures: the left button pressed, and let go over the widget.
+bool StartsClick(QMouseEvent* event) {
+  event->accept();
+  return event->button() == Qt::LeftButton;
+}
+
+bool EndsClick(QMouseEvent* event, bool& pressed, const QRect& area) {
+  const bool click = pressed && event->button() == Qt::LeftButton && area.contains(event->position().toPoint());
+  pressed = false;
+  event->accept();
+  return click;
+}
+
+}  // namespace
 
 // ---------------------------------------------------------------------------------------
 // PanelFrame
@@ -51,16 +67,10 @@ void PanelFrame::paintEvent(QPaintEvent* event) {
   if (!caption_.isEmpty()) painter.drawText(inside, Qt::AlignCenter, caption_);
 }
 
-void PanelFrame::mousePressEvent(QMouseEvent* event) {
-  pressed_ = event->button() == Qt::LeftButton;
-  event->accept();
-}
+void PanelFrame::mousePressEvent(QMouseEvent* event) { pressed_ = StartsClick(event); }
 
 void PanelFrame::mouseReleaseEvent(QMouseEvent* event) {
-  const bool click = pressed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
-  pressed_ = false;
-  event->accept();
-  if (click) emit clicked();
+  if (EndsClick(event, pressed_, rect())) emit clicked();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -121,16 +131,10 @@ void ImageView::paintEvent(QPaintEvent* /*event*/) {
   painter.drawPixmap(area.topLeft(), scaled_);
 }
 
-void ImageView::mousePressEvent(QMouseEvent* event) {
-  pressed_ = event->button() == Qt::LeftButton;
-  event->accept();
-}
+void ImageView::mousePressEvent(QMouseEvent* event) { pressed_ = StartsClick(event); }
 
 void ImageView::mouseReleaseEvent(QMouseEvent* event) {
-  const bool click = pressed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
-  pressed_ = false;
-  event->accept();
-  if (click) emit clicked();
+  if (EndsClick(event, pressed_, rect())) emit clicked();
 }
 
 // ---------------------------------------------------------------------------------------
