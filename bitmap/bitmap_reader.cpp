@@ -1,7 +1,6 @@
 #include "bitmap/bitmap_reader.h"
 
 #include <algorithm>
-#include <vector>
 
 #include "model/errors.h"
 
@@ -28,11 +27,6 @@ void ReadExactly(std::istream& file, std::uint64_t offset, std::uint8_t* target,
   if (file.bad()) throw InOutError("Cannot read file \"" + name + "\".");
   if (static_cast<std::size_t>(file.gcount()) != count) Refuse(name, "is shorter than its headers");
 }
-
-struct PaletteEntry {
-  bool Present = false;
-  std::uint32_t Brightness = 0;
-};
 
 }  // namespace
 
@@ -102,17 +96,16 @@ BitmapHeaderInfo ReadBitmapHeader(std::istream& file, const std::string& name) {
     Refuse(name, "has its pixel data at offset " + std::to_string(info.PixelDataOffset) +
                      ", past the end of the file");
   }
-  PaletteEntry entries[2];
+  // An entry beyond the table counts as white.
+  constexpr std::uint32_t White = 299u * 255 + 587u * 255 + 114u * 255;
+  std::uint32_t brightness[2] = {White, White};
   for (std::size_t i = 0; i < entriesRead; ++i) {
     std::uint8_t bgr[4];
     ReadExactly(file, tableStart + i * entrySize, bgr, 3, name);
-    entries[i].Present = true;
-    entries[i].Brightness = 299u * bgr[2] + 587u * bgr[1] + 114u * bgr[0];
+    brightness[i] = 299u * bgr[2] + 587u * bgr[1] + 114u * bgr[0];
   }
-  // An entry beyond the table counts as white.
-  const std::uint32_t white = 299u * 255 + 587u * 255 + 114u * 255;
-  const std::uint32_t zero = entries[0].Present ? entries[0].Brightness : white;
-  const std::uint32_t one = entries[1].Present ? entries[1].Brightness : white;
+  const std::uint32_t zero = brightness[0];
+  const std::uint32_t one = brightness[1];
   if (zero == one) {
     info.IndexZeroDark = info.IndexOneDark = zero < 128000;
   } else {
