@@ -1,6 +1,8 @@
 #include "model/files.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <random>
@@ -33,17 +35,26 @@ std::string InOutMessage(const char* what, const std::string& path, int error) {
   return std::string(what) + " \"" + Cp1250FromUtf8(path) + "\". " + Cp1250FromUtf8(std::strerror(error));
 }
 
-std::string ReadWholeFile(const std::string& path) {
+std::string ReadFileUntilFailure(const std::string& path, std::size_t count, int& readError) {
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (!file) throw InOutError(InOutMessage("Cannot open file", path, errno));
   std::string content;
   char buffer[65536];
-  std::size_t count;
-  while ((count = std::fread(buffer, 1, sizeof buffer, file)) > 0) content.append(buffer, count);
+  std::size_t got;
+  while (content.size() < count &&
+         (got = std::fread(buffer, 1, std::min(sizeof buffer, count - content.size()), file)) > 0) {
+    content.append(buffer, got);
+  }
   const bool failed = std::ferror(file);
-  const int error = errno;
+  readError = failed ? (errno != 0 ? errno : EIO) : 0;
   std::fclose(file);
-  if (failed) throw InOutError(InOutMessage("Cannot read file", path, error));
+  return content;
+}
+
+std::string ReadWholeFile(const std::string& path) {
+  int error = 0;
+  std::string content = ReadFileUntilFailure(path, SIZE_MAX, error);
+  if (error != 0) throw InOutError(InOutMessage("Cannot read file", path, error));
   return content;
 }
 
@@ -64,15 +75,9 @@ std::vector<std::string> SplitTextLines(std::string_view content) {
 }
 
 std::string ReadFileStart(const std::string& path, std::size_t count) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) throw InOutError(InOutMessage("Cannot open file", path, errno));
-  std::string content(count, '\0');
-  const std::size_t got = std::fread(content.data(), 1, count, file);
-  const bool failed = std::ferror(file);
-  const int error = errno;
-  std::fclose(file);
-  if (failed) throw InOutError(InOutMessage("Cannot read file", path, error));
-  content.resize(got);
+  int error = 0;
+  std::string content = ReadFileUntilFailure(path, count, error);
+  if (error != 0) throw InOutError(InOutMessage("Cannot read file", path, error));
   return content;
 }
 

@@ -17,6 +17,11 @@ std::string ReadWholeFile(const std::string& path);
 /// Reads at most the first `count` bytes of a file, opened for reading only.
 std::string ReadFileStart(const std::string& path, std::size_t count);
 
+/// Reads at most `count` bytes of a file, opened for reading only, and gives what was read
+/// before a read failure too: `readError` is then the failure's errno, otherwise 0. Throws
+/// InOutError naming the file when it cannot be opened.
+std::string ReadFileUntilFailure(const std::string& path, std::size_t count, int& readError);
+
 /// Splits text file content into lines: a line ends at CR, CR LF or a lone LF; a byte
 /// 0x1A ends the file; no blanks are trimmed. A last line without its end counts when
 /// it is not empty.

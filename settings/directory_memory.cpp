@@ -1,8 +1,7 @@
 #include "settings/directory_memory.h"
 
 #include <array>
-#include <cerrno>
-#include <cstdio>
+#include <cstdint>
 #include <vector>
 
 #include "model/errors.h"
@@ -49,16 +48,9 @@ std::string EncodeDirectoryMemory(const DirectoryMemory& memory) {
 }
 
 DirectoryMemoryRead ReadDirectoryMemory() {
-  const std::string name = DirectoryMemoryFileName;
-  std::FILE* file = std::fopen(name.c_str(), "rb");
-  if (!file) throw InOutError(InOutMessage("Cannot open file", name, errno));
-  std::string content;
-  char buffer[4096];
-  std::size_t count;
-  while ((count = std::fread(buffer, 1, sizeof buffer, file)) > 0) content.append(buffer, count);
-  const bool failed = std::ferror(file);
-  std::fclose(file);
-  return DecodeDirectoryMemory(content, failed);
+  int error = 0;
+  const std::string content = ReadFileUntilFailure(DirectoryMemoryFileName, SIZE_MAX, error);
+  return DecodeDirectoryMemory(content, error != 0);
 }
 
 void WriteDirectoryMemory(const DirectoryMemory& memory) {
