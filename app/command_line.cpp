@@ -1,7 +1,6 @@
 #include "app/command_line.h"
 
 #include <algorithm>
-#include <cctype>
 #include <stdexcept>
 #include <string_view>
 
@@ -142,10 +141,7 @@ BatchOptions ParseCommandLine(const std::vector<std::string>& arguments) {
       const std::string chosen = takeValue();
       const Choice* match = nullptr;
       for (const Choice& choice : option.Choices) {
-        std::string a = chosen, b = choice.Value;
-        for (char& c : a) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        for (char& c : b) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        if (a == b) match = &choice;
+        if (AsciiLowerCase(chosen) == AsciiLowerCase(choice.Value)) match = &choice;
       }
       if (!match) {
         std::string allowed;

@@ -36,10 +36,8 @@ namespace {
 void PrintError(const std::string& text) { std::cerr << "pelk-gen: " << Utf8FromCp1250(text) << std::endl; }
 
 std::string WithoutBmpEnding(const std::string& path) {
-  if (path.size() > 4) {
-    std::string ending = path.substr(path.size() - 4);
-    for (char& c : ending) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (ending == ".bmp") return path.substr(0, path.size() - 4);
+  if (path.size() > 4 && AsciiLowerCase(std::string_view(path).substr(path.size() - 4)) == ".bmp") {
+    return path.substr(0, path.size() - 4);
   }
   return path;
 }

@@ -27,15 +27,8 @@ bool RunLeavesParameterText(int edit) { return edit == 1 || edit == 3 || edit ==
                                                edit == 18 || edit == 19; }
 
 bool EndsWithIgnoringCase(const std::string& text, const std::string& ending) {
-  if (ending.size() > text.size()) return false;
-  for (std::size_t i = 0; i < ending.size(); ++i) {
-    char a = text[text.size() - ending.size() + i];
-    char b = ending[i];
-    if (a >= 'A' && a <= 'Z') a = static_cast<char>(a - 'A' + 'a');
-    if (b >= 'A' && b <= 'Z') b = static_cast<char>(b - 'A' + 'a');
-    if (a != b) return false;
-  }
-  return true;
+  return ending.size() <= text.size() &&
+         AsciiLowerCase(std::string_view(text).substr(text.size() - ending.size())) == AsciiLowerCase(ending);
 }
 
 template <typename T>

@@ -1,5 +1,6 @@
 #include "postprocessor/post_processor_file.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "model/errors.h"
@@ -16,11 +17,8 @@ namespace {
 // character to the first space or the end of the line, compared in small letters.
 std::optional<std::size_t> OpenedSection(const std::string& line) {
   if (line.empty() || line[0] != '{') return std::nullopt;
-  std::string keyword;
-  for (std::size_t i = 1; i < line.size() && line[i] != ' '; ++i) {
-    const char c = line[i];
-    keyword += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-  }
+  const std::size_t end = std::min(line.find(' ', 1), line.size());
+  const std::string keyword = AsciiLowerCase(std::string_view(line).substr(1, end - 1));
   for (std::size_t s = 0; s < SectionKeywords.size(); ++s) {
     if (keyword == SectionKeywords[s]) return s;
   }

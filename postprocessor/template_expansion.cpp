@@ -7,6 +7,7 @@
 #include "model/errors.h"
 #include "model/job_model.h"
 #include "model/number_text.h"
+#include "model/text_encoding.h"
 #include "postprocessor/format_settings.h"
 #include "postprocessor/post_processor_file.h"
 
@@ -100,10 +101,7 @@ std::vector<std::size_t> WrittenLines(const std::vector<std::string>& lines, boo
 }
 
 int SlotOfName(std::string_view name) {
-  std::string key(name);
-  for (char& c : key) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
+  const std::string key = AsciiLowerCase(name);
   for (int s = 1; s <= VariableCount; ++s) {
     if (VariableNames[s] == key) return s;
   }
