@@ -31,6 +31,7 @@ struct Job {
   std::string Picture;
   std::string PostProcessor;
   ParameterSet Parameters;
+  RowStretchOptions Reading;  // how the fast path reads the rows ahead
 };
 
 struct Outcome {
@@ -65,7 +66,14 @@ Job RandomJob(std::mt19937& random) {
   layout.Palette = palettes[chance(0.7) ? std::uniform_int_distribution<int>(0, 1)(random)
                                         : std::uniform_int_distribution<int>(2, 3)(random)];
   layout.SetUnusedBits = chance(0.5);
-  if (chance(0.3)) layout.Height = -height;
+  if (chance(0.3)) {
+    layout.Height = -height;
+  } else if (chance(0.2)) {
+    // The file ends inside a row or between two: its last row takes the rest of its bytes
+    // from the row before.
+    const auto pixelBytes = static_cast<int>(RowStride(width)) * height;
+    layout.TruncateTo = 62 + static_cast<std::size_t>(std::uniform_int_distribution<int>(0, pixelBytes - 1)(random));
+  }
   job.Picture = BuildBmp(layout);
 
   std::string text = "{format\r\n[ext]nc\r\n";
@@ -108,6 +116,11 @@ Job RandomJob(std::mt19937& random) {
   p.Edits[7] = pick({"0", "0.25", "-1", "0.1"});
   p.Edits[8] = chance(0.05) ? "x" : pick({"0", "0.2", "0.05", "1e300"});
   p.Edits[17] = pick({"", "free text", "a very long free text of forty characters"});
+  // Bands of a row or two, read by workers or where they are needed, with room for the
+  // stretches of every row or of none.
+  job.Reading.BandBytes = chance(0.5) ? 1 : 40;
+  job.Reading.BandColumns = chance(0.2) ? 0 : 1 << 10;
+  job.Reading.Workers = std::uniform_int_distribution<int>(0, 3)(random);
   return job;
 }
 
@@ -125,10 +138,12 @@ Outcome RunJob(const Job& job, ScanPath path) {
     SetOutputFor((folder.Path() / "part").string(), Format.OutputExtension);
     CopyParametersToJob(job.Parameters);
     PrepareTimeModel();
+    StretchOptions = job.Reading;
     if (GenerateProgram({}, path)) outcome.Program = ReadWholeFile(OutputPath);
   } catch (const std::exception& e) {
     outcome.Error = e.what();
   }
+  StretchOptions = {};
   outcome.TotalTime = Run.TotalTime;
   outcome.Variables = Variables.Texts;
   outcome.StrokeInRun = Run.Flags.StrokeInRun;

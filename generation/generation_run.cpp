@@ -1,13 +1,14 @@
 #include "generation/generation_run.h"
 
 #include <cerrno>
-#include <fstream>
+#include <istream>
 #include <memory>
 #include <optional>
 
 #include "bitmap/bitmap_reader.h"
 #include "generation/move_writer.h"
 #include "generation/raster_scan.h"
+#include "generation/row_stretches.h"
 #include "model/errors.h"
 #include "model/files.h"
 #include "model/job_model.h"
@@ -20,6 +21,7 @@
 namespace pelk {
 
 std::string OutputPath;
+RowStretchOptions StretchOptions;
 
 namespace {
 
@@ -36,17 +38,15 @@ bool GenerateProgram(const RunCallbacks& callbacks) { return GenerateProgram(cal
 
 bool GenerateProgram(const RunCallbacks& callbacks, ScanPath path) {
   const std::string& picturePath = Picture.PicturePath;
-  std::ifstream bitmap;
-  std::unique_ptr<char[]> bitmapBuffer(new char[1 << 16]);
-  bitmap.rdbuf()->pubsetbuf(bitmapBuffer.get(), 1 << 16);
-  bitmap.open(picturePath, std::ios::binary | std::ios::in);
-  if (!bitmap) throw InOutError(InOutMessage("Cannot open file", picturePath, errno));
+  std::optional<ReadOnlyFile> picture(std::in_place, picturePath);
+  ReadOnlyFileBuffer bitmapBuffer(*picture);
+  std::istream bitmap(&bitmapBuffer);
 
   std::unique_ptr<AtomicFile> output;
   try {
     output = std::make_unique<AtomicFile>(OutputPath);
   } catch (const InOutError& e) {
-    bitmap.close();
+    picture.reset();
     if (callbacks.AccessBlocked) callbacks.AccessBlocked(Texts.MsgAccessBlocked, e.what());
     return false;
   }
@@ -79,42 +79,46 @@ bool GenerateProgram(const RunCallbacks& callbacks, ScanPath path) {
   WriteHeaderSection(text.Text);
   if (!Options.ShiftOn) Params.ShiftText = "0";
 
-  BitmapRowReader rows(bitmap, Run.Header, pictureName);
   const std::int64_t totalRows = Run.Header.Height;
-  std::optional<MoveWriter> writer;
-  std::optional<FastRowScanner> scanner;
-  if (path == ScanPath::Fast) {
-    text.Drain();
-    // The program file is written behind the scan; the writer is gone before the file.
-    writer.emplace(Options.DwellOn, Picture.PictureWidth, [&](std::string_view bytes) { output->Write(bytes); },
-                   true);
-    scanner.emplace(*writer);
-  }
-  const auto scanRow = [&] {
-    if (scanner) scanner->ScanRow(); else ScanRow(text);
-  };
   // The offset of the repeated pass: the same text for the whole run, read at its first use.
   std::optional<long double> rowRepeatOffset;
-  while (rows.ReadNextRow(Run.Row) > 0) {
-    Run.RowRepeatOffset = 0;
-    scanRow();
-    if (Options.ScanMode == 2) Run.ScanLeftToRight = !Run.ScanLeftToRight;
-    if (Options.RowRepeatOn) {
-      if (!rowRepeatOffset) rowRepeatOffset = ParseNumber(Params.RowRepeatText);
-      Run.RowRepeatOffset = *rowRepeatOffset;
+  // Both passes of a row, then the next row.
+  const auto scanRows = [&](auto&& nextRow, auto&& scanRow) {
+    while (nextRow()) {
+      Run.RowRepeatOffset = 0;
       scanRow();
+      if (Options.ScanMode == 2) Run.ScanLeftToRight = !Run.ScanLeftToRight;
+      if (Options.RowRepeatOn) {
+        if (!rowRepeatOffset) rowRepeatOffset = ParseNumber(Params.RowRepeatText);
+        Run.RowRepeatOffset = *rowRepeatOffset;
+        scanRow();
+      }
+      ++Run.RowIndex;
+      if (callbacks.Progress) callbacks.Progress(Run.RowIndex, totalRows);
     }
-    ++Run.RowIndex;
-    if (callbacks.Progress) callbacks.Progress(Run.RowIndex, totalRows);
-  }
-  if (writer) {
-    writer->Flush();
-    writer->StoreVariables();
+  };
+  if (path == ScanPath::Fast) {
+    text.Drain();
+    // The program file is written behind the scan, and the rows' stretches are found
+    // ahead of it; the writer is gone before the file.
+    MoveWriter writer(Options.DwellOn, Picture.PictureWidth, [&](std::string_view bytes) { output->Write(bytes); },
+                      true);
+    FastRowScanner scanner(writer);
+    RowStretchReader rows(*picture, Run.Header, pictureName, MachinedBitsOf(Run.Header, Options.MachineWhite),
+                          StretchOptions);
+    const StretchColumn* stretches = nullptr;
+    std::size_t count = 0;
+    scanRows([&] { return rows.NextRow(stretches, count); }, [&] { scanner.ScanStretches(stretches, count); });
+    writer.Flush();
+    writer.StoreVariables();
+  } else {
+    BitmapRowReader rows(bitmap, Run.Header, pictureName);
+    scanRows([&] { return rows.ReadNextRow(Run.Row) > 0; }, [&] { ScanRow(text); });
   }
 
   WriteProgramEndSection(text.Text, Run.Flags);
   text.Drain();
-  bitmap.close();
+  picture.reset();
   output->Commit();
   return true;
 }

@@ -5,6 +5,8 @@
 #include <functional>
 #include <string>
 
+#include "generation/row_stretches.h"
+
 namespace pelk {
 
 /// What a run needs of its caller besides the job model: where warnings and the access
@@ -19,6 +21,10 @@ struct RunCallbacks {
 
 /// The program file that the next run writes.
 extern std::string OutputPath;
+
+/// How the fast path reads the picture's rows ahead of the run. A seam for tests, which
+/// make the bands small to see many of them; the program keeps the defaults.
+extern RowStretchOptions StretchOptions;
 
 /// Writes the program for Picture.PicturePath to OutputPath from the job variables,
 /// parameter texts, options, the loaded post-processor and the format settings; the

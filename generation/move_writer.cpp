@@ -336,7 +336,7 @@ void MoveWriter::Write(std::size_t startEntry, std::size_t endEntry, double y, b
   WriteMove((sameY ? 1 : 0) + (strokeMove ? 2 : 0), startEntry, endEntry, y);
 }
 
-std::size_t MoveWriter::WriteStretches(const std::int32_t* stretches, std::size_t count, bool leftToRight,
+std::size_t MoveWriter::WriteStretches(const std::uint16_t* stretches, std::size_t count, bool leftToRight,
                                        double y) {
   // The columns of the stretches in the order of the pass; the very first is left out.
   std::size_t moves = 0;
@@ -348,9 +348,7 @@ std::size_t MoveWriter::WriteStretches(const std::int32_t* stretches, std::size_
   for (std::size_t k = 0; k < count; ++k) {
     if (k + Ahead < count) {
       const std::size_t ahead = leftToRight ? k + Ahead : count - 1 - (k + Ahead);
-#if defined(__GNUC__)
-      __builtin_prefetch(&x_[static_cast<std::size_t>(stretches[2 * ahead])]);
-#endif
+      Prefetch(stretches[2 * ahead]);
     }
     const std::size_t r = leftToRight ? k : count - 1 - k;
     const auto first = static_cast<std::size_t>(stretches[2 * r]);

@@ -45,6 +45,14 @@ class MoveWriter {
     x_[entry].Used = false;
   }
   double X(std::size_t entry) const { return x_[entry].Value; }
+  /// Asks for an entry of the X table to be brought near, for a move written soon.
+  void Prefetch(std::size_t entry) const {
+#if defined(__GNUC__)
+    __builtin_prefetch(&x_[entry]);
+#else
+    (void)entry;
+#endif
+  }
 
   /// Writes the moving section for one move: xa = X(startEntry), ya = y,
   /// sl = X(endEntry).
@@ -54,7 +62,7 @@ class MoveWriter {
   /// last column, left to right), taken left to right or right to left, but for the
   /// first of them: moves to single points at the same Y as the move before, what Write
   /// writes for them with sameY and no stroke. Returns how many it wrote.
-  std::size_t WriteStretches(const std::int32_t* stretches, std::size_t count, bool leftToRight, double y);
+  std::size_t WriteStretches(const std::uint16_t* stretches, std::size_t count, bool leftToRight, double y);
 
   /// Hands the text written so far to the drain and returns when the drain has it all.
   /// Throws what the drain threw.

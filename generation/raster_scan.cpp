@@ -132,9 +132,9 @@ void EmitPoint(std::int32_t column, ProgramText& out) {
 namespace {
 
 // The 64 pixels of word `index` of a row, the leftmost in the highest bit.
-std::uint64_t RowWord(const RowBuffer& row, std::size_t index) {
+std::uint64_t RowWord(const std::uint8_t* row, std::size_t index) {
   std::uint64_t word;
-  std::memcpy(&word, row.data() + index * 8, 8);
+  std::memcpy(&word, row + index * 8, 8);
   if constexpr (std::endian::native == std::endian::little) {
 #if defined(_MSC_VER)
     word = _byteswap_uint64(word);
@@ -147,57 +147,50 @@ std::uint64_t RowWord(const RowBuffer& row, std::size_t index) {
 
 }  // namespace
 
-FastRowScanner::FastRowScanner(MoveWriter& writer) : writer_(writer) { runs_.reserve(2 * 32768 + 2); }
+MachinedBits MachinedBitsOf(const BitmapHeaderInfo& header, bool machineWhite) {
+  const bool oneMachined = header.IndexOneDark != machineWhite;
+  const bool zeroMachined = header.IndexZeroDark != machineWhite;
+  MachinedBits bits;
+  bits.Flip = zeroMachined ? ~std::uint64_t{0} : 0;
+  bits.Every = oneMachined && zeroMachined;
+  bits.None = !oneMachined && !zeroMachined;
+  return bits;
+}
 
-void FastRowScanner::ScanRow() {
-  const std::int32_t width = Picture.PictureWidth;
-  Run.RunStarted = false;
-  if (width <= 0) return;
-  // Which stored bit is machined: a pixel is machined when its palette entry is dark and
-  // black is machined, or light and white is machined.
-  const bool oneMachined = Run.Header.IndexOneDark != Options.MachineWhite;
-  const bool zeroMachined = Run.Header.IndexZeroDark != Options.MachineWhite;
-  if (!oneMachined && !zeroMachined) return;
-  const std::uint64_t flip = zeroMachined ? ~std::uint64_t{0} : 0;
-  const bool every = oneMachined && zeroMachined;
-
-  passY_ = static_cast<double>(static_cast<long double>(Run.RowIndex) * Run.PitchY + Run.RowRepeatOffset +
-                               Run.OffsetY);
-
-  // The stretches of machined pixels, left to right; the repeated pass of a row finds
-  // them already.
-  if (runsRow_ == Run.RowIndex) {
-    EmitRuns();
-    AddPendingTime();
-    return;
-  }
-  runsRow_ = Run.RowIndex;
-  runs_.clear();
-  const std::size_t words = (static_cast<std::size_t>(width) + 63) / 64;
+std::size_t FindStretches(const std::uint8_t* row, std::int32_t width, const MachinedBits& machined,
+                          std::uint16_t* words, StretchColumn* out) {
+  if (machined.None || width <= 0) return 0;
+  StretchColumn* const start = out;
+  const std::uint64_t flip = machined.Flip;
+  const bool every = machined.Every;
+  const std::size_t wordCount = (static_cast<std::size_t>(width) + 63) / 64;
   std::int32_t open = -1;  // first column of a stretch that reaches the end of the last word
-  const std::uint8_t* const data = Run.Row.data();
   // The words that hold a machined pixel, listed without a branch per word, so that the
   // empty words of a sparse row cost no mispredicted jump over them.
   std::size_t listed = 0;
-  for (std::size_t w = 0; w < words; ++w) {
+  for (std::size_t w = 0; w < wordCount; ++w) {
     std::uint64_t raw;
-    std::memcpy(&raw, data + w * 8, 8);
-    words_[listed] = static_cast<std::uint16_t>(w);
+    std::memcpy(&raw, row + w * 8, 8);
+    words[listed] = static_cast<std::uint16_t>(w);
     listed += (every || raw != flip) ? 1 : 0;
   }
+  const auto put = [&out](std::int32_t first, std::int32_t last) {
+    out[0] = static_cast<StretchColumn>(first);
+    out[1] = static_cast<StretchColumn>(last);
+    out += 2;
+  };
   std::size_t next = 0;  // the word after the last one looked at
   for (std::size_t i = 0; i < listed; ++i) {
-    const std::size_t w = words_[i];
+    const std::size_t w = words[i];
     if (w != next && open >= 0) {
       // Words without a machined pixel were passed over: the open stretch ended before them.
-      runs_.push_back(open);
-      runs_.push_back(static_cast<std::int32_t>(next * 64) - 1);
+      put(open, static_cast<std::int32_t>(next * 64) - 1);
       open = -1;
     }
     next = w + 1;
-    std::uint64_t bits = every ? ~std::uint64_t{0} : RowWord(Run.Row, w) ^ flip;
+    std::uint64_t bits = every ? ~std::uint64_t{0} : RowWord(row, w) ^ flip;
     const std::int32_t base = static_cast<std::int32_t>(w * 64);
-    if (w + 1 == words && width % 64 != 0) bits &= ~std::uint64_t{0} << (64 - width % 64);
+    if (w + 1 == wordCount && width % 64 != 0) bits &= ~std::uint64_t{0} << (64 - width % 64);
     std::int32_t position = 0;  // bits of this word already looked at
     while (position < 64) {
       const std::uint64_t rest = bits << position;
@@ -209,8 +202,7 @@ void FastRowScanner::ScanRow() {
         const int ones = std::countl_one(rest);
         position += ones;
         if (position >= 64) break;  // the stretch goes on in the next word
-        runs_.push_back(open);
-        runs_.push_back(base + position - 1);
+        put(open, base + position - 1);
         open = -1;
       }
     }
@@ -218,38 +210,57 @@ void FastRowScanner::ScanRow() {
   if (open >= 0) {
     // The stretch reached the end of the last word looked at: the end of the row, or the
     // empty words after it.
-    runs_.push_back(open);
-    runs_.push_back(static_cast<std::int32_t>(std::min<std::size_t>(next * 64, static_cast<std::size_t>(width))) - 1);
+    put(open, static_cast<std::int32_t>(std::min<std::size_t>(next * 64, static_cast<std::size_t>(width))) - 1);
   }
+  return static_cast<std::size_t>(out - start);
+}
 
-  EmitRuns();
+FastRowScanner::FastRowScanner(MoveWriter& writer) : writer_(writer) { runs_.resize(MaxStretchColumns(MaxPictureWidth)); }
+
+void FastRowScanner::ScanRow() {
+  // The repeated pass of a row finds its stretches already.
+  if (runsRow_ != Run.RowIndex) {
+    runsRow_ = Run.RowIndex;
+    runCount_ = FindStretches(Run.Row.data(), Picture.PictureWidth, MachinedBitsOf(Run.Header, Options.MachineWhite),
+                              words_, runs_.data()) / 2;
+  }
+  ScanStretches(runs_.data(), runCount_);
+}
+
+void FastRowScanner::ScanStretches(const StretchColumn* stretches, std::size_t count) {
+  Run.RunStarted = false;
+  if (Picture.PictureWidth <= 0) return;
+  passY_ = static_cast<double>(static_cast<long double>(Run.RowIndex) * Run.PitchY + Run.RowRepeatOffset +
+                               Run.OffsetY);
+  EmitRuns(stretches, count);
   AddPendingTime();
 }
 
-void FastRowScanner::EmitRuns() {
-  const std::size_t count = runs_.size() / 2;
+void FastRowScanner::EmitRuns(const StretchColumn* runs, std::size_t count) {
   if (count == 0) return;
   const bool leftToRight = Run.ScanLeftToRight;
   if (Options.JoinAdjacent) {
     for (std::size_t k = 0; k < count; ++k) {
       const std::size_t r = leftToRight ? k : count - 1 - k;
       if (leftToRight) {
-        Emit(runs_[2 * r], runs_[2 * r + 1]);
+        Emit(runs[2 * r], runs[2 * r + 1]);
       } else {
-        Emit(runs_[2 * r + 1], runs_[2 * r]);
+        Emit(runs[2 * r + 1], runs[2 * r]);
       }
     }
     return;
   }
-  // A move to every machined pixel. The first of the pass may go to a new Y.
-  const std::int32_t firstColumn = leftToRight ? runs_[0] : runs_[2 * count - 1];
+  // A move to every machined pixel. The first of the pass may go to a new Y: while its
+  // text is made, the X entries of the stretches after it are brought near.
+  for (std::size_t k = 1; k <= 4 && k < count; ++k) writer_.Prefetch(runs[2 * (leftToRight ? k : count - 1 - k)]);
+  const std::int32_t firstColumn = leftToRight ? runs[0] : runs[2 * count - 1];
   Emit(firstColumn, firstColumn);
   if (shifted_ != 0 || xHasNoNumber_ || passY_ != passY_) {
     // Every move may be a stroke or go to another Y: one at a time.
     bool first = true;
     for (std::size_t k = 0; k < count; ++k) {
       const std::size_t r = leftToRight ? k : count - 1 - k;
-      const std::int32_t a = runs_[2 * r], b = runs_[2 * r + 1];
+      const std::int32_t a = runs[2 * r], b = runs[2 * r + 1];
       for (std::int32_t x = leftToRight ? a : b; leftToRight ? x <= b : x >= a; x += leftToRight ? 1 : -1) {
         if (!first) Emit(x, x);
         first = false;
@@ -260,9 +271,9 @@ void FastRowScanner::EmitRuns() {
   // After the first move every move of the pass stays at this Y and, with both X of a
   // column one number, makes no stroke: the writer writes them all in one go, and their
   // time, that of a move of length 0, is added as often.
-  const std::size_t moves = writer_.WriteStretches(runs_.data(), count, leftToRight, passY_);
+  const std::size_t moves = writer_.WriteStretches(runs, count, leftToRight, passY_);
   if (moves == 0) return;
-  Run.RunStartColumn = leftToRight ? runs_[2 * count - 1] : runs_[0];
+  Run.RunStartColumn = leftToRight ? runs[2 * count - 1] : runs[0];
   Run.Flags.StrokeMove = false;
   Run.Flags.SameY = true;
   AddMoveTimes(0, static_cast<std::int64_t>(moves));

@@ -54,6 +54,29 @@ void ScanRow(ProgramText& out);
 /// ya, sl and the flags, writes the moving section and adds the move's time.
 void EmitPoint(std::int32_t column, ProgramText& out);
 
+/// A column of a picture: at most 65535 pixels wide, so a column fits in 16 bits.
+using StretchColumn = std::uint16_t;
+
+/// Which stored bit values of a picture are machined: a pixel is machined when its
+/// palette entry is dark and black is machined, or light and white is machined.
+struct MachinedBits {
+  std::uint64_t Flip = 0;  // a word of pixels XOR Flip has a 1 for every machined pixel
+  bool Every = false;      // both bit values are machined
+  bool None = false;       // neither is
+};
+MachinedBits MachinedBitsOf(const BitmapHeaderInfo& header, bool machineWhite);
+
+/// The most columns FindStretches writes for a row of `width` pixels: a first and a last
+/// column for every other pixel.
+constexpr std::size_t MaxStretchColumns(std::int32_t width) { return static_cast<std::size_t>(width) + 1; }
+
+/// Finds the stretches of machined pixels of a row of `width` pixels (1 to 65535) stored
+/// at `row`, of which 8 x ceil(width / 64) bytes can be read: writes the first and the last
+/// column of each, left to right, to `out` and returns how many columns it wrote. `words`
+/// has room for ceil(width / 64) entries.
+std::size_t FindStretches(const std::uint8_t* row, std::int32_t width, const MachinedBits& machined,
+                          std::uint16_t* words, StretchColumn* out);
+
 /// The same scan and moves, row by row, writing the very same text: the row is taken a
 /// word of 64 pixels at a time, so words without a machined pixel cost next to nothing,
 /// and the moving section is written by a MoveWriter prepared for the run.
@@ -62,15 +85,19 @@ class FastRowScanner {
   explicit FastRowScanner(MoveWriter& writer);
   /// Scans the row in Run.Row once in the current direction, as ScanRow does.
   void ScanRow();
+  /// Emits the moves of a row whose stretches were found already (pairs of first and last
+  /// column, left to right, `count` pairs), once in the current direction, as ScanRow does.
+  void ScanStretches(const StretchColumn* stretches, std::size_t count);
 
  private:
-  void EmitRuns();
+  void EmitRuns(const StretchColumn* runs, std::size_t count);
   void Emit(std::int32_t startColumn, std::int32_t column);
   void AddMoveTimes(double length, std::int64_t moves);
   void AddPendingTime();
 
   MoveWriter& writer_;
-  std::vector<std::int32_t> runs_;  // first and last column of each machined stretch of the row
+  std::vector<StretchColumn> runs_;  // the stretches of the row in Run.Row
+  std::size_t runCount_ = 0;        // pairs in runs_
   std::uint16_t words_[RowBufferSize / 8];  // words of the row that hold a machined pixel
   std::int64_t runsRow_ = -1;       // the row they belong to
   bool shiftRead_ = false;          // the shift was read and the writer's X table filled

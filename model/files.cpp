@@ -7,6 +7,13 @@
 #include <filesystem>
 #include <random>
 #include <system_error>
+#if defined(_WIN32)
+#include <mutex>
+#else
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 #include "model/errors.h"
 #include "model/text_encoding.h"
@@ -106,6 +113,121 @@ std::string FolderOf(const std::string& path) {
     if (IsPathSeparator(path[i - 1])) return path.substr(0, i == 1 ? 1 : i - 1);
   }
   return {};
+}
+
+#if defined(_WIN32)
+// Without reads at an offset of their own, the reads of several threads take turns at
+// the one position of a stdio file.
+struct ReadOnlyFile::Handle {
+  std::FILE* File = nullptr;
+  std::mutex Turn;
+};
+
+ReadOnlyFile::ReadOnlyFile(std::string path) : path_(std::move(path)), handle_(std::make_unique<Handle>()) {
+  handle_->File = std::fopen(path_.c_str(), "rb");
+  if (!handle_->File) throw InOutError(InOutMessage("Cannot open file", path_, errno));
+}
+
+ReadOnlyFile::~ReadOnlyFile() { std::fclose(handle_->File); }
+
+std::size_t ReadOnlyFile::ReadAt(std::uint64_t offset, void* target, std::size_t count) const {
+  std::lock_guard<std::mutex> turn(handle_->Turn);
+  std::clearerr(handle_->File);
+  if (_fseeki64(handle_->File, static_cast<long long>(offset), SEEK_SET) != 0) {
+    throw InOutError(InOutMessage("Cannot read file", path_, errno != 0 ? errno : EIO));
+  }
+  const std::size_t got = std::fread(target, 1, count, handle_->File);
+  if (got < count && std::ferror(handle_->File)) {
+    throw InOutError(InOutMessage("Cannot read file", path_, errno != 0 ? errno : EIO));
+  }
+  return got;
+}
+
+std::uint64_t ReadOnlyFile::Size() const {
+  std::error_code error;
+  const std::uintmax_t size = std::filesystem::file_size(ToPath(path_), error);
+  if (error) throw InOutError(InOutMessage("Cannot read file", path_, error.value()));
+  return size;
+}
+#else
+struct ReadOnlyFile::Handle {
+  int Descriptor = -1;
+};
+
+ReadOnlyFile::ReadOnlyFile(std::string path) : path_(std::move(path)), handle_(std::make_unique<Handle>()) {
+  handle_->Descriptor = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+  if (handle_->Descriptor < 0) throw InOutError(InOutMessage("Cannot open file", path_, errno));
+}
+
+ReadOnlyFile::~ReadOnlyFile() { ::close(handle_->Descriptor); }
+
+std::size_t ReadOnlyFile::ReadAt(std::uint64_t offset, void* target, std::size_t count) const {
+  auto* bytes = static_cast<char*>(target);
+  std::size_t done = 0;
+  while (done < count) {
+    const ssize_t got = ::pread(handle_->Descriptor, bytes + done, count - done, static_cast<off_t>(offset + done));
+    if (got == 0) break;  // the end of the file
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      throw InOutError(InOutMessage("Cannot read file", path_, errno));
+    }
+    done += static_cast<std::size_t>(got);
+  }
+  return done;
+}
+
+std::uint64_t ReadOnlyFile::Size() const {
+  struct stat status;
+  if (::fstat(handle_->Descriptor, &status) != 0) throw InOutError(InOutMessage("Cannot read file", path_, errno));
+  return static_cast<std::uint64_t>(status.st_size);
+}
+#endif
+
+ReadOnlyFileBuffer::ReadOnlyFileBuffer(const ReadOnlyFile& file, std::size_t size)
+    : file_(file), buffer_(new char[std::max<std::size_t>(size, 1)]), size_(std::max<std::size_t>(size, 1)) {
+  setg(buffer_.get(), buffer_.get(), buffer_.get());
+}
+
+ReadOnlyFileBuffer::int_type ReadOnlyFileBuffer::underflow() {
+  if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
+  bufferStart_ += static_cast<std::uint64_t>(egptr() - eback());
+  setg(buffer_.get(), buffer_.get(), buffer_.get());
+  const std::size_t got = file_.ReadAt(bufferStart_, buffer_.get(), size_);
+  if (got == 0) return traits_type::eof();
+  setg(buffer_.get(), buffer_.get(), buffer_.get() + got);
+  return traits_type::to_int_type(*gptr());
+}
+
+ReadOnlyFileBuffer::pos_type ReadOnlyFileBuffer::seekoff(off_type offset, std::ios_base::seekdir direction,
+                                                         std::ios_base::openmode which) {
+  const pos_type failed(off_type(-1));
+  if (!(which & std::ios_base::in)) return failed;
+  std::int64_t base;
+  switch (direction) {
+    case std::ios_base::beg: base = 0; break;
+    case std::ios_base::cur: base = static_cast<std::int64_t>(bufferStart_) + (gptr() - eback()); break;
+    default:
+      try {
+        base = static_cast<std::int64_t>(file_.Size());
+      } catch (const InOutError&) {
+        return failed;
+      }
+  }
+  const std::int64_t target = base + static_cast<std::int64_t>(offset);
+  if (target < 0) return failed;
+  const auto position = static_cast<std::uint64_t>(target);
+  if (position >= bufferStart_ && position <= bufferStart_ + static_cast<std::uint64_t>(egptr() - eback())) {
+    // Inside the bytes read already.
+    setg(eback(), eback() + (position - bufferStart_), egptr());
+  } else {
+    bufferStart_ = position;
+    setg(buffer_.get(), buffer_.get(), buffer_.get());
+  }
+  return pos_type(off_type(target));
+}
+
+ReadOnlyFileBuffer::pos_type ReadOnlyFileBuffer::seekpos(pos_type position, std::ios_base::openmode which) {
+  return seekoff(off_type(position), std::ios_base::beg, which);
 }
 
 AtomicFile::AtomicFile(std::string target) : target_(std::move(target)) {

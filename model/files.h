@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
+#include <streambuf>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,6 +40,47 @@ std::string FileNameOf(const std::string& path);
 
 /// The folder part of a path (without its last separator); empty when it has none.
 std::string FolderOf(const std::string& path);
+
+/// A file opened for reading only, read at any offset. Several threads may read it at
+/// once: a read names its own offset and moves no shared position.
+class ReadOnlyFile {
+ public:
+  /// Opens the file; throws InOutError ("Cannot open file") naming it when it cannot.
+  explicit ReadOnlyFile(std::string path);
+  ~ReadOnlyFile();
+  ReadOnlyFile(const ReadOnlyFile&) = delete;
+  ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
+
+  /// Reads `count` bytes from `offset` into `target`, fewer only where the file ends, and
+  /// returns how many it read. Throws InOutError ("Cannot read file") when a read fails.
+  std::size_t ReadAt(std::uint64_t offset, void* target, std::size_t count) const;
+  /// The size of the file now; throws InOutError when it cannot be found out.
+  std::uint64_t Size() const;
+  const std::string& Path() const { return path_; }
+
+ private:
+  struct Handle;
+  std::string path_;
+  std::unique_ptr<Handle> handle_;
+};
+
+/// A read buffer over a ReadOnlyFile, for reading it as a stream (std::istream) with
+/// seeking. A failed read is thrown from the buffer, which a stream turns into badbit.
+class ReadOnlyFileBuffer : public std::streambuf {
+ public:
+  explicit ReadOnlyFileBuffer(const ReadOnlyFile& file, std::size_t size = 1 << 16);
+
+ protected:
+  int_type underflow() override;
+  pos_type seekoff(off_type offset, std::ios_base::seekdir direction, std::ios_base::openmode which) override;
+  pos_type seekpos(pos_type position, std::ios_base::openmode which) override;
+
+ private:
+  const ReadOnlyFile& file_;
+  std::unique_ptr<char[]> buffer_;
+  std::size_t size_;
+  std::uint64_t bufferStart_ = 0;  // the file offset of the buffer's first byte
+};
 
 /// A file written to a temporary file beside its target and renamed over the target
 /// when complete. Until Commit() succeeds the target is untouched; a file that is never

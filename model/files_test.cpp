@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <istream>
 
 #include "model/errors.h"
 #include "testing/temp_folder.h"
@@ -33,6 +34,74 @@ TEST(FileNameOfTest, TakesThePartAfterTheLastSeparator) {
   EXPECT_EQ(FolderOf("/img/logo.bmp"), "/img");
   EXPECT_EQ(FolderOf("/logo.bmp"), "/");
   EXPECT_EQ(FolderOf("logo.bmp"), "");
+}
+
+TEST(ReadOnlyFileTest, ReadsAtAnyOffsetAndStopsAtTheEnd) {
+  TempFolder folder;
+  const std::string path = (folder.Path() / "data.bin").string();
+  WriteBinaryFile(path, "0123456789");
+  const ReadOnlyFile file(path);
+  EXPECT_EQ(file.Size(), 10u);
+  char bytes[16] = {};
+  EXPECT_EQ(file.ReadAt(3, bytes, 4), 4u);
+  EXPECT_EQ(std::string(bytes, 4), "3456");
+  EXPECT_EQ(file.ReadAt(8, bytes, 16), 2u);
+  EXPECT_EQ(std::string(bytes, 2), "89");
+  EXPECT_EQ(file.ReadAt(10, bytes, 1), 0u);
+  EXPECT_EQ(file.ReadAt(1000, bytes, 1), 0u);
+
+  try {
+    const ReadOnlyFile missing((folder.Path() / "missing.bmp").string());
+    ADD_FAILURE() << "no error";
+  } catch (const InOutError& e) {
+    EXPECT_EQ(std::string(e.what()).rfind("Cannot open file \"", 0), 0u) << e.what();
+    EXPECT_NE(std::string(e.what()).find("missing.bmp\". No such file or directory"), std::string::npos) << e.what();
+  }
+}
+
+TEST(ReadOnlyFileTest, ItsBufferReadsAndSeeksAsAStream) {
+  TempFolder folder;
+  const std::string path = (folder.Path() / "data.bin").string();
+  WriteBinaryFile(path, "abcdefghijklmnopqrstuvwxyz");
+  const ReadOnlyFile file(path);
+  ReadOnlyFileBuffer buffer(file, 4);  // smaller than the reads: they go across its refills
+  std::istream stream(&buffer);
+  char bytes[32] = {};
+  EXPECT_TRUE(stream.read(bytes, 10));
+  EXPECT_EQ(std::string(bytes, 10), "abcdefghij");
+  EXPECT_EQ(stream.tellg(), 10);
+  stream.seekg(9);  // back into what was read already
+  EXPECT_TRUE(stream.read(bytes, 3));
+  EXPECT_EQ(std::string(bytes, 3), "jkl");
+  stream.seekg(-2, std::ios::end);
+  EXPECT_EQ(stream.tellg(), 24);
+  stream.read(bytes, 5);
+  EXPECT_EQ(stream.gcount(), 2);
+  EXPECT_EQ(std::string(bytes, 2), "yz");
+  EXPECT_TRUE(stream.eof());
+  EXPECT_FALSE(stream.bad());
+  stream.clear();
+  stream.seekg(30);  // past the end: nothing to read, and no failure of the file
+  EXPECT_FALSE(stream.read(bytes, 1));
+  EXPECT_EQ(stream.gcount(), 0);
+  EXPECT_FALSE(stream.bad());
+}
+
+TEST(ReadOnlyFileTest, AFailedReadMakesTheStreamBad) {
+  // A folder opens for reading, but every read of it fails.
+  TempFolder folder;
+  const ReadOnlyFile file(folder.Path().string());
+  ReadOnlyFileBuffer buffer(file);
+  std::istream stream(&buffer);
+  char byte;
+  stream.read(&byte, 1);
+  EXPECT_TRUE(stream.bad());
+  try {
+    file.ReadAt(0, &byte, 1);
+    ADD_FAILURE() << "no error";
+  } catch (const InOutError& e) {
+    EXPECT_EQ(std::string(e.what()).rfind("Cannot read file \"", 0), 0u) << e.what();
+  }
 }
 
 class AtomicFileTest : public ::testing::Test {

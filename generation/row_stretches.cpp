@@ -1,0 +1,229 @@
+#include "generation/row_stretches.h"
+
+#include <algorithm>
+#include <cstring>
+#include <system_error>
+
+#include "model/errors.h"
+#include "model/files.h"
+
+namespace pelk {
+namespace {
+
+// Bytes read past the end of a row: a row is looked at in words of 8 bytes, and its
+// stored length is a multiple of 4.
+constexpr std::size_t ReadPast = 8;
+
+int WorkersFor(int asked, std::int64_t bands) {
+  // A single band is read where it is needed: a thread would only wait for it too.
+  if (bands <= 1) return 0;
+  if (asked >= 0) return asked;
+  const unsigned processors = std::thread::hardware_concurrency();
+  // One processor stays with the run itself; more than four readers gain nothing, as
+  // the run cannot write the moves of more rows than that many find.
+  return processors <= 1 ? 0 : static_cast<int>(std::min(processors - 1, 4u));
+}
+
+}  // namespace
+
+RowStretchReader::RowStretchReader(const ReadOnlyFile& file, const BitmapHeaderInfo& header, std::string name,
+                                   const MachinedBits& machined, RowStretchOptions options)
+    : file_(file),
+      header_(header),
+      name_(std::move(name)),
+      machined_(machined),
+      stride_(static_cast<std::size_t>(header.RowStride)),
+      bandRows_(std::max<std::size_t>(1, options.BandBytes / std::max<std::size_t>(stride_, 1))),
+      bandColumns_(options.BandColumns),
+      bandCount_((static_cast<std::int64_t>(header.Height) + static_cast<std::int64_t>(bandRows_) - 1) /
+                 static_cast<std::int64_t>(bandRows_)),
+      claimLimit_(bandCount_),
+      own_(MaxStretchColumns(header.Width)),
+      ownWords_(static_cast<std::size_t>(header.Width) / 64 + 1) {
+  const int workers = WorkersFor(options.Workers, bandCount_);
+  bands_.resize(static_cast<std::size_t>(2 * workers + 1));
+  for (Band& band : bands_) {
+    band.Bytes = std::make_unique_for_overwrite<std::uint8_t[]>(bandRows_ * stride_ + ReadPast);
+    band.Columns = std::make_unique_for_overwrite<StretchColumn[]>(std::max<std::size_t>(bandColumns_, 1));
+    band.Ends = std::make_unique_for_overwrite<std::uint32_t[]>(bandRows_);
+  }
+  for (int i = 0; i < workers; ++i) {
+    try {
+      workers_.emplace_back(&RowStretchReader::Work, this);
+    } catch (const std::system_error&) {
+      break;  // fewer threads, or none: the run finds what they would have found
+    }
+  }
+}
+
+RowStretchReader::~RowStretchReader() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stopping_ = true;
+  }
+  // Every worker, whatever it waits for, sees the end.
+  bandFree_.notify_all();
+  bandReady_.notify_all();
+  for (std::thread& worker : workers_) worker.join();
+}
+
+const std::uint8_t* RowStretchReader::RowBytes(const Band& band, std::size_t row) const {
+  // A top-down picture stores the band's rows in the other order.
+  const std::size_t stored = header_.TopDown ? band.Nominal - 1 - row : row;
+  return band.Bytes.get() + stored * stride_;
+}
+
+void RowStretchReader::Fill(Band& band, std::int64_t index, std::uint16_t* words) const {
+  band.Rows = 0;
+  band.FoundRows = 0;
+  band.Error = nullptr;
+  const auto height = static_cast<std::uint64_t>(header_.Height);
+  const std::uint64_t first = static_cast<std::uint64_t>(index) * bandRows_;
+  band.Nominal = static_cast<std::size_t>(std::min<std::uint64_t>(bandRows_, height - first));
+  try {
+    // The band's rows lie side by side in the file, in either order.
+    const std::uint64_t lowest = header_.TopDown ? height - first - band.Nominal : first;
+    std::uint8_t* const bytes = band.Bytes.get();
+    const std::size_t got =
+        file_.ReadAt(header_.PixelDataOffset + lowest * stride_, bytes, band.Nominal * stride_);
+    for (std::size_t i = 0; i < band.Nominal; ++i) {
+      const std::size_t at = (header_.TopDown ? band.Nominal - 1 - i : i) * stride_;
+      const std::size_t present = got > at ? std::min(got - at, stride_) : 0;
+      if (present == 0) break;  // the file ends before this row
+      if (present < stride_) {
+        // A row cut short by the end of the file: the rest of its bytes are the row before's.
+        std::uint8_t* const row = bytes + at;
+        if (i > 0) {
+          std::memcpy(row + present, RowBytes(band, i - 1) + present, stride_ - present);
+        } else if (first == 0) {
+          std::memset(row + present, 0, stride_ - present);
+        } else {
+          std::uint8_t before[RowBufferSize] = {};
+          const std::uint64_t beforeRow = header_.TopDown ? height - first : first - 1;
+          file_.ReadAt(header_.PixelDataOffset + beforeRow * stride_, before, stride_);
+          std::memcpy(row + present, before + present, stride_ - present);
+        }
+      }
+      ++band.Rows;
+    }
+    // What a row's last word reads past its end is never machined, but it must have a value.
+    std::memset(bytes + (header_.TopDown ? band.Nominal : band.Rows) * stride_, 0, ReadPast);
+
+    std::size_t used = 0;
+    const std::size_t most = MaxStretchColumns(header_.Width);
+    for (std::size_t i = 0; i < band.Rows && bandColumns_ - used >= most; ++i) {
+      used += FindStretches(RowBytes(band, i), header_.Width, machined_, words, band.Columns.get() + used);
+      band.Ends[i] = static_cast<std::uint32_t>(used);
+      ++band.FoundRows;
+    }
+  } catch (const InOutError&) {
+    band.Rows = 0;
+    band.Error = std::make_exception_ptr(InOutError("Cannot read file \"" + name_ + "\"."));
+  } catch (...) {
+    band.Rows = 0;
+    band.Error = std::current_exception();
+  }
+}
+
+void RowStretchReader::Work() {
+  std::uint16_t words[RowBufferSize / 8];
+  std::unique_lock<std::mutex> lock(mutex_);
+  for (;;) {
+    if (stopping_ || nextBand_ >= claimLimit_) return;
+    const std::int64_t index = nextBand_;
+    Band& band = bands_[static_cast<std::size_t>(index) % bands_.size()];
+    if (band.State != BandState::Free) {
+      ++freeWaiters_;
+      bandFree_.wait(lock);
+      --freeWaiters_;
+      continue;
+    }
+    ++nextBand_;
+    band.State = BandState::Filling;
+    band.Index = index;
+    // Any waiting worker can take the next band when its place is free too.
+    if (freeWaiters_ > 0 && nextBand_ < claimLimit_ &&
+        bands_[static_cast<std::size_t>(nextBand_) % bands_.size()].State == BandState::Free) {
+      bandFree_.notify_one();
+    }
+    lock.unlock();
+    Fill(band, index, words);
+    lock.lock();
+    band.State = BandState::Ready;
+    // No row after a band that ends the picture is needed.
+    if (band.Rows < band.Nominal) claimLimit_ = std::min(claimLimit_, index + 1);
+    if (readyWaiter_) bandReady_.notify_one();
+  }
+}
+
+bool RowStretchReader::NextRow(const StretchColumn*& stretches, std::size_t& count) {
+  for (;;) {
+    if (ended_) return false;
+    if (current_ && row_ < current_->Rows) {
+      const std::size_t i = row_++;
+      if (i < current_->FoundRows) {
+        const std::uint32_t begin = i == 0 ? 0 : current_->Ends[i - 1];
+        stretches = current_->Columns.get() + begin;
+        count = (current_->Ends[i] - begin) / 2;
+      } else {
+        // The band had no room for this row's stretches.
+        count = FindStretches(RowBytes(*current_, i), header_.Width, machined_, ownWords_.data(), own_.data()) / 2;
+        stretches = own_.data();
+      }
+      return true;
+    }
+    if (current_) {
+      const bool pictureEnds = current_->Rows < current_->Nominal;
+      bool wake;
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        current_->State = BandState::Free;
+        current_->Index = -1;
+        if (pictureEnds) claimLimit_ = std::min(claimLimit_, currentIndex_ + 1);
+        // The workers are woken when half the places are free, not for every one: each
+        // wake costs the run a system call. One worker takes the first free place and
+        // wakes another for the next.
+        std::size_t free = 0;
+        for (const Band& band : bands_) free += band.State == BandState::Free ? 1 : 0;
+        wake = freeWaiters_ > 0 && 2 * free >= bands_.size();
+      }
+      if (wake) bandFree_.notify_one();
+      current_ = nullptr;
+      if (pictureEnds) {
+        ended_ = true;
+        return false;
+      }
+    }
+    const std::int64_t index = ++currentIndex_;
+    if (index >= bandCount_) {
+      ended_ = true;
+      return false;
+    }
+    Band& band = bands_[static_cast<std::size_t>(index) % bands_.size()];
+    {
+      std::unique_lock<std::mutex> lock(mutex_);
+      if (nextBand_ == index && band.State == BandState::Free) {
+        // No one has taken it yet: read it here.
+        ++nextBand_;
+        band.State = BandState::Filling;
+        band.Index = index;
+        lock.unlock();
+        Fill(band, index, ownWords_.data());
+        lock.lock();
+        band.State = BandState::Ready;
+      } else {
+        readyWaiter_ = true;
+        bandReady_.wait(lock, [&] { return band.State == BandState::Ready && band.Index == index; });
+        readyWaiter_ = false;
+      }
+    }
+    current_ = &band;
+    row_ = 0;
+    if (band.Error) {
+      ended_ = true;
+      std::rethrow_exception(band.Error);
+    }
+  }
+}
+
+}  // namespace pelk

@@ -1,0 +1,97 @@
+#pragma once
+// The machined stretches of every row of a picture, bottom row first, found ahead of the
+// run: worker threads read bands of rows at their own offsets and find the stretches of
+// each row, while the run writes the moves of the rows before. The rows and their order
+// are those BitmapRowReader delivers; the memory is the same for any picture.
+
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "bitmap/bitmap_reader.h"
+#include "generation/raster_scan.h"
+
+namespace pelk {
+
+class ReadOnlyFile;
+
+struct RowStretchOptions {
+  std::size_t BandBytes = 1 << 16;  // picture bytes read at a time: whole rows, at least one
+  // Stretch columns a band keeps; rows beyond them are looked at by the caller.
+  std::size_t BandColumns = 1 << 18;
+  int Workers = -1;  // threads that find stretches ahead; -1: as the processors allow
+};
+
+class RowStretchReader {
+ public:
+  /// Reads the rows of `file`, a picture whose header is `header` and which is at most
+  /// MaxPictureWidth pixels wide; `name` names it in messages.
+  RowStretchReader(const ReadOnlyFile& file, const BitmapHeaderInfo& header, std::string name,
+                   const MachinedBits& machined, RowStretchOptions options = {});
+  ~RowStretchReader();
+  RowStretchReader(const RowStretchReader&) = delete;
+  RowStretchReader& operator=(const RowStretchReader&) = delete;
+
+  /// The stretches of the next row (pairs of first and last column, left to right, `count`
+  /// pairs), valid until the next call; false when no row is left. A row cut short by the
+  /// end of the file takes the rest of its bytes from the row before (zeros before the
+  /// first row). Throws InOutError when the picture cannot be read.
+  bool NextRow(const StretchColumn*& stretches, std::size_t& count);
+
+  /// Worker threads running.
+  std::size_t Workers() const { return workers_.size(); }
+
+ private:
+  enum class BandState : std::uint8_t { Free, Filling, Ready };
+  struct Band {
+    BandState State = BandState::Free;
+    std::int64_t Index = -1;
+    std::unique_ptr<std::uint8_t[]> Bytes;           // the band's rows as stored, and room to read past
+    std::size_t Nominal = 0;                         // rows the band holds when the file has them all
+    std::size_t Rows = 0;                            // rows of the picture found in the band
+    std::unique_ptr<StretchColumn[]> Columns;        // the stretches of its first rows
+    std::unique_ptr<std::uint32_t[]> Ends;           // where each row's stretches end in Columns
+    std::size_t FoundRows = 0;                       // rows whose stretches are in Columns
+    std::exception_ptr Error;
+  };
+
+  void Work();
+  void Fill(Band& band, std::int64_t index, std::uint16_t* words) const;
+  const std::uint8_t* RowBytes(const Band& band, std::size_t row) const;
+
+  const ReadOnlyFile& file_;
+  const BitmapHeaderInfo header_;
+  const std::string name_;
+  const MachinedBits machined_;
+  std::size_t stride_;
+  std::size_t bandRows_;
+  std::size_t bandColumns_;
+  std::int64_t bandCount_;
+
+  std::mutex mutex_;
+  std::condition_variable bandReady_;
+  std::condition_variable bandFree_;
+  std::vector<Band> bands_;
+  std::int64_t nextBand_ = 0;  // the first band no one has taken
+  std::int64_t claimLimit_;    // no band from here on is needed
+  bool stopping_ = false;
+  int freeWaiters_ = 0;        // workers waiting for a band's place to be free
+  bool readyWaiter_ = false;   // the reading side waits for a band
+  std::vector<std::thread> workers_;
+
+  // The reading side.
+  Band* current_ = nullptr;
+  std::int64_t currentIndex_ = -1;
+  std::size_t row_ = 0;  // the next row of the current band
+  bool ended_ = false;
+  std::vector<StretchColumn> own_;        // the stretches of a row the band had no room for
+  std::vector<std::uint16_t> ownWords_;
+};
+
+}  // namespace pelk

@@ -1,0 +1,161 @@
+// The stretches found ahead by worker threads against the rows BitmapRowReader delivers,
+// looked at pixel by pixel: every storage order, palette, cut-short file and band size.
+
+#include "generation/row_stretches.h"
+
+#include <gtest/gtest.h>
+
+#include <istream>
+#include <random>
+#include <sstream>
+#include <utility>
+
+#include "model/errors.h"
+#include "model/files.h"
+#include "testing/bmp_builder.h"
+#include "testing/temp_folder.h"
+
+namespace pelk {
+namespace {
+
+using Stretches = std::vector<std::pair<int, int>>;
+
+// The rows as the straightforward reader gives them, and their stretches pixel by pixel.
+std::vector<Stretches> ExpectedRows(const std::string& bytes, bool machineWhite) {
+  std::istringstream file(bytes);
+  const BitmapHeaderInfo info = ReadBitmapHeader(file, "picture.bmp");
+  BitmapRowReader reader(file, info, "picture.bmp");
+  RowBuffer row{};
+  std::vector<Stretches> rows;
+  while (reader.ReadNextRow(row) > 0) {
+    Stretches stretches;
+    for (int x = 0; x < info.Width; ++x) {
+      if (!PixelIsMachined(row, x, info, machineWhite)) continue;
+      if (!stretches.empty() && stretches.back().second == x - 1) {
+        stretches.back().second = x;
+      } else {
+        stretches.emplace_back(x, x);
+      }
+    }
+    rows.push_back(stretches);
+  }
+  return rows;
+}
+
+std::vector<Stretches> FoundRows(const ReadOnlyFile& file, bool machineWhite, const RowStretchOptions& options) {
+  ReadOnlyFileBuffer buffer(file);
+  std::istream stream(&buffer);
+  const BitmapHeaderInfo info = ReadBitmapHeader(stream, "picture.bmp");
+  RowStretchReader reader(file, info, "picture.bmp", MachinedBitsOf(info, machineWhite), options);
+  std::vector<Stretches> rows;
+  const StretchColumn* columns = nullptr;
+  std::size_t count = 0;
+  while (reader.NextRow(columns, count)) {
+    Stretches stretches;
+    for (std::size_t i = 0; i < count; ++i) stretches.emplace_back(columns[2 * i], columns[2 * i + 1]);
+    rows.push_back(stretches);
+  }
+  EXPECT_FALSE(reader.NextRow(columns, count));  // and it stays at the end
+  return rows;
+}
+
+TEST(RowStretchReaderTest, FindsWhatTheRowReaderDeliversPixelByPixel) {
+  std::mt19937 random(7);
+  const auto below = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
+  static const int widths[] = {1, 5, 31, 32, 33, 63, 64, 65, 95, 96, 200};
+  static const std::size_t bandBytes[] = {1, 8, 24, 100, 1 << 16};
+  static const std::size_t bandColumns[] = {0, 3, 50, 1 << 18};
+  TempFolder folder;
+  const std::string path = (folder.Path() / "picture.bmp").string();
+  for (int i = 0; i < 300; ++i) {
+    const int width = widths[below(11)];
+    const int height = 1 + below(40);
+    const int density = below(101);
+    std::vector<std::string> rows;
+    for (int r = 0; r < height; ++r) {
+      std::string row;
+      for (int c = 0; c < width; ++c) row += below(100) < density ? '0' : '1';
+      rows.push_back(row);
+    }
+    BmpSpec layout = OneBitBmp(rows);
+    const std::vector<std::vector<Rgb>> palettes = {{{0, 0, 0}, {255, 255, 255}}, {{255, 255, 255}, {0, 0, 0}},
+                                                    {{0, 0, 0}, {0, 0, 0}}, {{255, 255, 255}, {255, 255, 255}}};
+    layout.Palette = palettes[static_cast<std::size_t>(below(4))];
+    layout.SetUnusedBits = below(2) == 1;
+    const int cut = below(4);
+    if (below(3) == 0) {
+      layout.Height = -height;  // top-down: a file that is cut short is refused
+    } else if (cut == 1) {
+      layout.Height = height + 1 + below(3);  // rows promised that the file does not hold
+    } else if (cut == 2) {
+      // The file ends inside a row, or between two.
+      const std::size_t pixelBytes = RowStride(width) * static_cast<std::size_t>(height);
+      layout.TruncateTo = 62 + static_cast<std::size_t>(below(static_cast<int>(pixelBytes)));
+    }
+    const std::string bytes = BuildBmp(layout);
+    WriteBinaryFile(path, bytes);
+    const bool machineWhite = below(2) == 1;
+    RowStretchOptions options;
+    options.BandBytes = bandBytes[below(5)];
+    options.BandColumns = bandColumns[below(4)];
+    options.Workers = below(4);
+    SCOPED_TRACE("case " + std::to_string(i) + ": " + std::to_string(width) + " x " + std::to_string(layout.Height) +
+                 (layout.TruncateTo ? " cut to " + std::to_string(*layout.TruncateTo) : std::string()) + ", bands of " +
+                 std::to_string(options.BandBytes) + " bytes, " + std::to_string(options.BandColumns) +
+                 " columns, " + std::to_string(options.Workers) + " workers");
+    const ReadOnlyFile file(path);
+    ASSERT_EQ(FoundRows(file, machineWhite, options), ExpectedRows(bytes, machineWhite));
+  }
+}
+
+TEST(RowStretchReaderTest, AReadFailureOfAWorkerReachesTheReader) {
+  // A folder opens, but every read of it fails.
+  TempFolder folder;
+  const ReadOnlyFile file(folder.Path().string());
+  BitmapHeaderInfo info;
+  info.Width = 64;
+  info.Height = 1000;
+  info.RowStride = RowStride(64);
+  info.IndexZeroDark = true;
+  RowStretchOptions options;
+  options.BandBytes = 64;
+  for (const int workers : {0, 2}) {
+    SCOPED_TRACE(std::to_string(workers) + " workers");
+    options.Workers = workers;
+    RowStretchReader reader(file, info, "picture.bmp", MachinedBitsOf(info, false), options);
+    const StretchColumn* columns = nullptr;
+    std::size_t count = 0;
+    try {
+      reader.NextRow(columns, count);
+      ADD_FAILURE() << "no error";
+    } catch (const InOutError& e) {
+      EXPECT_STREQ(e.what(), "Cannot read file \"picture.bmp\".");
+    }
+    EXPECT_FALSE(reader.NextRow(columns, count));
+  }
+}
+
+TEST(RowStretchReaderTest, StopsItsWorkersWhenLeftBeforeTheEnd) {
+  TempFolder folder;
+  const std::string path = (folder.Path() / "picture.bmp").string();
+  WriteBinaryFile(path, BuildBmp(OneBitBmp(std::vector<std::string>(500, std::string(100, '0')))));
+  const ReadOnlyFile file(path);
+  ReadOnlyFileBuffer buffer(file);
+  std::istream stream(&buffer);
+  const BitmapHeaderInfo info = ReadBitmapHeader(stream, "picture.bmp");
+  RowStretchOptions options;
+  options.BandBytes = 16;
+  options.Workers = 3;
+  RowStretchReader reader(file, info, "picture.bmp", MachinedBitsOf(info, false), options);
+  EXPECT_EQ(reader.Workers(), 3u);
+  const StretchColumn* columns = nullptr;
+  std::size_t count = 0;
+  ASSERT_TRUE(reader.NextRow(columns, count));
+  ASSERT_EQ(count, 1u);
+  EXPECT_EQ(columns[0], 0);
+  EXPECT_EQ(columns[1], 99);
+  // Going away now must neither wait for ever nor leave a thread reading.
+}
+
+}  // namespace
+}  // namespace pelk
