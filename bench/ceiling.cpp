@@ -3,6 +3,7 @@
 // took. It is the ceiling that bench/run measures the generation against: what writing a
 // program of that size costs when making its text costs nothing.
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <chrono>
@@ -24,12 +25,14 @@ constexpr const char* Usage =
     "fwrite of a 1 MiB buffer, closes it and prints the seconds it took (open to close).\n"
     "The file is left in place; on a failure it is removed.\n";
 
-// Lines as a numbered ISO program has them, repeated until the buffer is full.
+// Lines as a numbered ISO program has them, repeated until the buffer is full: a few
+// formatted lines copied over and over, so that making the text takes next to no time
+// of the process's run, which is timed from its start to its exit.
 std::vector<char> ProgramLikeText() {
   std::vector<char> buffer;
-  buffer.reserve(BufferSize + 64);
+  buffer.reserve(BufferSize);
   long long block = 1000000;
-  for (int point = 0; buffer.size() < BufferSize; ++point) {
+  for (int point = 0; buffer.size() < 4096; ++point) {
     char line[160];
     const int length = std::snprintf(line, sizeof line,
                                      "N%lld G0 X%d.5\r\nN%lld G1 Z-1 F600\r\nN%lld G0 Z2\r\n", block,
@@ -37,7 +40,11 @@ std::vector<char> ProgramLikeText() {
     buffer.insert(buffer.end(), line, line + length);
     block += 3;
   }
+  const std::size_t pattern = buffer.size();
   buffer.resize(BufferSize);
+  for (std::size_t filled = pattern; filled < BufferSize; filled *= 2) {
+    std::memcpy(buffer.data() + filled, buffer.data(), std::min(filled, BufferSize - filled));
+  }
   return buffer;
 }
 
