@@ -47,6 +47,7 @@ RowStretchReader::RowStretchReader(const ReadOnlyFile& file, const BitmapHeaderI
     band.Columns = std::make_unique_for_overwrite<StretchColumn[]>(std::max<std::size_t>(bandColumns_, 1));
     band.Ends = std::make_unique_for_overwrite<std::uint32_t[]>(bandRows_);
   }
+  workers_.reserve(static_cast<std::size_t>(workers));  // no allocation once a thread runs
   for (int i = 0; i < workers; ++i) {
     try {
       workers_.emplace_back(&RowStretchReader::Work, this);
