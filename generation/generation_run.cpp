@@ -16,6 +16,7 @@
 #include "model/number_text.h"
 #include "model/picture_state.h"
 #include "model/text_encoding.h"
+#include "postprocessor/format_settings.h"
 #include "postprocessor/template_expansion.h"
 
 namespace pelk {
@@ -104,11 +105,32 @@ bool GenerateProgram(const RunCallbacks& callbacks, ScanPath path) {
     MoveWriter writer(Options.DwellOn, Picture.PictureWidth, [&](std::string_view bytes) { output->Write(bytes); },
                       true);
     FastRowScanner scanner(writer);
+    // The Y texts of the rows are made by the reading threads too. The repeated pass's
+    // only when its offset is a number: otherwise the run fails at that pass as it would.
+    RowYMaker ys;
+    std::optional<long double> repeatOffset;
+    if (Options.RowRepeatOn) {
+      try {
+        repeatOffset = ParseNumber(Params.RowRepeatText);
+      } catch (const std::exception&) {
+      }
+    }
+    ys.Passes = Options.RowRepeatOn ? 2 : 1;
+    ys.Make = [format = Format.SlotFormats[Slot::Ya], repeatOffset](std::int64_t row, ShownValue* passes) {
+      passes[0] = MakeShownValue(PassY(row, 0), format);
+      if (repeatOffset) passes[1] = MakeShownValue(PassY(row, *repeatOffset), format);
+    };
     RowStretchReader rows(*picture, Run.Header, pictureName, MachinedBitsOf(Run.Header, Options.MachineWhite),
-                          StretchOptions);
+                          StretchOptions, std::move(ys));
     const StretchColumn* stretches = nullptr;
     std::size_t count = 0;
-    scanRows([&] { return rows.NextRow(stretches, count); }, [&] { scanner.ScanStretches(stretches, count); });
+    int pass = 0;
+    scanRows(
+        [&] {
+          pass = 0;
+          return rows.NextRow(stretches, count);
+        },
+        [&] { scanner.ScanStretches(stretches, count, rows.RowYs() + pass++); });
     writer.Flush();
     writer.StoreVariables();
   } else {

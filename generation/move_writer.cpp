@@ -147,12 +147,33 @@ const std::string& MoveWriter::ConstantText(std::uint32_t index) {
   return *constant.Text;
 }
 
+namespace {
+
+// The text a placeholder shows for a coordinate, into `text`; returns its length.
+std::uint8_t ShownText(double value, const NumberFormat& format, char (&text)[16]) {
+  const std::string full = FormatCoordinate(value, format);
+  const std::size_t length = std::min(full.size(), PlaceholderLimit);
+  std::memcpy(text, full.data(), length);
+  return static_cast<std::uint8_t>(length);
+}
+
+}  // namespace
+
+ShownValue MakeShownValue(double value, const NumberFormat& format) noexcept {
+  ShownValue shown;
+  shown.Value = value;
+  try {
+    shown.Length = ShownText(value, format, shown.Text);
+    shown.Made = true;
+  } catch (...) {
+    // No text: the move that shows the value makes it itself, and fails as it would.
+  }
+  return shown;
+}
+
 void MoveWriter::Show(Coordinate& entry, int slot) {
-  std::string text = FormatCoordinate(entry.Value, Format.SlotFormats[slot]);
-  if (text.size() > PlaceholderLimit) text.resize(PlaceholderLimit);
+  entry.Length = ShownText(entry.Value, Format.SlotFormats[slot], entry.Text);
   entry.Used = true;
-  entry.Length = static_cast<std::uint8_t>(text.size());
-  std::memcpy(entry.Text, text.data(), text.size());
 }
 
 const MoveWriter::Coordinate& MoveWriter::FindX(std::size_t index, int slot) {

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -25,6 +26,18 @@ struct NumberFormat;
 /// was stored in the slot: FormatNumber of ParseNumber of FormatGeneral of the value, in
 /// most cases without any of the three.
 std::string FormatCoordinate(double value, const NumberFormat& format);
+
+/// A coordinate's text as the placeholder of a slot shows it, made ahead of the move that
+/// shows it (by the threads that read the picture, for the Y of each row).
+struct ShownValue {
+  double Value = 0;
+  bool Made = false;  // false: the value has no text (the move that shows it fails then)
+  std::uint8_t Length = 0;
+  char Text[16] = {};
+};
+
+/// FormatCoordinate of the value, cut to what a placeholder shows.
+ShownValue MakeShownValue(double value, const NumberFormat& format) noexcept;
 
 class MoveWriter {
  public:
@@ -52,6 +65,15 @@ class MoveWriter {
 #else
     (void)entry;
 #endif
+  }
+
+  /// Takes the text of a Y made ahead, so that the next move to that Y need not make it.
+  void OfferY(const ShownValue& y) {
+    if (!y.Made) return;
+    y_.Value = y.Value;
+    y_.Used = true;
+    y_.Length = y.Length;
+    std::memcpy(y_.Text, y.Text, sizeof y_.Text);
   }
 
   /// Writes the moving section for one move: xa = X(startEntry), ya = y,

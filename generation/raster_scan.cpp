@@ -19,6 +19,10 @@ namespace pelk {
 
 RunState Run;
 
+double PassY(std::int64_t row, long double repeatOffset) {
+  return static_cast<double>(static_cast<long double>(row) * Run.PitchY + repeatOffset + Run.OffsetY);
+}
+
 void SetZeroPoint() {
   const long double wx = static_cast<long double>(Picture.PictureWidth) * Run.PitchX;
   const long double hy = static_cast<long double>(Picture.PictureHeight) * Run.PitchY;
@@ -227,11 +231,11 @@ void FastRowScanner::ScanRow() {
   ScanStretches(runs_.data(), runCount_);
 }
 
-void FastRowScanner::ScanStretches(const StretchColumn* stretches, std::size_t count) {
+void FastRowScanner::ScanStretches(const StretchColumn* stretches, std::size_t count, const ShownValue* y) {
   Run.RunStarted = false;
   if (Picture.PictureWidth <= 0) return;
-  passY_ = static_cast<double>(static_cast<long double>(Run.RowIndex) * Run.PitchY + Run.RowRepeatOffset +
-                               Run.OffsetY);
+  passY_ = PassY(Run.RowIndex, Run.RowRepeatOffset);
+  if (y && count > 0) writer_.OfferY(*y);
   EmitRuns(stretches, count);
   AddPendingTime();
 }

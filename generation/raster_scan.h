@@ -28,12 +28,16 @@ struct RunState {
 
 extern RunState Run;
 
+/// The Y of a pass over row `row` (0 is the bottom row) whose extra Y is `repeatOffset`.
+double PassY(std::int64_t row, long double repeatOffset);
+
 /// Fixes the offsets and the work-area job variables xmin to zmax for the picture size
 /// and ZeroPoint, and sets PreviousY below ymin so that no first move has the same Y.
 void SetZeroPoint();
 
 class AtomicFile;
 class MoveWriter;
+struct ShownValue;
 
 /// Where the moving sections of a run go. When it has a file, the text is written to it
 /// whenever a good amount has gathered, so the memory stays the same for any picture.
@@ -87,7 +91,8 @@ class FastRowScanner {
   void ScanRow();
   /// Emits the moves of a row whose stretches were found already (pairs of first and last
   /// column, left to right, `count` pairs), once in the current direction, as ScanRow does.
-  void ScanStretches(const StretchColumn* stretches, std::size_t count);
+  /// `y`, when given, is the text of this pass's Y made ahead.
+  void ScanStretches(const StretchColumn* stretches, std::size_t count, const ShownValue* y = nullptr);
 
  private:
   void EmitRuns(const StretchColumn* runs, std::size_t count);

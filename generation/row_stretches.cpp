@@ -14,6 +14,9 @@ namespace {
 // stored length is a multiple of 4.
 constexpr std::size_t ReadPast = 8;
 
+// Rows of a band at most, whatever their width: the texts kept for each row stay few.
+constexpr std::size_t MaxBandRows = 1024;
+
 int WorkersFor(int asked, std::int64_t bands) {
   // A single band is read where it is needed: a thread would only wait for it too.
   if (bands <= 1) return 0;
@@ -27,13 +30,14 @@ int WorkersFor(int asked, std::int64_t bands) {
 }  // namespace
 
 RowStretchReader::RowStretchReader(const ReadOnlyFile& file, const BitmapHeaderInfo& header, std::string name,
-                                   const MachinedBits& machined, RowStretchOptions options)
+                                   const MachinedBits& machined, RowStretchOptions options, RowYMaker ys)
     : file_(file),
       header_(header),
       name_(std::move(name)),
       machined_(machined),
+      yMaker_(ys.Make ? std::move(ys) : RowYMaker{}),
       stride_(static_cast<std::size_t>(header.RowStride)),
-      bandRows_(std::max<std::size_t>(1, options.BandBytes / std::max<std::size_t>(stride_, 1))),
+      bandRows_(std::clamp<std::size_t>(options.BandBytes / std::max<std::size_t>(stride_, 1), 1, MaxBandRows)),
       bandColumns_(options.BandColumns),
       bandCount_((static_cast<std::int64_t>(header.Height) + static_cast<std::int64_t>(bandRows_) - 1) /
                  static_cast<std::int64_t>(bandRows_)),
@@ -46,6 +50,7 @@ RowStretchReader::RowStretchReader(const ReadOnlyFile& file, const BitmapHeaderI
     band.Bytes = std::make_unique_for_overwrite<std::uint8_t[]>(bandRows_ * stride_ + ReadPast);
     band.Columns = std::make_unique_for_overwrite<StretchColumn[]>(std::max<std::size_t>(bandColumns_, 1));
     band.Ends = std::make_unique_for_overwrite<std::uint32_t[]>(bandRows_);
+    if (yMaker_.Passes > 0) band.Ys = std::make_unique<ShownValue[]>(bandRows_ * static_cast<std::size_t>(yMaker_.Passes));
   }
   workers_.reserve(static_cast<std::size_t>(workers));  // no allocation once a thread runs
   for (int i = 0; i < workers; ++i) {
@@ -117,6 +122,11 @@ void RowStretchReader::Fill(Band& band, std::int64_t index, std::uint16_t* words
       band.Ends[i] = static_cast<std::uint32_t>(used);
       ++band.FoundRows;
     }
+    if (yMaker_.Passes > 0) {
+      for (std::size_t i = 0; i < band.Rows; ++i) {
+        yMaker_.Make(static_cast<std::int64_t>(first + i), band.Ys.get() + i * static_cast<std::size_t>(yMaker_.Passes));
+      }
+    }
   } catch (const InOutError&) {
     band.Rows = 0;
     band.Error = std::make_exception_ptr(InOutError("Cannot read file \"" + name_ + "\"."));
@@ -162,6 +172,7 @@ bool RowStretchReader::NextRow(const StretchColumn*& stretches, std::size_t& cou
     if (ended_) return false;
     if (current_ && row_ < current_->Rows) {
       const std::size_t i = row_++;
+      ys_ = current_->Ys ? current_->Ys.get() + i * static_cast<std::size_t>(yMaker_.Passes) : nullptr;
       if (i < current_->FoundRows) {
         const std::uint32_t begin = i == 0 ? 0 : current_->Ends[i - 1];
         stretches = current_->Columns.get() + begin;

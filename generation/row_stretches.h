@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "bitmap/bitmap_reader.h"
+#include "generation/move_writer.h"
 #include "generation/raster_scan.h"
 
 namespace pelk {
@@ -28,12 +30,20 @@ struct RowStretchOptions {
   int Workers = -1;  // threads that find stretches ahead; -1: as the processors allow
 };
 
+/// Makes the texts of the Y of a row's passes (row 0 is the bottom row), on the reading
+/// threads: it must be safe to call from several threads at once.
+struct RowYMaker {
+  int Passes = 0;  // Y values of a row: 1, or 2 with the repeated pass
+  std::function<void(std::int64_t row, ShownValue* passes)> Make;
+};
+
 class RowStretchReader {
  public:
   /// Reads the rows of `file`, a picture whose header is `header` and which is at most
-  /// MaxPictureWidth pixels wide; `name` names it in messages.
+  /// MaxPictureWidth pixels wide; `name` names it in messages. With a maker, the Y texts of
+  /// every row are made beside its stretches.
   RowStretchReader(const ReadOnlyFile& file, const BitmapHeaderInfo& header, std::string name,
-                   const MachinedBits& machined, RowStretchOptions options = {});
+                   const MachinedBits& machined, RowStretchOptions options = {}, RowYMaker ys = {});
   ~RowStretchReader();
   RowStretchReader(const RowStretchReader&) = delete;
   RowStretchReader& operator=(const RowStretchReader&) = delete;
@@ -43,6 +53,8 @@ class RowStretchReader {
   /// end of the file takes the rest of its bytes from the row before (zeros before the
   /// first row). Throws InOutError when the picture cannot be read.
   bool NextRow(const StretchColumn*& stretches, std::size_t& count);
+  /// The Y texts of the row NextRow gave last, one per pass; null without a maker.
+  const ShownValue* RowYs() const { return ys_; }
 
   /// Worker threads running.
   std::size_t Workers() const { return workers_.size(); }
@@ -57,6 +69,7 @@ class RowStretchReader {
     std::size_t Rows = 0;                            // rows of the picture found in the band
     std::unique_ptr<StretchColumn[]> Columns;        // the stretches of its first rows
     std::unique_ptr<std::uint32_t[]> Ends;           // where each row's stretches end in Columns
+    std::unique_ptr<ShownValue[]> Ys;                // the Y texts of each row's passes
     std::size_t FoundRows = 0;                       // rows whose stretches are in Columns
     std::exception_ptr Error;
   };
@@ -69,6 +82,7 @@ class RowStretchReader {
   const BitmapHeaderInfo header_;
   const std::string name_;
   const MachinedBits machined_;
+  const RowYMaker yMaker_;
   std::size_t stride_;
   std::size_t bandRows_;
   std::size_t bandColumns_;
@@ -90,6 +104,7 @@ class RowStretchReader {
   std::int64_t currentIndex_ = -1;
   std::size_t row_ = 0;  // the next row of the current band
   bool ended_ = false;
+  const ShownValue* ys_ = nullptr;
   std::vector<StretchColumn> own_;        // the stretches of a row the band had no room for
   std::vector<std::uint16_t> ownWords_;
 };

@@ -46,11 +46,21 @@ std::vector<Stretches> FoundRows(const ReadOnlyFile& file, bool machineWhite, co
   ReadOnlyFileBuffer buffer(file);
   std::istream stream(&buffer);
   const BitmapHeaderInfo info = ReadBitmapHeader(stream, "picture.bmp");
-  RowStretchReader reader(file, info, "picture.bmp", MachinedBitsOf(info, machineWhite), options);
+  // Every row gets what the maker made for its number, in both passes.
+  RowYMaker ys;
+  ys.Passes = 2;
+  ys.Make = [](std::int64_t row, ShownValue* passes) {
+    passes[0].Value = static_cast<double>(row);
+    passes[1].Value = -static_cast<double>(row) - 0.5;
+  };
+  RowStretchReader reader(file, info, "picture.bmp", MachinedBitsOf(info, machineWhite), options, ys);
   std::vector<Stretches> rows;
   const StretchColumn* columns = nullptr;
   std::size_t count = 0;
   while (reader.NextRow(columns, count)) {
+    const auto row = static_cast<double>(rows.size());
+    EXPECT_EQ(reader.RowYs()[0].Value, row);
+    EXPECT_EQ(reader.RowYs()[1].Value, -row - 0.5);
     Stretches stretches;
     for (std::size_t i = 0; i < count; ++i) stretches.emplace_back(columns[2 * i], columns[2 * i + 1]);
     rows.push_back(stretches);
