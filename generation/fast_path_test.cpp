@@ -68,6 +68,8 @@ Job RandomJob(std::mt19937& random) {
   layout.SetUnusedBits = chance(0.5);
   if (chance(0.3)) {
     layout.Height = -height;
+  } else if (chance(0.1)) {
+    layout.Height = height + std::uniform_int_distribution<int>(1, 3)(random);  // rows the file lacks
   } else if (chance(0.2)) {
     // The file ends inside a row or between two: its last row takes the rest of its bytes
     // from the row before.

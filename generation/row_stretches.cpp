@@ -53,16 +53,23 @@ RowStretchReader::RowStretchReader(const ReadOnlyFile& file, const BitmapHeaderI
     if (yMaker_.Passes > 0) band.Ys = std::make_unique<ShownValue[]>(bandRows_ * static_cast<std::size_t>(yMaker_.Passes));
   }
   workers_.reserve(static_cast<std::size_t>(workers));  // no allocation once a thread runs
-  for (int i = 0; i < workers; ++i) {
-    try {
-      workers_.emplace_back(&RowStretchReader::Work, this);
-    } catch (const std::system_error&) {
-      break;  // fewer threads, or none: the run finds what they would have found
+  try {
+    for (int i = 0; i < workers; ++i) {
+      try {
+        workers_.emplace_back(&RowStretchReader::Work, this);
+      } catch (const std::system_error&) {
+        break;  // fewer threads, or none: the run finds what they would have found
+      }
     }
+  } catch (...) {
+    Stop();  // the threads started must not outlive a reader never made
+    throw;
   }
 }
 
-RowStretchReader::~RowStretchReader() {
+RowStretchReader::~RowStretchReader() { Stop(); }
+
+void RowStretchReader::Stop() noexcept {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     stopping_ = true;
@@ -71,6 +78,7 @@ RowStretchReader::~RowStretchReader() {
   bandFree_.notify_all();
   bandReady_.notify_all();
   for (std::thread& worker : workers_) worker.join();
+  workers_.clear();
 }
 
 const std::uint8_t* RowStretchReader::RowBytes(const Band& band, std::size_t row) const {
@@ -129,7 +137,11 @@ void RowStretchReader::Fill(Band& band, std::int64_t index, std::uint16_t* words
     }
   } catch (const InOutError&) {
     band.Rows = 0;
-    band.Error = std::make_exception_ptr(InOutError("Cannot read file \"" + name_ + "\"."));
+    try {
+      band.Error = std::make_exception_ptr(InOutError("Cannot read file \"" + name_ + "\"."));
+    } catch (...) {
+      band.Error = std::current_exception();  // no memory for the message: that failure
+    }
   } catch (...) {
     band.Rows = 0;
     band.Error = std::current_exception();

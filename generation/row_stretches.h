@@ -75,6 +75,7 @@ class RowStretchReader {
   };
 
   void Work();
+  void Stop() noexcept;
   void Fill(Band& band, std::int64_t index, std::uint16_t* words) const;
   const std::uint8_t* RowBytes(const Band& band, std::size_t row) const;
 

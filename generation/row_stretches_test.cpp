@@ -120,6 +120,9 @@ TEST(RowStretchReaderTest, FindsWhatTheRowReaderDeliversPixelByPixel) {
 
 TEST(RowStretchReaderTest, AReadFailureOfAWorkerReachesTheReader) {
   // A folder opens, but every read of it fails.
+#if defined(_WIN32)
+  GTEST_SKIP() << "a folder does not open as a file here";
+#endif
   TempFolder folder;
   const ReadOnlyFile file(folder.Path().string());
   BitmapHeaderInfo info;

@@ -8,6 +8,9 @@
 #include <random>
 #include <system_error>
 #if defined(_WIN32)
+#include <sys/stat.h>
+#include <sys/types.h>
+
 #include <mutex>
 #else
 #include <fcntl.h>
@@ -144,10 +147,10 @@ std::size_t ReadOnlyFile::ReadAt(std::uint64_t offset, void* target, std::size_t
 }
 
 std::uint64_t ReadOnlyFile::Size() const {
-  std::error_code error;
-  const std::uintmax_t size = std::filesystem::file_size(ToPath(path_), error);
-  if (error) throw InOutError(InOutMessage("Cannot read file", path_, error.value()));
-  return size;
+  // The open file's own size, whatever its name stands for now.
+  struct _stat64 status;
+  if (_fstat64(_fileno(handle_->File), &status) != 0) throw InOutError(InOutMessage("Cannot read file", path_, errno));
+  return static_cast<std::uint64_t>(status.st_size);
 }
 #else
 struct ReadOnlyFile::Handle {

@@ -89,6 +89,9 @@ TEST(ReadOnlyFileTest, ItsBufferReadsAndSeeksAsAStream) {
 
 TEST(ReadOnlyFileTest, AFailedReadMakesTheStreamBad) {
   // A folder opens for reading, but every read of it fails.
+#if defined(_WIN32)
+  GTEST_SKIP() << "a folder does not open as a file here";
+#endif
   TempFolder folder;
   const ReadOnlyFile file(folder.Path().string());
   ReadOnlyFileBuffer buffer(file);
