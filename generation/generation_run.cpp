@@ -1,6 +1,5 @@
 #include "generation/generation_run.h"
 
-#include <cerrno>
 #include <istream>
 #include <memory>
 #include <optional>
@@ -105,18 +104,19 @@ bool GenerateProgram(const RunCallbacks& callbacks, ScanPath path) {
     MoveWriter writer(Options.DwellOn, Picture.PictureWidth, [&](std::string_view bytes) { output->Write(bytes); },
                       true);
     FastRowScanner scanner(writer);
-    // The Y texts of the rows are made by the reading threads too. The repeated pass's
-    // only when its offset is a number: otherwise the run fails at that pass as it would.
-    RowYMaker ys;
-    std::optional<long double> repeatOffset;
+    // The Y texts of the rows are made by the reading threads too; the repeated pass's
+    // only when its offset is a number. The offset read here is the one the passes use:
+    // one that is no number is read again, and refused, at the first repeated pass.
     if (Options.RowRepeatOn) {
       try {
-        repeatOffset = ParseNumber(Params.RowRepeatText);
+        rowRepeatOffset = ParseNumber(Params.RowRepeatText);
       } catch (const std::exception&) {
       }
     }
+    RowYMaker ys;
     ys.Passes = Options.RowRepeatOn ? 2 : 1;
-    ys.Make = [format = Format.SlotFormats[Slot::Ya], repeatOffset](std::int64_t row, ShownValue* passes) {
+    ys.Make = [format = Format.SlotFormats[Slot::Ya], repeatOffset = rowRepeatOffset](std::int64_t row,
+                                                                                      ShownValue* passes) {
       passes[0] = MakeShownValue(PassY(row, 0), format);
       if (repeatOffset) passes[1] = MakeShownValue(PassY(row, *repeatOffset), format);
     };

@@ -160,7 +160,7 @@ std::uint8_t ShownText(double value, const NumberFormat& format, char (&text)[16
 }  // namespace
 
 ShownValue MakeShownValue(double value, const NumberFormat& format) noexcept {
-  ShownValue shown;
+  ShownValue shown{};
   shown.Value = value;
   try {
     shown.Length = ShownText(value, format, shown.Text);
@@ -173,12 +173,12 @@ ShownValue MakeShownValue(double value, const NumberFormat& format) noexcept {
 
 void MoveWriter::Show(Coordinate& entry, int slot) {
   entry.Length = ShownText(entry.Value, Format.SlotFormats[slot], entry.Text);
-  entry.Used = true;
+  entry.Made = true;
 }
 
 const MoveWriter::Coordinate& MoveWriter::FindX(std::size_t index, int slot) {
   Coordinate& entry = x_[index];
-  if (!entry.Used) Show(entry, slot);
+  if (!entry.Made) Show(entry, slot);
   return entry;
 }
 
@@ -187,7 +187,7 @@ const MoveWriter::Coordinate& MoveWriter::FindY(double value) {
   std::uint64_t bits, shownBits;
   std::memcpy(&bits, &value, sizeof bits);
   std::memcpy(&shownBits, &y_.Value, sizeof shownBits);
-  if (!y_.Used || shownBits != bits) {
+  if (!y_.Made || shownBits != bits) {
     y_.Value = value;
     Show(y_, Slot::Ya);
   }

@@ -8,7 +8,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -30,10 +29,10 @@ std::string FormatCoordinate(double value, const NumberFormat& format);
 /// A coordinate's text as the placeholder of a slot shows it, made ahead of the move that
 /// shows it (by the threads that read the picture, for the Y of each row).
 struct ShownValue {
-  double Value = 0;
-  bool Made = false;  // false: the value has no text (the move that shows it fails then)
-  std::uint8_t Length = 0;
-  char Text[16] = {};
+  double Value;
+  bool Made;  // false: the value has no text (the move that shows it fails then)
+  std::uint8_t Length;
+  char Text[16];
 };
 
 /// FormatCoordinate of the value, cut to what a placeholder shows.
@@ -55,7 +54,7 @@ class MoveWriter {
   /// side, so a move finds both in one place.
   void SetX(std::size_t entry, double value) {
     x_[entry].Value = value;
-    x_[entry].Used = false;
+    x_[entry].Made = false;
   }
   double X(std::size_t entry) const { return x_[entry].Value; }
   /// Asks for an entry of the X table to be brought near, for a move written soon.
@@ -69,11 +68,7 @@ class MoveWriter {
 
   /// Takes the text of a Y made ahead, so that the next move to that Y need not make it.
   void OfferY(const ShownValue& y) {
-    if (!y.Made) return;
-    y_.Value = y.Value;
-    y_.Used = true;
-    y_.Length = y.Length;
-    std::memcpy(y_.Text, y.Text, sizeof y_.Text);
+    if (y.Made) static_cast<ShownValue&>(y_) = y;
   }
 
   /// Writes the moving section for one move: xa = X(startEntry), ya = y,
@@ -113,14 +108,9 @@ class MoveWriter {
     std::string Name;  // as written in the template
     std::optional<std::string> Text;
   };
-  // A coordinate and, once it was shown, its text. The X table leaves its entries
-  // uninitialised until SetX: a wide picture has many of them.
-  struct alignas(32) Coordinate {
-    double Value;
-    bool Used;
-    std::uint8_t Length;
-    char Text[16];
-  };
+  // A coordinate and, once it was shown, its text, in half a cache line. The X table
+  // leaves its entries uninitialised until SetX: a wide picture has many of them.
+  struct alignas(32) Coordinate : ShownValue {};
 
   const std::string& ConstantText(std::uint32_t index);
   const Coordinate& FindY(double value);
@@ -138,7 +128,7 @@ class MoveWriter {
   std::string texts_;
   std::vector<Constant> constants_;
   std::unique_ptr<Coordinate[]> x_;  // the X table
-  Coordinate y_{0, false, 0, {}};    // the Y of the last move shown
+  Coordinate y_{};                   // the Y of the last move shown
 
   void Ship();
   void WriteMove(int plan, std::size_t startEntry, std::size_t endEntry, double y);
