@@ -32,6 +32,7 @@ struct Job {
   std::string PostProcessor;
   ParameterSet Parameters;
   RowStretchOptions Reading;  // how the fast path reads the rows ahead
+  MoveBatchOptions Batching;  // how it makes the text of its moves on threads
 };
 
 struct Outcome {
@@ -81,7 +82,7 @@ Job RandomJob(std::mt19937& random) {
   std::string text = "{format\r\n[ext]nc\r\n";
   // Now and then a sequence number or step that is no whole number, to compare the errors.
   if (chance(0.95)) {
-    text += "[seq]" + pick({"N", "", "|", "O"}) + "|" + (chance(0.05) ? pick({"", "x"}) : pick({"1", "10", "007"})) +
+    text += "[seq]" + pick({"N", "", "|", "O"}) + "|" + (chance(0.05) ? pick({"", "x"}) : pick({"1", "10", "007", "98", "9999999999999997", "999999999999999990", "9223372036854775800"})) +
             "|" + (chance(0.05) ? std::string() : pick({"1", "5", "10", "0"})) + "|\r\n";
   }
   if (chance(0.6)) text += "[xy]x" + std::to_string(random() % 4) + "|d" + std::to_string(random() % 10) + "|\r\n";
@@ -123,6 +124,9 @@ Job RandomJob(std::mt19937& random) {
   job.Reading.BandBytes = chance(0.5) ? 1 : 40;
   job.Reading.BandColumns = chance(0.2) ? 0 : 1 << 10;
   job.Reading.Workers = std::uniform_int_distribution<int>(0, 3)(random);
+  // Moves made on threads in batches of a move or a few, or of a whole row, or by the run.
+  job.Batching.Threads = std::uniform_int_distribution<int>(0, 3)(random);
+  job.Batching.BatchBytes = std::initializer_list<std::size_t>{1, 40, 300, 2000, 6000, 1 << 17}.begin()[random() % 6];
   return job;
 }
 
@@ -141,11 +145,13 @@ Outcome RunJob(const Job& job, ScanPath path) {
     CopyParametersToJob(job.Parameters);
     PrepareTimeModel();
     StretchOptions = job.Reading;
+    FormatOptions = job.Batching;
     if (GenerateProgram({}, path)) outcome.Program = ReadWholeFile(OutputPath);
   } catch (const std::exception& e) {
     outcome.Error = e.what();
   }
   StretchOptions = {};
+  FormatOptions = {};
   outcome.TotalTime = Run.TotalTime;
   outcome.Variables = Variables.Texts;
   outcome.StrokeInRun = Run.Flags.StrokeInRun;

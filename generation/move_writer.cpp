@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 
+#include "generation/move_batches.h"
 #include "model/errors.h"
 #include "model/job_model.h"
 #include "model/number_text.h"
@@ -47,8 +50,14 @@ std::string FormatCoordinate(double value, const NumberFormat& format) {
 }
 
 MoveWriter::MoveWriter(bool dwellOn, std::int32_t width, std::function<void(std::string_view)> drain,
-                       bool writeBehind)
-    : x_(new Coordinate[2 * static_cast<std::size_t>(std::max(width, 1))]) {
+                       bool writeBehind, int formatThreads, std::size_t batchBytes)
+    : x_(new Coordinate[2 * static_cast<std::size_t>(std::max(width, 1))]),
+      xValues_(new double[2 * static_cast<std::size_t>(std::max(width, 1))]),
+      drain_(std::move(drain)),
+      width_(static_cast<std::size_t>(std::max(width, 0))),
+      formatThreads_(writeBehind ? std::max(formatThreads, 0) : 0),
+      batchBytes_(std::max<std::size_t>(batchBytes, 1)) {
+  static_assert(sizeof(Coordinate) == 32, "an X entry is half a cache line");
   const std::vector<std::string>& section = Sections[Section::Moving];
   // Every line's pieces, with the line end and the advance of the sequence number.
   std::vector<std::vector<Piece>> lines(section.size());
@@ -95,7 +104,7 @@ MoveWriter::MoveWriter(bool dwellOn, std::int32_t width, std::function<void(std:
     }
   }
   capacity_ = std::max(BufferSize, 2 * largest);
-  blocks_.emplace(std::move(drain), writeBehind, capacity_, Slack);
+  blocks_.emplace([this](std::string_view bytes) { drain_(bytes); }, writeBehind, capacity_, Slack);
   block_ = blocks_->Block();
   texts_.append(Slack, '\0');
 
@@ -115,6 +124,7 @@ MoveWriter::~MoveWriter() { StoreVariables(); }
 void MoveWriter::StoreVariables() {
   if (stored_) return;
   stored_ = true;
+  if (batching_) SyncSequence();
   Variables.Set(Slot::N, std::string(shown_ + letter_.size(), digits_));
   if (moved_) {
     Variables.Set(Slot::Xa, FormatGeneral(x_[lastStartEntry_].Value));
@@ -130,6 +140,7 @@ void MoveWriter::Ship() {
 }
 
 void MoveWriter::Flush() {
+  LeaveBatches();
   const std::size_t used = used_;
   used_ = 0;
   blocks_->Finish(used);
@@ -354,7 +365,18 @@ void MoveWriter::Write(std::size_t startEntry, std::size_t endEntry, double y, b
   lastStartEntry_ = startEntry;
   lastEndEntry_ = endEntry;
   lastY_ = y;
-  WriteMove((sameY ? 1 : 0) + (strokeMove ? 2 : 0), startEntry, endEntry, y);
+  const int plan = (sameY ? 1 : 0) + (strokeMove ? 2 : 0);
+  if (startEntry == endEntry && Batchable(plan, y, 1)) {
+    MoveBatch& batch = CurrentBatch();
+    batch.Jobs.push_back({y_, static_cast<std::uint32_t>(startEntry), 0, static_cast<std::uint8_t>(plan), true, false,
+                          false});
+    batch.Bound += planBytes_[plan];
+    sequenceValue_ += static_cast<std::int64_t>(advances_[plan]);
+    if (batch.Bound >= batchBytes_) QueueBatch();
+    return;
+  }
+  LeaveBatches();
+  WriteMove(plan, startEntry, endEntry, y);
 }
 
 std::size_t MoveWriter::WriteStretches(const std::uint16_t* stretches, std::size_t count, bool leftToRight,
@@ -363,6 +385,19 @@ std::size_t MoveWriter::WriteStretches(const std::uint16_t* stretches, std::size
   std::size_t moves = 0;
   std::size_t entry = 0;
   bool skip = true;
+  if (formatThreads_ > 0) {
+    std::size_t total = 0;
+    for (std::size_t k = 0; k < count; ++k) total += static_cast<std::size_t>(stretches[2 * k + 1] - stretches[2 * k]) + 1;
+    if (total <= 1) return 0;  // the first move was the only one
+    if (Batchable(1, y, total - 1)) {
+      QueueStretches(stretches, count, leftToRight, total - 1);
+      moved_ = true;
+      lastY_ = y;
+      lastStartEntry_ = lastEndEntry_ = leftToRight ? stretches[2 * count - 1] : stretches[0];
+      return total - 1;
+    }
+  }
+  LeaveBatches();
   // The entries of a sparse row lie far apart in the table: those of a stretch a few
   // stretches on are asked for early.
   constexpr std::size_t Ahead = 4;
@@ -428,6 +463,372 @@ void MoveWriter::Bake(int plan) {
   pieces_[plan] = std::move(baked);
   plans_[plan] = StepsOf(pieces_[plan]);
   baked_[plan] = true;
+  // What the plan writes at most, now that its constants are text.
+  std::size_t bytes = 0, advances = 0;
+  for (const Piece& piece : pieces_[plan]) {
+    switch (piece.Kind) {
+      case PieceKind::Text: bytes += piece.Length; break;
+      case PieceKind::LineEnd: bytes += 2; break;
+      case PieceKind::Advance: ++advances; break;
+      case PieceKind::AdvanceAndShow:
+        ++advances;
+        bytes += PlaceholderLimit;
+        break;
+      default: bytes += PlaceholderLimit;
+    }
+  }
+  planBytes_[plan] = bytes;
+  advances_[plan] = advances;
+}
+
+// ---- moves made on the formatting threads ----------------------------------------------
+
+namespace {
+
+// The largest sequence number a batch counts to: its text stays short, and far from the
+// largest number n can hold.
+constexpr std::int64_t SequenceLimit = 1'000'000'000'000'000'000;
+
+}  // namespace
+
+bool MoveWriter::StartBatches() {
+  // Once per run: threads only when every column's X has a text that can be made on
+  // any thread without failing (a finite number that the slots' formats can scale), and
+  // the sequence number's letter leaves room for its digits.
+  const int threads = formatThreads_;
+  formatThreads_ = 0;
+  if (letter_.size() > 48) return false;
+  long double scale = 1;
+  for (const int slot : {Slot::Xa, Slot::Sl}) {
+    const NumberFormat& format = Format.SlotFormats[slot];
+    scale = std::max(scale, std::pow(10.0L, format.ScaleExponent + format.Decimals));
+  }
+  for (std::size_t c = 0; c < width_; ++c) {
+    const long double x = x_[c].Value;
+    if (!(std::fabs(x) * scale < 1e18L)) return false;
+  }
+  claimed_ = std::make_unique<std::atomic<bool>[]>(width_);
+  batches_ = std::make_unique<MoveBatches>([this](MoveBatch& batch) { FormatBatch(batch); },
+                                           [this](std::string_view bytes) { drain_(bytes); }, threads);
+  if (batches_->Threads() == 0) {
+    batches_.reset();
+    return false;
+  }
+  formatThreads_ = threads;
+  return true;
+}
+
+bool MoveWriter::Batchable(int plan, double y, std::size_t moves) {
+  if (formatThreads_ == 0 || plan > 1 || !baked_[plan]) return false;
+  if (advances_[plan] > 0) {
+    // Counted on the threads from the value: only the common step of 1 from a number
+    // written as its digits, and well short of the largest number.
+    if (!fastStep_ || sequenceValue_ > SequenceLimit - static_cast<std::int64_t>(moves * advances_[plan])) return false;
+  }
+  if (!batches_ && !StartBatches()) return false;
+  // The Y text: the one offered or made before, or made here.
+  std::uint64_t bits, shownBits;
+  std::memcpy(&bits, &y, sizeof bits);
+  std::memcpy(&shownBits, &y_.Value, sizeof shownBits);
+  if (!y_.Made || shownBits != bits) {
+    const ShownValue shown = MakeShownValue(y, Format.SlotFormats[Slot::Ya]);
+    if (!shown.Made) return false;  // written here, where it fails as it must
+    static_cast<ShownValue&>(y_) = shown;
+  }
+  EnterBatches();
+  return true;
+}
+
+void MoveWriter::EnterBatches() {
+  if (batching_) return;
+  // What was written here goes to the file before the first batch.
+  const std::size_t used = used_;
+  used_ = 0;
+  blocks_->Finish(used);
+  block_ = blocks_->Block();
+  batching_ = true;
+}
+
+void MoveWriter::LeaveBatches() {
+  if (!batching_) return;
+  SyncSequence();
+  batching_ = false;
+  if (batch_) QueueBatch();
+  batches_->Finish();
+}
+
+void MoveWriter::SyncSequence() {
+  // Batches count the sequence number by its value alone; its text is made from it.
+  if (!fastStep_) return;
+  char* digits = shown_ + letter_.size();
+  digits_ = static_cast<std::size_t>(std::to_chars(digits, shown_ + sizeof shown_, sequenceValue_).ptr - digits);
+  std::memcpy(shownBytes_, shown_, sizeof shownBytes_);
+  lastDigit_ = letter_.size() + digits_ - 1;
+  shownLength_ = std::min(letter_.size() + digits_, PlaceholderLimit);
+}
+
+MoveBatch& MoveWriter::CurrentBatch() {
+  if (batch_) return *batch_;
+  MoveBatch& batch = batches_->Current();
+  // The sequence number before the batch's first move.
+  std::memcpy(batch.Sequence, shown_, letter_.size());
+  batch.SequenceFirst = letter_.size();
+  if (fastStep_) {
+    char* digits = batch.Sequence + letter_.size();
+    batch.SequenceEnd = static_cast<std::size_t>(
+        std::to_chars(digits, batch.Sequence + sizeof batch.Sequence, sequenceValue_).ptr - batch.Sequence);
+  } else {
+    // Not counted: shown as it stands.
+    std::memcpy(batch.Sequence + letter_.size(), shown_ + letter_.size(), digits_);
+    batch.SequenceEnd = letter_.size() + digits_;
+  }
+  batch_ = &batch;
+  return batch;
+}
+
+void MoveWriter::QueueBatch() {
+  MoveBatch& batch = *batch_;
+  batch_ = nullptr;
+  const std::size_t needed = batch.Bound + Slack;
+  if (batch.Capacity < needed) {
+    batch.Out = std::make_unique_for_overwrite<char[]>(needed);
+    batch.Capacity = needed;
+  }
+  batches_->Queue();
+}
+
+namespace {
+
+static_assert(sizeof(ColumnStretch) == 2 * sizeof(StretchColumn), "a stretch is a pair of columns");
+
+// Room for `more` stretches after those the batch has.
+ColumnStretch* StretchRoom(MoveBatch& batch, std::size_t more) {
+  const std::size_t needed = batch.StretchCount + more;
+  if (needed > batch.StretchCapacity) {
+    const std::size_t capacity = std::max(needed, 2 * batch.StretchCapacity);
+    auto grown = std::make_unique_for_overwrite<ColumnStretch[]>(capacity);
+    if (batch.StretchCount > 0) std::memcpy(grown.get(), batch.Stretches.get(), batch.StretchCount * sizeof(ColumnStretch));
+    batch.Stretches = std::move(grown);
+    batch.StretchCapacity = capacity;
+  }
+  return batch.Stretches.get() + batch.StretchCount;
+}
+
+}  // namespace
+
+void MoveWriter::QueueStretches(const std::uint16_t* stretches, std::size_t count, bool leftToRight,
+                                std::size_t moves) {
+  const std::size_t perMove = planBytes_[1];
+  const std::size_t bytes = moves * perMove;
+  MoveBatch* batch = &CurrentBatch();
+  if (batch->Bound + bytes > batchBytes_ && !batch->Jobs.empty()) {
+    QueueBatch();
+    batch = &CurrentBatch();
+  }
+  const auto y = static_cast<const ShownValue&>(y_);
+  if (bytes <= batchBytes_) {
+    sequenceValue_ += static_cast<std::int64_t>(moves * advances_[1]);
+    // The whole pass in one job, its stretches as they were found.
+    std::memcpy(StretchRoom(*batch, count), stretches, count * sizeof(ColumnStretch));
+    const auto begin = static_cast<std::uint32_t>(batch->StretchCount);
+    batch->StretchCount += count;
+    batch->Jobs.push_back({y, begin, static_cast<std::uint32_t>(batch->StretchCount), 1, false, !leftToRight, true});
+    batch->Bound += bytes;
+    if (batch->Bound >= batchBytes_) QueueBatch();
+    return;
+  }
+  // A pass too long for one batch: in pieces of a batch each, in the order of the pass,
+  // the very first column left out.
+  const std::size_t perPiece = std::max<std::size_t>(batchBytes_ / perMove, 1);
+  std::size_t inPiece = 0;  // moves of the piece being filled
+  std::size_t pieceBegin = batch->StretchCount;
+  const auto endPiece = [&] {
+    ColumnStretch* const all = batch->Stretches.get();
+    if (!leftToRight) std::reverse(all + pieceBegin, all + batch->StretchCount);
+    batch->Jobs.push_back({y, static_cast<std::uint32_t>(pieceBegin), static_cast<std::uint32_t>(batch->StretchCount), 1,
+                           false, !leftToRight, false});
+    batch->Bound += inPiece * perMove;
+    sequenceValue_ += static_cast<std::int64_t>(inPiece * advances_[1]);  // the next piece starts after it
+    QueueBatch();
+  };
+  bool skip = true;
+  for (std::size_t k = 0; k < count; ++k) {
+    const std::size_t r = leftToRight ? k : count - 1 - k;
+    std::size_t first = stretches[2 * r], last = stretches[2 * r + 1];
+    if (skip) {
+      skip = false;
+      if (first == last) continue;
+      if (leftToRight) {
+        ++first;
+      } else {
+        --last;
+      }
+    }
+    while (first <= last) {
+      if (inPiece == perPiece) {
+        endPiece();
+        batch = &CurrentBatch();
+        pieceBegin = batch->StretchCount;
+        inPiece = 0;
+      }
+      const std::size_t rest = last - first + 1;
+      const std::size_t take = std::min(rest, perPiece - inPiece);
+      ColumnStretch& piece = *StretchRoom(*batch, 1);
+      ++batch->StretchCount;
+      inPiece += take;
+      if (leftToRight) {
+        piece = {static_cast<StretchColumn>(first), static_cast<StretchColumn>(first + take - 1)};
+      } else {
+        piece = {static_cast<StretchColumn>(last + 1 - take), static_cast<StretchColumn>(last)};
+      }
+      if (take == rest) break;  // the stretch is done (right to left it may end at column 0)
+      if (leftToRight) {
+        first += take;
+      } else {
+        last -= take;
+      }
+    }
+  }
+  if (inPiece > 0) endPiece();
+}
+
+const ShownValue& MoveWriter::SharedX(std::size_t entry, int slot, ShownValue& own) const {
+  // The first thread to claim an entry makes its text there; one that finds it claimed
+  // and not yet made makes its own copy.
+  Coordinate& c = x_[entry];
+  if (std::atomic_ref<bool>(c.Made).load(std::memory_order_acquire)) return c;
+  if (!claimed_[entry].exchange(true, std::memory_order_relaxed)) {
+    c.Length = ShownText(c.Value, Format.SlotFormats[slot], c.Text);
+    std::atomic_ref<bool>(c.Made).store(true, std::memory_order_release);
+    return c;
+  }
+  own.Value = c.Value;
+  own.Length = ShownText(c.Value, Format.SlotFormats[slot], own.Text);
+  own.Made = true;
+  return own;
+}
+
+void MoveWriter::FormatBatch(MoveBatch& batch) const {
+  char* out = batch.Out.get();
+  char sequence[sizeof batch.Sequence];
+  std::memcpy(sequence, batch.Sequence, sizeof sequence);
+  const std::size_t first = batch.SequenceFirst;
+  std::size_t end = batch.SequenceEnd;
+  const char* const texts = texts_.data();
+  const auto put = [&out](const char* text, std::size_t length) {
+    if (length <= Slack) {
+      std::memcpy(out, text, Slack);
+    } else {
+      std::memcpy(out, text, length);
+    }
+    out += length;
+  };
+  const auto show = [&out](const char* text, std::size_t length) {
+    std::memcpy(out, text, ShownSlack);
+    out += length;
+  };
+  // The first 16 bytes of the sequence number, as they are written, and how many of them.
+  alignas(16) unsigned char shown[16];
+  std::memcpy(shown, sequence, sizeof shown);
+  std::size_t shownLength = std::min(end, PlaceholderLimit);
+  const auto advance = [&] {
+    const std::size_t position = end - 1;
+    if (sequence[position] != '9') {
+      // As MoveWriter::AdvanceSequence does: the shown bytes change as one block.
+      ++sequence[position];
+      if (position < PlaceholderLimit) {
+#if defined(__GNUC__)
+        Bytes bytes;
+        std::memcpy(&bytes, shown, 16);
+        bytes += Ones[position];
+        std::memcpy(shown, &bytes, 16);
+#else
+        std::memcpy(shown, sequence, sizeof shown);
+#endif
+      }
+      return;
+    }
+    // The 9s at the end become 0s, and when every digit was a 9 the number gets one more.
+    std::size_t i = end;
+    while (i > first && sequence[i - 1] == '9') sequence[--i] = '0';
+    if (i > first) {
+      ++sequence[i - 1];
+    } else {
+      sequence[first] = '1';
+      sequence[end++] = '0';
+    }
+    std::memcpy(shown, sequence, sizeof shown);
+    shownLength = std::min(end, PlaceholderLimit);
+  };
+  ShownValue own{};
+  for (const MoveJob& job : batch.Jobs) {
+    const Step* const steps = plans_[job.Plan].data();
+    const Step* const stepsEnd = steps + plans_[job.Plan].size();
+    const auto move = [&](std::size_t entry) {
+      for (const Step* s = steps; s != stepsEnd; ++s) {
+        const Step& step = *s;
+        put(texts + step.TextIndex, step.TextLength);
+        switch (step.Kind) {
+          case PieceKind::Text:
+            break;
+          case PieceKind::Constant: {
+            const std::string& text = *constants_[step.Index].Text;
+            put(text.data(), text.size());
+            break;
+          }
+          case PieceKind::Sequence:
+            show(reinterpret_cast<const char*>(shown), shownLength);
+            break;
+          case PieceKind::StartX: {
+            const ShownValue& x = SharedX(entry, Slot::Xa, own);
+            show(x.Text, x.Length);
+            break;
+          }
+          case PieceKind::LineEndX: {
+            const ShownValue& x = SharedX(entry, Slot::Sl, own);
+            show(x.Text, x.Length);
+            break;
+          }
+          case PieceKind::Y:
+            show(job.Y.Text, job.Y.Length);
+            break;
+          case PieceKind::LineEnd:
+            std::memcpy(out, "\r\n", 2);
+            out += 2;
+            break;
+          case PieceKind::Advance:
+            advance();
+            break;
+          case PieceKind::AdvanceAndShow:
+            advance();
+            show(reinterpret_cast<const char*>(shown), shownLength);
+            break;
+        }
+      }
+    };
+    if (job.Single) {
+      move(job.Begin);
+      continue;
+    }
+    // The entries of a sparse row lie far apart in the table: those of a stretch a few
+    // stretches on are asked for early.
+    const ColumnStretch* const stretches = batch.Stretches.get();
+    int skip = job.Skip ? 1 : 0;
+    if (!job.Reversed) {
+      for (std::size_t p = job.Begin; p < job.End; ++p) {
+        if (p + 4 < job.End) Prefetch(stretches[p + 4].First);
+        for (int c = stretches[p].First + skip; c <= stretches[p].Last; ++c) move(static_cast<std::size_t>(c));
+        skip = 0;
+      }
+    } else {
+      for (std::size_t p = job.End; p-- > job.Begin;) {
+        if (p >= job.Begin + 4) Prefetch(stretches[p - 4].Last);
+        for (int c = stretches[p].Last - skip; c >= stretches[p].First; --c) move(static_cast<std::size_t>(c));
+        skip = 0;
+      }
+    }
+  }
+  batch.Used = static_cast<std::size_t>(out - batch.Out.get());
 }
 
 std::vector<MoveWriter::Step> MoveWriter::StepsOf(const std::vector<Piece>& pieces) {

@@ -6,6 +6,7 @@
 // and the sequence number is counted in place. The program text is exactly what
 // WriteMovingSection writes for the same moves.
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -38,13 +39,18 @@ struct ShownValue {
 /// FormatCoordinate of the value, cut to what a placeholder shows.
 ShownValue MakeShownValue(double value, const NumberFormat& format) noexcept;
 
+class MoveBatches;
+struct MoveBatch;
+
 class MoveWriter {
  public:
   /// Prepares the stored moving section with the current format settings, DwellOn and the
   /// picture's width. Full blocks of program text go to `drain`; with `writeBehind`
-  /// from a thread of their own while the next block is made (see BlockWriter).
+  /// from a thread of their own while the next block is made (see BlockWriter), and
+  /// with `formatThreads` as well the moves to single points are made on that many
+  /// threads, in batches of about `batchBytes` (see MoveBatches).
   MoveWriter(bool dwellOn, std::int32_t width, std::function<void(std::string_view)> drain,
-             bool writeBehind = false);
+             bool writeBehind = false, int formatThreads = 0, std::size_t batchBytes = 1 << 19);
   ~MoveWriter();
   MoveWriter(const MoveWriter&) = delete;
   MoveWriter& operator=(const MoveWriter&) = delete;
@@ -55,8 +61,10 @@ class MoveWriter {
   void SetX(std::size_t entry, double value) {
     x_[entry].Value = value;
     x_[entry].Made = false;
+    xValues_[entry] = value;
   }
-  double X(std::size_t entry) const { return x_[entry].Value; }
+  /// The values alone lie side by side, so that looking one up brings few others near.
+  double X(std::size_t entry) const { return xValues_[entry]; }
   /// Asks for an entry of the X table to be brought near, for a move written soon.
   void Prefetch(std::size_t entry) const {
 #if defined(__GNUC__)
@@ -128,11 +136,25 @@ class MoveWriter {
   std::string texts_;
   std::vector<Constant> constants_;
   std::unique_ptr<Coordinate[]> x_;  // the X table
+  std::unique_ptr<double[]> xValues_;  // its values
   Coordinate y_{};                   // the Y of the last move shown
 
   void Ship();
   void WriteMove(int plan, std::size_t startEntry, std::size_t endEntry, double y);
 
+  // Moves made on the formatting threads.
+  bool Batchable(int plan, double y, std::size_t moves);
+  bool StartBatches();
+  void EnterBatches();
+  void LeaveBatches();
+  MoveBatch& CurrentBatch();
+  void QueueBatch();
+  void QueueStretches(const std::uint16_t* stretches, std::size_t count, bool leftToRight, std::size_t moves);
+  void SyncSequence();
+  void FormatBatch(MoveBatch& batch) const;
+  const ShownValue& SharedX(std::size_t entry, int slot, ShownValue& own) const;
+
+  std::function<void(std::string_view)> drain_;  // where blocks and batches go
   std::optional<BlockWriter> blocks_;
   char* block_ = nullptr;  // the block being filled
   std::size_t capacity_ = 0;
@@ -156,6 +178,16 @@ class MoveWriter {
   std::size_t lastStartEntry_ = 0, lastEndEntry_ = 0;
   double lastY_ = 0;
   bool stored_ = false;
+
+  const std::size_t width_;
+  int formatThreads_ = 0;            // 0: every move is written here
+  std::size_t batchBytes_ = 0;
+  std::size_t advances_[4] = {};     // advances of the sequence number by a baked plan
+  bool batching_ = false;            // the moves go into batches
+  MoveBatch* batch_ = nullptr;       // the batch being filled
+  // By X entry: a formatting thread makes the entry's text (Made is set once it is there).
+  std::unique_ptr<std::atomic<bool>[]> claimed_;
+  std::unique_ptr<MoveBatches> batches_;  // last: its threads stop before the rest goes
 };
 
 }  // namespace pelk

@@ -295,7 +295,8 @@ void FastRowScanner::Emit(std::int32_t startColumn, std::int32_t column) {
     for (std::size_t c = 0; c < width; ++c) {
       const double x = static_cast<double>(static_cast<long double>(c) * Run.PitchX + Run.OffsetX);
       writer_.SetX(c, x);
-      writer_.SetX(width + c, static_cast<double>(x + shift));
+      // Without a shift the shifted half of the table is never looked at.
+      if (shift != 0) writer_.SetX(width + c, static_cast<double>(x + shift));
       if (x != x) xHasNoNumber_ = true;  // such an X differs from itself: every move is a stroke
     }
     // The shift lengthens the move at its end of greater X. Without a shift both X values
