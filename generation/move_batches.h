@@ -28,15 +28,17 @@ struct MoveBatchOptions {
 /// The threads MoveBatchOptions::Threads asks for on this machine.
 int FormatThreadsFor(int asked);
 
-/// Moves of one kind, all at the same Y and written with the same plan.
+/// Moves at one Y: a single move, or a move to every column of stretches, the first with
+/// its own plan and the others with the plan of a move at the same Y. Half a cache line.
 struct MoveJob {
-  ShownValue Y;         // the text of the Y of the moves
-  std::uint32_t Begin;  // a single move: its entry in the X table; otherwise its first stretch
-  std::uint32_t End;    // after its last stretch (of the batch's Stretches)
-  std::uint8_t Plan;
+  char YText[16];       // the text of the Y of the moves (YLength bytes of it)
+  std::uint8_t YLength;
+  std::uint8_t Plan;    // of the first move
   bool Single;          // one move to entry Begin; otherwise a move to every column of the stretches
   bool Reversed;        // the stretches and their columns right to left
   bool Skip;            // the first of those columns is left out
+  std::uint32_t Begin;  // a single move: its entry in the X table; otherwise its first stretch
+  std::uint32_t End;    // after its last stretch (of the batch's Stretches)
 };
 
 /// A stretch of columns, the first no greater than the last.

@@ -360,6 +360,53 @@ inline void MoveWriter::WriteMove(int plan, std::size_t startEntry, std::size_t 
   if (!baked_[plan]) Bake(plan);
 }
 
+namespace {
+
+static_assert(sizeof(ColumnStretch) == 2 * sizeof(StretchColumn), "a stretch is a pair of columns");
+
+// The places a batch's next jobs and stretches go were last read by the thread that made
+// the batch before it: they are asked for ahead of their writing.
+void PrefetchForWrite(const MoveBatch& batch) {
+#if defined(__GNUC__)
+  constexpr std::size_t Ahead = 1024;  // bytes
+  const auto* jobs = reinterpret_cast<const char*>(batch.Jobs.data() + batch.Jobs.size());
+  if (batch.Jobs.size() + Ahead / sizeof(MoveJob) < batch.Jobs.capacity()) __builtin_prefetch(jobs + Ahead, 1);
+  const auto* stretches = reinterpret_cast<const char*>(batch.Stretches.get() + batch.StretchCount);
+  if (batch.StretchCount + Ahead / sizeof(ColumnStretch) < batch.StretchCapacity) __builtin_prefetch(stretches + Ahead, 1);
+#else
+  (void)batch;
+#endif
+}
+
+MoveJob JobAt(const ShownValue& y, int plan, bool single, bool reversed, bool skip, std::size_t begin,
+             std::size_t end) {
+  MoveJob job;
+  std::memcpy(job.YText, y.Text, sizeof job.YText);
+  job.YLength = y.Length;
+  job.Plan = static_cast<std::uint8_t>(plan);
+  job.Single = single;
+  job.Reversed = reversed;
+  job.Skip = skip;
+  job.Begin = static_cast<std::uint32_t>(begin);
+  job.End = static_cast<std::uint32_t>(end);
+  return job;
+}
+
+// Room for `more` stretches after those the batch has.
+ColumnStretch* StretchRoom(MoveBatch& batch, std::size_t more) {
+  const std::size_t needed = batch.StretchCount + more;
+  if (needed > batch.StretchCapacity) {
+    const std::size_t capacity = std::max(needed, 2 * batch.StretchCapacity);
+    auto grown = std::make_unique_for_overwrite<ColumnStretch[]>(capacity);
+    if (batch.StretchCount > 0) std::memcpy(grown.get(), batch.Stretches.get(), batch.StretchCount * sizeof(ColumnStretch));
+    batch.Stretches = std::move(grown);
+    batch.StretchCapacity = capacity;
+  }
+  return batch.Stretches.get() + batch.StretchCount;
+}
+
+}  // namespace
+
 void MoveWriter::Write(std::size_t startEntry, std::size_t endEntry, double y, bool sameY, bool strokeMove) {
   moved_ = true;
   lastStartEntry_ = startEntry;
@@ -368,8 +415,7 @@ void MoveWriter::Write(std::size_t startEntry, std::size_t endEntry, double y, b
   const int plan = (sameY ? 1 : 0) + (strokeMove ? 2 : 0);
   if (startEntry == endEntry && Batchable(plan, y, 1)) {
     MoveBatch& batch = CurrentBatch();
-    batch.Jobs.push_back({y_, static_cast<std::uint32_t>(startEntry), 0, static_cast<std::uint8_t>(plan), true, false,
-                          false});
+    batch.Jobs.push_back(JobAt(y_, plan, true, false, false, startEntry, 0));
     batch.Bound += planBytes_[plan];
     sequenceValue_ += static_cast<std::int64_t>(advances_[plan]);
     if (batch.Bound >= batchBytes_) QueueBatch();
@@ -597,24 +643,6 @@ void MoveWriter::QueueBatch() {
   batches_->Queue();
 }
 
-namespace {
-
-static_assert(sizeof(ColumnStretch) == 2 * sizeof(StretchColumn), "a stretch is a pair of columns");
-
-// Room for `more` stretches after those the batch has.
-ColumnStretch* StretchRoom(MoveBatch& batch, std::size_t more) {
-  const std::size_t needed = batch.StretchCount + more;
-  if (needed > batch.StretchCapacity) {
-    const std::size_t capacity = std::max(needed, 2 * batch.StretchCapacity);
-    auto grown = std::make_unique_for_overwrite<ColumnStretch[]>(capacity);
-    if (batch.StretchCount > 0) std::memcpy(grown.get(), batch.Stretches.get(), batch.StretchCount * sizeof(ColumnStretch));
-    batch.Stretches = std::move(grown);
-    batch.StretchCapacity = capacity;
-  }
-  return batch.Stretches.get() + batch.StretchCount;
-}
-
-}  // namespace
 
 void MoveWriter::QueueStretches(const std::uint16_t* stretches, std::size_t count, bool leftToRight,
                                 std::size_t moves) {
@@ -625,15 +653,24 @@ void MoveWriter::QueueStretches(const std::uint16_t* stretches, std::size_t coun
     QueueBatch();
     batch = &CurrentBatch();
   }
-  const auto y = static_cast<const ShownValue&>(y_);
+  const ShownValue& y = y_;
   if (bytes <= batchBytes_) {
     sequenceValue_ += static_cast<std::int64_t>(moves * advances_[1]);
-    // The whole pass in one job, its stretches as they were found.
+    // The whole pass in one job, its stretches as they were found; the job of the pass's
+    // first move, queued just before, becomes its first move.
     std::memcpy(StretchRoom(*batch, count), stretches, count * sizeof(ColumnStretch));
-    const auto begin = static_cast<std::uint32_t>(batch->StretchCount);
+    const std::size_t begin = batch->StretchCount;
     batch->StretchCount += count;
-    batch->Jobs.push_back({y, begin, static_cast<std::uint32_t>(batch->StretchCount), 1, false, !leftToRight, true});
+    const std::size_t firstColumn = leftToRight ? stretches[0] : stretches[2 * count - 1];
+    MoveJob* const single = batch->Jobs.empty() ? nullptr : &batch->Jobs.back();
+    if (single && single->Single && single->Begin == firstColumn && single->YLength == y.Length &&
+        std::memcmp(single->YText, y.Text, y.Length) == 0) {
+      *single = JobAt(y, single->Plan, false, !leftToRight, false, begin, batch->StretchCount);
+    } else {
+      batch->Jobs.push_back(JobAt(y, 1, false, !leftToRight, true, begin, batch->StretchCount));
+    }
     batch->Bound += bytes;
+    PrefetchForWrite(*batch);
     if (batch->Bound >= batchBytes_) QueueBatch();
     return;
   }
@@ -645,8 +682,7 @@ void MoveWriter::QueueStretches(const std::uint16_t* stretches, std::size_t coun
   const auto endPiece = [&] {
     ColumnStretch* const all = batch->Stretches.get();
     if (!leftToRight) std::reverse(all + pieceBegin, all + batch->StretchCount);
-    batch->Jobs.push_back({y, static_cast<std::uint32_t>(pieceBegin), static_cast<std::uint32_t>(batch->StretchCount), 1,
-                           false, !leftToRight, false});
+    batch->Jobs.push_back(JobAt(y, 1, false, !leftToRight, false, pieceBegin, batch->StretchCount));
     batch->Bound += inPiece * perMove;
     sequenceValue_ += static_cast<std::int64_t>(inPiece * advances_[1]);  // the next piece starts after it
     QueueBatch();
@@ -761,9 +797,12 @@ void MoveWriter::FormatBatch(MoveBatch& batch) const {
     shownLength = std::min(end, PlaceholderLimit);
   };
   ShownValue own{};
+  // A move at the same Y without a stroke: what every move of a job but its first writes.
+  const Step* const sameSteps = plans_[1].data();
+  const Step* const sameStepsEnd = sameSteps + plans_[1].size();
   for (const MoveJob& job : batch.Jobs) {
-    const Step* const steps = plans_[job.Plan].data();
-    const Step* const stepsEnd = steps + plans_[job.Plan].size();
+    const Step* steps = plans_[job.Plan].data();
+    const Step* stepsEnd = steps + plans_[job.Plan].size();
     const auto move = [&](std::size_t entry) {
       for (const Step* s = steps; s != stepsEnd; ++s) {
         const Step& step = *s;
@@ -790,7 +829,7 @@ void MoveWriter::FormatBatch(MoveBatch& batch) const {
             break;
           }
           case PieceKind::Y:
-            show(job.Y.Text, job.Y.Length);
+            show(job.YText, job.YLength);
             break;
           case PieceKind::LineEnd:
             std::memcpy(out, "\r\n", 2);
@@ -805,6 +844,8 @@ void MoveWriter::FormatBatch(MoveBatch& batch) const {
             break;
         }
       }
+      steps = sameSteps;
+      stepsEnd = sameStepsEnd;
     };
     if (job.Single) {
       move(job.Begin);
