@@ -15,6 +15,9 @@
 #else
 #include <unistd.h>
 #endif
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "app/command_line.h"
 #include "generation/generation_run.h"
@@ -138,6 +141,13 @@ int Main(const std::vector<std::string>& arguments) {
 }  // namespace pelk
 
 int main(int argc, char** argv) {
+#if defined(__GLIBC__)
+  // One run, then the process ends: the run's larger buffers come from the heap and stay
+  // there when freed, instead of being mapped and unmapped one by one, which costs each
+  // thread of the run a flush of its address translations.
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  mallopt(M_TRIM_THRESHOLD, 256 << 20);
+#endif
   std::vector<std::string> arguments(argv + 1, argv + argc);
   try {
     return pelk::Main(arguments);

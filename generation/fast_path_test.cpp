@@ -223,6 +223,20 @@ TEST(FastPathTest, StretchesAtTheEndsOfWordsAreFoundAsTheRulesFindThem) {
   }
 }
 
+// What the job variable would show for the value, and what FormatCoordinate shows (or
+// the errors of either).
+std::pair<std::string, std::string> ReferenceAndShown(double value, const NumberFormat& format) {
+  const auto textOrError = [](auto&& make) {
+    try {
+      return std::string(make());
+    } catch (const std::exception& e) {
+      return std::string("error: ") + e.what();
+    }
+  };
+  return {textOrError([&] { return FormatNumber(format.ScaleExponent, format.Decimals, ParseNumber(FormatGeneral(value))); }),
+          textOrError([&] { return FormatCoordinate(value, format); })};
+}
+
 TEST(FormatCoordinateTest, ShowsWhatTheJobVariableWouldShow) {
   std::mt19937_64 random(11);
   std::uniform_real_distribution<double> unit(0, 1);
@@ -233,18 +247,15 @@ TEST(FormatCoordinateTest, ShowsWhatTheJobVariableWouldShow) {
     const double value = i % 11 == 0 ? (unit(random) - 0.5) * std::pow(10.0, static_cast<int>(random() % 40) - 20)
                                      : static_cast<double>(static_cast<long double>(random() % 65536) * pitch + offset);
     const NumberFormat format{static_cast<int>(random() % 10), static_cast<int>(random() % 10)};
-    std::string expected, actual;
-    try {
-      expected = FormatNumber(format.ScaleExponent, format.Decimals, ParseNumber(FormatGeneral(value)));
-    } catch (const std::exception& e) {
-      expected = std::string("error: ") + e.what();
-    }
-    try {
-      actual = FormatCoordinate(value, format);
-    } catch (const std::exception& e) {
-      actual = std::string("error: ") + e.what();
-    }
+    const auto [expected, actual] = ReferenceAndShown(value, format);
     ASSERT_EQ(actual, expected) << std::hexfloat << value << " x" << format.ScaleExponent << " d" << format.Decimals;
+  }
+  // Zero of either sign, scaled or not, and values at the ends of the positional layout.
+  for (const double value : {0.0, -0.0, 1e-4, 9.5e-5, 1e14, 1e15, -123456789012.345}) {
+    for (const NumberFormat format : {NumberFormat{0, 3}, NumberFormat{3, 0}, NumberFormat{9, 9}, NumberFormat{2, 5}}) {
+      const auto [expected, actual] = ReferenceAndShown(value, format);
+      EXPECT_EQ(actual, expected) << value << " x" << format.ScaleExponent << " d" << format.Decimals;
+    }
   }
 }
 

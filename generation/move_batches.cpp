@@ -5,8 +5,10 @@
 
 namespace pelk {
 
-int FormatThreadsFor(int asked) {
+int FormatThreadsFor(int asked, std::uint64_t pictureBytes) {
   if (asked >= 0) return asked;
+  // A small picture is written sooner than threads are started.
+  if (pictureBytes <= 1 << 16) return 0;
   // Two processors stay with the run and the threads that read the picture; more than
   // four formatting threads gain nothing, as one thread at a time writes the file.
   const unsigned processors = std::thread::hardware_concurrency();

@@ -25,8 +25,9 @@ struct MoveBatchOptions {
   std::size_t BatchBytes = 1 << 19;   // a batch is queued once its moves may write this much
 };
 
-/// The threads MoveBatchOptions::Threads asks for on this machine.
-int FormatThreadsFor(int asked);
+/// The threads MoveBatchOptions::Threads asks for on this machine, for a picture of
+/// `pictureBytes` bytes of pixels.
+int FormatThreadsFor(int asked, std::uint64_t pictureBytes);
 
 /// Moves at one Y: a single move, or a move to every column of stretches, the first with
 /// its own plan and the others with the plan of a move at the same Y. Half a cache line.

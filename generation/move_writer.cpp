@@ -25,25 +25,35 @@ constexpr std::size_t ShownSlack = 16;  // the same for a coordinate or the sequ
 
 }  // namespace
 
-std::string FormatCoordinate(double value, const NumberFormat& format) {
+namespace {
+
+// FormatCoordinate without a detour through the job variable's text, into `text`
+// (GeneralLayoutLimit bytes): its length, or 0 when the value takes the detour.
+std::size_t ShortCoordinate(double value, const NumberFormat& format, char* text) {
   // The shortest digits that read back as the value. With at most 15 of them they are the
   // value's general format, which is read back as the extended number nearest them; when
   // they have no more decimals than the format keeps, that number scaled by 10^(x + d) is
   // a whole number N (below 10^15) but for a relative error of a few 2^-64, so it rounds
-  // to N, whose text needs no division either.
+  // to N, and N / 10^d is shown: the same digits, the first of them 10^x times further up.
   // An infinity or no number has no digits: only the general format's reading refuses it.
   ShortestDecimal shortest;
-  if (ShortestDigits(value, shortest)) {
-    const int count = shortest.Count;
-    const int scale = shortest.Exponent - (count - 1) + format.ScaleExponent + format.Decimals;
-    if (count <= 15 && scale >= 0 && count + scale <= 15) {
-      std::uint64_t whole = 0;
-      for (int i = 0; i < count; ++i) whole = whole * 10 + static_cast<std::uint64_t>(shortest.Digits[i] - '0');
-      for (int i = 0; i < scale; ++i) whole *= 10;
-      const auto signedWhole = static_cast<std::int64_t>(whole);
-      return FormatScaledInteger(shortest.Negative ? -signedWhole : signedWhole, format.Decimals);
-    }
+  if (!ShortestDigits(value, shortest)) return 0;
+  const int count = shortest.Count;
+  const int scale = shortest.Exponent - (count - 1) + format.ScaleExponent + format.Decimals;
+  if (count > 15 || scale < 0 || count + scale > 15) return 0;
+  if (shortest.Digits[0] == '0') {
+    text[0] = '0';  // zero, of either sign
+    return 1;
   }
+  return LayoutGeneralDigits(shortest.Digits, count, shortest.Exponent + format.ScaleExponent, shortest.Negative,
+                             text);
+}
+
+}  // namespace
+
+std::string FormatCoordinate(double value, const NumberFormat& format) {
+  char text[GeneralLayoutLimit];
+  if (const std::size_t length = ShortCoordinate(value, format, text)) return std::string(text, length);
   // Otherwise as the job variable holds it: the general format of the value, read back
   // and printed in the slot's number format.
   return FormatNumber(format.ScaleExponent, format.Decimals, ParseNumber(FormatGeneral(value)));
@@ -162,6 +172,12 @@ namespace {
 
 // The text a placeholder shows for a coordinate, into `text`; returns its length.
 std::uint8_t ShownText(double value, const NumberFormat& format, char (&text)[16]) {
+  char shortText[GeneralLayoutLimit];
+  if (const std::size_t length = ShortCoordinate(value, format, shortText)) {
+    const std::size_t shown = std::min(length, PlaceholderLimit);
+    std::memcpy(text, shortText, shown);
+    return static_cast<std::uint8_t>(shown);
+  }
   const std::string full = FormatCoordinate(value, format);
   const std::size_t length = std::min(full.size(), PlaceholderLimit);
   std::memcpy(text, full.data(), length);

@@ -1,5 +1,6 @@
 #include "model/number_text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cfenv>
 #include <cmath>
@@ -155,33 +156,8 @@ namespace {
 // The general format's layout of decimal digits: trailing zeros dropped, positional for
 // exponents from -4 to 14, otherwise mantissa and exponent.
 std::string LayoutGeneral(const Decimal& d, bool negative) {
-  int count = d.Count;
-  while (count > 1 && d.Digits[count - 1] == '0') --count;
-  std::string out;
-  if (negative) out += '-';
-  const int e = d.Exponent;
-  if (e >= -4 && e < 15) {
-    if (e >= 0) {
-      for (int i = 0; i <= e; ++i) out += i < count ? d.Digits[i] : '0';
-      if (count > e + 1) {
-        out += '.';
-        out.append(d.Digits + e + 1, count - e - 1);
-      }
-    } else {
-      out += "0.";
-      out.append(static_cast<std::size_t>(-e - 1), '0');
-      out.append(d.Digits, count);
-    }
-  } else {
-    out += d.Digits[0];
-    if (count > 1) {
-      out += '.';
-      out.append(d.Digits + 1, count - 1);
-    }
-    out += 'E';
-    out += std::to_string(e);
-  }
-  return out;
+  char text[GeneralLayoutLimit];
+  return std::string(text, LayoutGeneralDigits(d.Digits, d.Count, d.Exponent, negative, text));
 }
 
 // The shortest digits that read back as the double `value` (nonzero, finite, positive).
@@ -256,6 +232,45 @@ std::string FormatGeneralExactly(long double value) {
     d = ToDecimal(magnitude, 15);
   }
   return LayoutGeneral(d, negative);
+}
+
+std::size_t LayoutGeneralDigits(const char* digits, int count, int exponent, bool negative, char* out) {
+  while (count > 1 && digits[count - 1] == '0') --count;
+  char* p = out;
+  if (negative) *p++ = '-';
+  const int e = exponent;
+  const auto copy = [&p](const char* from, int n) {
+    std::memcpy(p, from, static_cast<std::size_t>(n));
+    p += n;
+  };
+  if (e >= -4 && e < 15) {
+    if (e >= 0) {
+      // The integer part: the digits there are, then zeros.
+      const int whole = std::min(count, e + 1);
+      copy(digits, whole);
+      std::memset(p, '0', static_cast<std::size_t>(e + 1 - whole));
+      p += e + 1 - whole;
+      if (count > e + 1) {
+        *p++ = '.';
+        copy(digits + e + 1, count - e - 1);
+      }
+    } else {
+      *p++ = '0';
+      *p++ = '.';
+      std::memset(p, '0', static_cast<std::size_t>(-e - 1));
+      p += -e - 1;
+      copy(digits, count);
+    }
+  } else {
+    *p++ = digits[0];
+    if (count > 1) {
+      *p++ = '.';
+      copy(digits + 1, count - 1);
+    }
+    *p++ = 'E';
+    p = std::to_chars(p, out + GeneralLayoutLimit, e).ptr;
+  }
+  return static_cast<std::size_t>(p - out);
 }
 
 std::string FormatScaledInteger(std::int64_t whole, int decimals) {

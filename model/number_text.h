@@ -2,6 +2,7 @@
 // Locale-free conversions between number texts and numbers: "." is always the decimal
 // separator, whatever the process's locale says.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -42,5 +43,11 @@ std::string FormatGeneralExactly(long double value);
 /// The general format of whole / 10^decimals, for |whole| below 10^15 (decimals 0 to 9):
 /// the same text as FormatGeneral of the quotient, made without dividing.
 std::string FormatScaledInteger(std::int64_t whole, int decimals);
+
+/// The general layout of the decimal 0.d1d2d3... x 10^(exponent + 1), for `count` (1 to 15)
+/// digits of which the first is nonzero: what FormatGeneral shows for it. Writes at most
+/// GeneralLayoutLimit characters to `out` and returns how many.
+constexpr std::size_t GeneralLayoutLimit = 40;
+std::size_t LayoutGeneralDigits(const char* digits, int count, int exponent, bool negative, char* out);
 
 }  // namespace pelk
