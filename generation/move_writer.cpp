@@ -437,7 +437,7 @@ void MoveWriter::Write(std::size_t startEntry, std::size_t endEntry, double y, b
     if (batch.Bound >= batchBytes_) QueueBatch();
     return;
   }
-  LeaveBatches();
+  StopBatches();
   WriteMove(plan, startEntry, endEntry, y);
 }
 
@@ -459,7 +459,7 @@ std::size_t MoveWriter::WriteStretches(const std::uint16_t* stretches, std::size
       return total - 1;
     }
   }
-  LeaveBatches();
+  StopBatches();
   // The entries of a sparse row lie far apart in the table: those of a stretch a few
   // stretches on are asked for early.
   constexpr std::size_t Ahead = 4;
@@ -617,6 +617,15 @@ void MoveWriter::LeaveBatches() {
   batching_ = false;
   if (batch_) QueueBatch();
   batches_->Finish();
+}
+
+void MoveWriter::StopBatches() {
+  if (!batching_) return;
+  // A move that must be written here, after batched ones: the batches are drained first.
+  // Moves of both kinds taking turns (points among strokes) would wait for the threads
+  // at every turn, so the rest of the run is written here.
+  LeaveBatches();
+  formatThreads_ = 0;
 }
 
 void MoveWriter::SyncSequence() {

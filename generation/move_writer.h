@@ -147,6 +147,7 @@ class MoveWriter {
   bool StartBatches();
   void EnterBatches();
   void LeaveBatches();
+  void StopBatches();
   MoveBatch& CurrentBatch();
   void QueueBatch();
   void QueueStretches(const std::uint16_t* stretches, std::size_t count, bool leftToRight, std::size_t moves);
