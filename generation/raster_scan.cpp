@@ -298,6 +298,7 @@ void FastRowScanner::Emit(std::int32_t startColumn, std::int32_t column) {
       // Without a shift the shifted half of the table is never looked at.
       if (shift != 0) writer_.SetX(width + c, static_cast<double>(x + shift));
       if (x != x) xHasNoNumber_ = true;  // such an X differs from itself: every move is a stroke
+      if (!std::isfinite(x)) xFinite_ = false;
     }
     // The shift lengthens the move at its end of greater X. Without a shift both X values
     // of a column are one entry of the writer's table.
@@ -312,8 +313,11 @@ void FastRowScanner::Emit(std::int32_t startColumn, std::int32_t column) {
     startEntry = shifted_ + static_cast<std::size_t>(startColumn);
     endEntry = static_cast<std::size_t>(column);
   }
-  const double startX = writer_.X(startEntry);
-  const double lineEndX = writer_.X(endEntry);
+  // A move from a column to itself with a finite X: no stroke, and no difference in X
+  // (x - x is +0), whatever the X is, so the table need not be looked at.
+  const bool toItself = startEntry == endEntry && xFinite_;
+  const double startX = toItself ? 0 : writer_.X(startEntry);
+  const double lineEndX = toItself ? 0 : writer_.X(endEntry);
   Run.Flags.StrokeMove = lineEndX != startX;
   if (Run.Flags.StrokeMove) Run.Flags.StrokeInRun = true;
   Run.Flags.SameY = Run.PreviousY == y;
@@ -341,7 +345,14 @@ void FastRowScanner::AddMoveTimes(double length, std::int64_t moves) {
   if (length != lastLength_ || !timed_) {
     AddPendingTime();
     lastLength_ = length;
-    lastTime_ = MoveTime(length);
+    // A move of length +0 (the points after the first of a row) comes back at every row.
+    if (std::bit_cast<std::uint64_t>(length) == 0) {
+      if (!zeroTimed_) zeroTime_ = MoveTime(length);
+      zeroTimed_ = true;
+      lastTime_ = zeroTime_;
+    } else {
+      lastTime_ = MoveTime(length);
+    }
     timed_ = true;
   }
   pendingMoves_ += moves;

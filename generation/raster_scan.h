@@ -108,10 +108,13 @@ class FastRowScanner {
   bool shiftRead_ = false;          // the shift was read and the writer's X table filled
   std::size_t shifted_ = 0;         // first entry of the shifted X in the table; 0: no shift
   bool xHasNoNumber_ = false;       // a column's X is no number
+  bool xFinite_ = true;             // every column's X (without the shift) is finite
   double passY_ = 0;                // Y of the current pass
   bool timed_ = false;
   double lastLength_ = 0;
   long double lastTime_ = 0;
+  bool zeroTimed_ = false;
+  long double zeroTime_ = 0;        // the time of a move of length +0
   std::int64_t pendingMoves_ = 0;  // moves of lastTime_ not yet in Run.TotalTime
 };
 
