@@ -201,23 +201,29 @@ TEST(FastPathTest, StretchesAtTheEndsOfWordsAreFoundAsTheRulesFindThem) {
   job.PostProcessor = "{format\r\n[ext]nc\r\n[seq]N|1|1|\r\n}\r\n{header\r\n[n] start\r\n}\r\n"
                       "{moving\r\nifym\r\n[n] Y[ya]\r\nendym\r\n[n] X[xa]\r\nifsl\r\n[n] SL[sl]\r\nendsl\r\n}\r\n"
                       "{pgmend\r\n[n] end\r\n}\r\n";
+  // Written by the run itself, and on two threads in batches of whole rows or of a few moves.
+  const MoveBatchOptions batchings[] = {{0, 1 << 19}, {2, 1 << 19}, {2, 100}};
   for (const int scan : {6, 7, 8}) {
     for (const bool white : {false, true}) {
       for (const bool join : {false, true}) {
-        SCOPED_TRACE("scan box " + std::to_string(scan) + (white ? ", white" : ", black") +
-                     (join ? ", joined" : ", points"));
-        ParameterSet& p = job.Parameters;
-        p = DefaultParameters();
-        for (int box = 1; box <= 24; ++box) p.Boxes[box] = false;
-        p.Boxes[1] = p.Boxes[13] = p.Boxes[16] = true;
-        p.Boxes[scan] = true;
-        p.Boxes[white ? 9 : 10] = true;
-        p.Boxes[join ? 11 : 12] = true;
-        const Outcome fast = RunJob(job, ScanPath::Fast);
-        const Outcome plain = RunJob(job, ScanPath::Straightforward);
-        ASSERT_EQ(fast.Error, "");
-        EXPECT_EQ(fast.Program, plain.Program);
-        EXPECT_EQ(fast.TotalTime, plain.TotalTime);
+        for (const MoveBatchOptions& batching : batchings) {
+          job.Batching = batching;
+          SCOPED_TRACE("scan box " + std::to_string(scan) + (white ? ", white" : ", black") +
+                       (join ? ", joined" : ", points") + ", " + std::to_string(batching.Threads) + " threads, batches of " +
+                       std::to_string(batching.BatchBytes) + " bytes");
+          ParameterSet& p = job.Parameters;
+          p = DefaultParameters();
+          for (int box = 1; box <= 24; ++box) p.Boxes[box] = false;
+          p.Boxes[1] = p.Boxes[13] = p.Boxes[16] = true;
+          p.Boxes[scan] = true;
+          p.Boxes[white ? 9 : 10] = true;
+          p.Boxes[join ? 11 : 12] = true;
+          const Outcome fast = RunJob(job, ScanPath::Fast);
+          const Outcome plain = RunJob(job, ScanPath::Straightforward);
+          ASSERT_EQ(fast.Error, "");
+          EXPECT_EQ(fast.Program, plain.Program);
+          EXPECT_EQ(fast.TotalTime, plain.TotalTime);
+        }
       }
     }
   }

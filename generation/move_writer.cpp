@@ -582,10 +582,14 @@ bool MoveWriter::StartBatches() {
 
 bool MoveWriter::Batchable(int plan, double y, std::size_t moves) {
   if (formatThreads_ == 0 || plan > 1 || !baked_[plan]) return false;
-  if (advances_[plan] > 0) {
+  return ReadyToBatch(moves * advances_[plan], y);
+}
+
+bool MoveWriter::ReadyToBatch(std::size_t advances, double y) {
+  if (advances > 0) {
     // Counted on the threads from the value: only the common step of 1 from a number
     // written as its digits, and well short of the largest number.
-    if (!fastStep_ || sequenceValue_ > SequenceLimit - static_cast<std::int64_t>(moves * advances_[plan])) return false;
+    if (!fastStep_ || sequenceValue_ > SequenceLimit - static_cast<std::int64_t>(advances)) return false;
   }
   if (!batches_ && !StartBatches()) return false;
   // The Y text: the one offered or made before, or made here.
@@ -598,6 +602,37 @@ bool MoveWriter::Batchable(int plan, double y, std::size_t moves) {
     static_cast<ShownValue&>(y_) = shown;
   }
   EnterBatches();
+  return true;
+}
+
+bool MoveWriter::WritePass(const std::uint16_t* stretches, std::size_t count, bool leftToRight, double y, bool sameY,
+                           std::size_t& rest) {
+  if (formatThreads_ == 0 || count == 0) return false;
+  const int firstPlan = sameY ? 1 : 0;
+  std::size_t total = 0;
+  for (std::size_t k = 0; k < count; ++k) total += static_cast<std::size_t>(stretches[2 * k + 1] - stretches[2 * k]) + 1;
+  rest = total - 1;
+  if (!baked_[firstPlan] || (rest > 0 && !baked_[1])) return false;
+  const std::size_t bytes = planBytes_[firstPlan] + rest * planBytes_[1];
+  if (bytes > batchBytes_) return false;  // in pieces, as Write and WriteStretches take it
+  const std::size_t advances = advances_[firstPlan] + rest * advances_[1];
+  if (!ReadyToBatch(advances, y)) return false;
+  MoveBatch* batch = &CurrentBatch();
+  if (batch->Bound + bytes > batchBytes_ && !batch->Jobs.empty()) {
+    QueueBatch();
+    batch = &CurrentBatch();
+  }
+  sequenceValue_ += static_cast<std::int64_t>(advances);
+  std::memcpy(StretchRoom(*batch, count), stretches, count * sizeof(ColumnStretch));
+  const std::size_t begin = batch->StretchCount;
+  batch->StretchCount += count;
+  batch->Jobs.push_back(JobAt(y_, firstPlan, false, !leftToRight, false, begin, batch->StretchCount));
+  batch->Bound += bytes;
+  PrefetchForWrite(*batch);
+  if (batch->Bound >= batchBytes_) QueueBatch();
+  moved_ = true;
+  lastY_ = y;
+  lastStartEntry_ = lastEndEntry_ = leftToRight ? stretches[2 * count - 1] : stretches[0];
   return true;
 }
 

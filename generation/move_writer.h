@@ -89,6 +89,13 @@ class MoveWriter {
   /// writes for them with sameY and no stroke. Returns how many it wrote.
   std::size_t WriteStretches(const std::uint16_t* stretches, std::size_t count, bool leftToRight, double y);
 
+  /// What Write for the first column of a pass over `count` stretches (sameY, no stroke)
+  /// and WriteStretches for the others write, when those moves can be made on the
+  /// formatting threads: `rest` is then the moves after the first. Returns false, having
+  /// written nothing, when they cannot.
+  bool WritePass(const std::uint16_t* stretches, std::size_t count, bool leftToRight, double y, bool sameY,
+                 std::size_t& rest);
+
   /// Hands the text written so far to the drain and returns when the drain has it all.
   /// Throws what the drain threw.
   void Flush();
@@ -144,6 +151,7 @@ class MoveWriter {
 
   // Moves made on the formatting threads.
   bool Batchable(int plan, double y, std::size_t moves);
+  bool ReadyToBatch(std::size_t advances, double y);
   bool StartBatches();
   void EnterBatches();
   void LeaveBatches();

@@ -258,6 +258,25 @@ void FastRowScanner::EmitRuns(const StretchColumn* runs, std::size_t count) {
   // text is made, the X entries of the stretches after it are brought near.
   for (std::size_t k = 1; k <= 4 && k < count; ++k) writer_.Prefetch(runs[2 * (leftToRight ? k : count - 1 - k)]);
   const std::int32_t firstColumn = leftToRight ? runs[0] : runs[2 * count - 1];
+  if (shiftRead_ && shifted_ == 0 && xFinite_ && passY_ == passY_) {
+    // The whole pass at once when the writer makes its moves on threads: what Emit for the
+    // first column and the lines below for the others do.
+    const double y = passY_;
+    const bool sameY = Run.PreviousY == y;
+    std::size_t rest = 0;
+    if (writer_.WritePass(runs, count, leftToRight, y, sameY, rest)) {
+      Run.RunStartColumn = firstColumn;
+      Run.Flags.StrokeMove = false;
+      Run.Flags.SameY = sameY;
+      AddMoveTimes(MoveLength(Run.PreviousY, y, sameY, false, 0, 0), 1);
+      Run.PreviousY = y;
+      if (rest == 0) return;
+      Run.RunStartColumn = leftToRight ? runs[2 * count - 1] : runs[0];
+      Run.Flags.SameY = true;
+      AddMoveTimes(0, static_cast<std::int64_t>(rest));
+      return;
+    }
+  }
   Emit(firstColumn, firstColumn);
   if (shifted_ != 0 || xHasNoNumber_ || passY_ != passY_) {
     // Every move may be a stroke or go to another Y: one at a time.
@@ -322,19 +341,24 @@ void FastRowScanner::Emit(std::int32_t startColumn, std::int32_t column) {
   if (Run.Flags.StrokeMove) Run.Flags.StrokeInRun = true;
   Run.Flags.SameY = Run.PreviousY == y;
   writer_.Write(startEntry, endEntry, y, Run.Flags.SameY, Run.Flags.StrokeMove);
-  double length = 0;
-  if (!Run.Flags.SameY) {
-    const long double dy = static_cast<long double>(Run.PreviousY) - y;
+  AddMoveTimes(MoveLength(Run.PreviousY, y, Run.Flags.SameY, Run.Flags.StrokeMove, startX, lineEndX), 1);
+  Run.PreviousY = y;
+}
+
+double FastRowScanner::MoveLength(double previousY, double y, bool sameY, bool stroke, double startX,
+                                  double lineEndX) {
+  if (!sameY) {
+    const long double dy = static_cast<long double>(previousY) - y;
     const long double dx = static_cast<long double>(startX) - lineEndX;
-    length = static_cast<double>(std::sqrt(dy * dy + dx * dx));
-  } else if (Run.Flags.StrokeMove) {
+    return static_cast<double>(std::sqrt(dy * dy + dx * dx));
+  }
+  if (stroke) {
     // Along the row the root of dx * dx is |dx| itself: the square of a number of 64
     // bits rounded to 64 bits has |dx| as its correctly rounded root, and in the extended
     // range the square of a double's difference neither overflows nor underflows.
-    length = static_cast<double>(std::fabs(static_cast<long double>(startX) - lineEndX));
+    return static_cast<double>(std::fabs(static_cast<long double>(startX) - lineEndX));
   }
-  AddMoveTimes(length, 1);
-  Run.PreviousY = y;
+  return 0;
 }
 
 void FastRowScanner::AddMoveTimes(double length, std::int64_t moves) {

@@ -98,6 +98,9 @@ class FastRowScanner {
   void EmitRuns(const StretchColumn* runs, std::size_t count);
   void Emit(std::int32_t startColumn, std::int32_t column);
   void AddMoveTimes(double length, std::int64_t moves);
+  /// The length of a move from startX to lineEndX at y after one at previousY, as
+  /// EmitPoint works it out.
+  static double MoveLength(double previousY, double y, bool sameY, bool stroke, double startX, double lineEndX);
   void AddPendingTime();
 
   MoveWriter& writer_;
