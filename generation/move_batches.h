@@ -38,8 +38,8 @@ struct MoveJob {
   bool Single;          // one move to entry Begin; otherwise a move to every column of the stretches
   bool Reversed;        // the stretches and their columns right to left
   bool Skip;            // the first of those columns is left out
-  std::uint32_t Begin;  // a single move: its entry in the X table; otherwise its first stretch
-  std::uint32_t End;    // after its last stretch (of the batch's Stretches)
+  std::uint32_t Begin;  // a single move: its start's entry in the X table; otherwise its first stretch
+  std::uint32_t End;    // a single move: its end's entry; otherwise after its last stretch
 };
 
 /// A stretch of columns, the first no greater than the last.

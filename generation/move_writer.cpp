@@ -429,15 +429,20 @@ void MoveWriter::Write(std::size_t startEntry, std::size_t endEntry, double y, b
   lastEndEntry_ = endEntry;
   lastY_ = y;
   const int plan = (sameY ? 1 : 0) + (strokeMove ? 2 : 0);
-  if (startEntry == endEntry && Batchable(plan, y, 1)) {
+  // The shifted X of the table were not looked at when the threads started.
+  if (Batchable(plan, y, 1) && (startEntry < width_ || SafeX(startEntry)) && (endEntry < width_ || SafeX(endEntry))) {
     MoveBatch& batch = CurrentBatch();
-    batch.Jobs.push_back(JobAt(y_, plan, true, false, false, startEntry, 0));
+    batch.Jobs.push_back(JobAt(y_, plan, true, false, false, startEntry, endEntry));
     batch.Bound += planBytes_[plan];
     sequenceValue_ += static_cast<std::int64_t>(advances_[plan]);
     if (batch.Bound >= batchBytes_) QueueBatch();
     return;
   }
-  StopBatches();
+  if (!baked_[plan]) {
+    LeaveBatches();  // the first move of its kind is written here, once
+  } else {
+    StopBatches();
+  }
   WriteMove(plan, startEntry, endEntry, y);
 }
 
@@ -560,16 +565,15 @@ bool MoveWriter::StartBatches() {
   const int threads = formatThreads_;
   formatThreads_ = 0;
   if (letter_.size() > 48) return false;
-  long double scale = 1;
+  xScale_ = 1;
   for (const int slot : {Slot::Xa, Slot::Sl}) {
     const NumberFormat& format = Format.SlotFormats[slot];
-    scale = std::max(scale, std::pow(10.0L, format.ScaleExponent + format.Decimals));
+    xScale_ = std::max(xScale_, std::pow(10.0L, format.ScaleExponent + format.Decimals));
   }
   for (std::size_t c = 0; c < width_; ++c) {
-    const long double x = x_[c].Value;
-    if (!(std::fabs(x) * scale < 1e18L)) return false;
+    if (!SafeX(c)) return false;
   }
-  claimed_ = std::make_unique<std::atomic<bool>[]>(width_);
+  claimed_ = std::make_unique<std::atomic<bool>[]>(2 * std::max<std::size_t>(width_, 1));
   batches_ = std::make_unique<MoveBatches>([this](MoveBatch& batch) { FormatBatch(batch); },
                                            [this](std::string_view bytes) { drain_(bytes); }, threads);
   if (batches_->Threads() == 0) {
@@ -580,8 +584,13 @@ bool MoveWriter::StartBatches() {
   return true;
 }
 
+bool MoveWriter::SafeX(std::size_t entry) const {
+  // Finite, and scaled by the formats well inside what their texts can show.
+  return std::fabs(static_cast<long double>(xValues_[entry])) * xScale_ < 1e18L;
+}
+
 bool MoveWriter::Batchable(int plan, double y, std::size_t moves) {
-  if (formatThreads_ == 0 || plan > 1 || !baked_[plan]) return false;
+  if (formatThreads_ == 0 || !baked_[plan]) return false;
   return ReadyToBatch(moves * advances_[plan], y);
 }
 
@@ -723,7 +732,8 @@ void MoveWriter::QueueStretches(const std::uint16_t* stretches, std::size_t coun
     batch->StretchCount += count;
     const std::size_t firstColumn = leftToRight ? stretches[0] : stretches[2 * count - 1];
     MoveJob* const single = batch->Jobs.empty() ? nullptr : &batch->Jobs.back();
-    if (single && single->Single && single->Begin == firstColumn && single->YLength == y.Length &&
+    if (single && single->Single && single->Begin == firstColumn && single->End == firstColumn &&
+        single->YLength == y.Length &&
         std::memcmp(single->YText, y.Text, y.Length) == 0) {
       *single = JobAt(y, single->Plan, false, !leftToRight, false, begin, batch->StretchCount);
     } else {
@@ -863,7 +873,7 @@ void MoveWriter::FormatBatch(MoveBatch& batch) const {
   for (const MoveJob& job : batch.Jobs) {
     const Step* steps = plans_[job.Plan].data();
     const Step* stepsEnd = steps + plans_[job.Plan].size();
-    const auto move = [&](std::size_t entry) {
+    const auto move = [&](std::size_t startEntry, std::size_t endEntry) {
       for (const Step* s = steps; s != stepsEnd; ++s) {
         const Step& step = *s;
         put(texts + step.TextIndex, step.TextLength);
@@ -879,12 +889,12 @@ void MoveWriter::FormatBatch(MoveBatch& batch) const {
             show(reinterpret_cast<const char*>(shown), shownLength);
             break;
           case PieceKind::StartX: {
-            const ShownValue& x = SharedX(entry, Slot::Xa, own);
+            const ShownValue& x = SharedX(startEntry, Slot::Xa, own);
             show(x.Text, x.Length);
             break;
           }
           case PieceKind::LineEndX: {
-            const ShownValue& x = SharedX(entry, Slot::Sl, own);
+            const ShownValue& x = SharedX(endEntry, Slot::Sl, own);
             show(x.Text, x.Length);
             break;
           }
@@ -908,7 +918,7 @@ void MoveWriter::FormatBatch(MoveBatch& batch) const {
       stepsEnd = sameStepsEnd;
     };
     if (job.Single) {
-      move(job.Begin);
+      move(job.Begin, job.End);
       continue;
     }
     // The entries of a sparse row lie far apart in the table: those of a stretch a few
@@ -918,13 +928,13 @@ void MoveWriter::FormatBatch(MoveBatch& batch) const {
     if (!job.Reversed) {
       for (std::size_t p = job.Begin; p < job.End; ++p) {
         if (p + 4 < job.End) Prefetch(stretches[p + 4].First);
-        for (int c = stretches[p].First + skip; c <= stretches[p].Last; ++c) move(static_cast<std::size_t>(c));
+        for (int c = stretches[p].First + skip; c <= stretches[p].Last; ++c) move(static_cast<std::size_t>(c), static_cast<std::size_t>(c));
         skip = 0;
       }
     } else {
       for (std::size_t p = job.End; p-- > job.Begin;) {
         if (p >= job.Begin + 4) Prefetch(stretches[p - 4].Last);
-        for (int c = stretches[p].Last - skip; c >= stretches[p].First; --c) move(static_cast<std::size_t>(c));
+        for (int c = stretches[p].Last - skip; c >= stretches[p].First; --c) move(static_cast<std::size_t>(c), static_cast<std::size_t>(c));
         skip = 0;
       }
     }

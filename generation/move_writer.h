@@ -152,6 +152,7 @@ class MoveWriter {
   // Moves made on the formatting threads.
   bool Batchable(int plan, double y, std::size_t moves);
   bool ReadyToBatch(std::size_t advances, double y);
+  bool SafeX(std::size_t entry) const;
   bool StartBatches();
   void EnterBatches();
   void LeaveBatches();
@@ -192,6 +193,7 @@ class MoveWriter {
   int formatThreads_ = 0;            // 0: every move is written here
   std::size_t batchBytes_ = 0;
   std::size_t advances_[4] = {};     // advances of the sequence number by a baked plan
+  long double xScale_ = 0;           // what the X slots' formats multiply a value by
   bool batching_ = false;            // the moves go into batches
   MoveBatch* batch_ = nullptr;       // the batch being filled
   // By X entry: a formatting thread makes the entry's text (Made is set once it is there).
