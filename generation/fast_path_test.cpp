@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <random>
 
@@ -227,6 +228,28 @@ TEST(FastPathTest, StretchesAtTheEndsOfWordsAreFoundAsTheRulesFindThem) {
       }
     }
   }
+}
+
+// Moves whose plans write nothing still fill their batches: the batches go to the drain
+// during the run instead of piling up, every move of the run, until its end.
+TEST(MoveWriterTest, BatchesOfMovesThatWriteNothingGoOutDuringTheRun) {
+  ResetSingleInstances();
+  LoadPostProcessorText("{format\r\n[ext]nc\r\n}\r\n{header\r\n}\r\n{moving\r\nifsl\r\nX[sl]\r\nendsl\r\n}\r\n"
+                        "{pgmend\r\n}\r\n",
+                        "job.pkp");
+  ReadFormatSection();
+  std::atomic<int> drains = 0;
+  int duringTheRun = 0;
+  {
+    MoveWriter writer(false, 64, [&](std::string_view) { ++drains; }, true, 2, 256);
+    for (std::size_t c = 0; c < 64; ++c) writer.SetX(c, 0.5 * static_cast<double>(c));
+    for (int row = 0; row < 200; ++row) {
+      for (std::size_t c = 0; c < 64; ++c) writer.Write(c, c, row, c > 0, false);
+    }
+    duringTheRun = drains;
+    writer.Flush();
+  }
+  EXPECT_GT(duringTheRun, 10);
 }
 
 // What the job variable would show for the value, and what FormatCoordinate shows (or

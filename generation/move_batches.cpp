@@ -3,7 +3,23 @@
 #include <algorithm>
 #include <system_error>
 
+#if defined(__linux__)
+#include <sched.h>
+#endif
+
 namespace pelk {
+
+unsigned UsableProcessors() {
+#if defined(__linux__)
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0) {
+    const int count = CPU_COUNT(&set);
+    if (count > 0) return static_cast<unsigned>(count);
+  }
+#endif
+  return std::max(std::thread::hardware_concurrency(), 1u);
+}
 
 int FormatThreadsFor(int asked, std::uint64_t pictureBytes) {
   if (asked >= 0) return asked;
@@ -11,7 +27,7 @@ int FormatThreadsFor(int asked, std::uint64_t pictureBytes) {
   if (pictureBytes <= 1 << 16) return 0;
   // Two processors stay with the run and the threads that read the picture; more than
   // four formatting threads gain nothing, as one thread at a time writes the file.
-  const unsigned processors = std::thread::hardware_concurrency();
+  const unsigned processors = UsableProcessors();
   return processors <= 2 ? 0 : static_cast<int>(std::min(processors - 2, 4u));
 }
 

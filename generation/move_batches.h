@@ -25,6 +25,10 @@ struct MoveBatchOptions {
   std::size_t BatchBytes = 1 << 19;   // a batch is queued once its moves may write this much
 };
 
+/// The processors this process may run on (fewer than the machine has when it is confined
+/// to some of them); at least 1.
+unsigned UsableProcessors();
+
 /// The threads MoveBatchOptions::Threads asks for on this machine, for a picture of
 /// `pictureBytes` bytes of pixels.
 int FormatThreadsFor(int asked, std::uint64_t pictureBytes);

@@ -408,6 +408,17 @@ MoveJob JobAt(const ShownValue& y, int plan, bool single, bool reversed, bool sk
   return job;
 }
 
+// What a batch holds: the most bytes its moves write, and its jobs and stretches (moves
+// that write nothing take room too).
+std::size_t Held(const MoveBatch& batch) {
+  return batch.Bound + batch.Jobs.size() * sizeof(MoveJob) + batch.StretchCount * sizeof(ColumnStretch);
+}
+
+// What a job of `count` stretches whose moves write at most `bytes` adds to a batch.
+std::size_t HeldBy(std::size_t bytes, std::size_t count) {
+  return bytes + sizeof(MoveJob) + count * sizeof(ColumnStretch);
+}
+
 // Room for `more` stretches after those the batch has.
 ColumnStretch* StretchRoom(MoveBatch& batch, std::size_t more) {
   const std::size_t needed = batch.StretchCount + more;
@@ -435,7 +446,7 @@ void MoveWriter::Write(std::size_t startEntry, std::size_t endEntry, double y, b
     batch.Jobs.push_back(JobAt(y_, plan, true, false, false, startEntry, endEntry));
     batch.Bound += planBytes_[plan];
     sequenceValue_ += static_cast<std::int64_t>(advances_[plan]);
-    if (batch.Bound >= batchBytes_) QueueBatch();
+    if (Held(batch) >= batchBytes_) QueueBatch();
     return;
   }
   if (!baked_[plan]) {
@@ -565,9 +576,10 @@ bool MoveWriter::StartBatches() {
   const int threads = formatThreads_;
   formatThreads_ = 0;
   if (letter_.size() > 48) return false;
+  xFormats_[0] = Format.SlotFormats[Slot::Xa];
+  xFormats_[1] = Format.SlotFormats[Slot::Sl];
   xScale_ = 1;
-  for (const int slot : {Slot::Xa, Slot::Sl}) {
-    const NumberFormat& format = Format.SlotFormats[slot];
+  for (const NumberFormat& format : xFormats_) {
     xScale_ = std::max(xScale_, std::pow(10.0L, format.ScaleExponent + format.Decimals));
   }
   for (std::size_t c = 0; c < width_; ++c) {
@@ -623,11 +635,12 @@ bool MoveWriter::WritePass(const std::uint16_t* stretches, std::size_t count, bo
   rest = total - 1;
   if (!baked_[firstPlan] || (rest > 0 && !baked_[1])) return false;
   const std::size_t bytes = planBytes_[firstPlan] + rest * planBytes_[1];
-  if (bytes > batchBytes_) return false;  // in pieces, as Write and WriteStretches take it
+  const std::size_t held = HeldBy(bytes, count);
+  if (held > batchBytes_) return false;  // in pieces, as Write and WriteStretches take it
   const std::size_t advances = advances_[firstPlan] + rest * advances_[1];
   if (!ReadyToBatch(advances, y)) return false;
   MoveBatch* batch = &CurrentBatch();
-  if (batch->Bound + bytes > batchBytes_ && !batch->Jobs.empty()) {
+  if (Held(*batch) + held > batchBytes_ && !batch->Jobs.empty()) {
     QueueBatch();
     batch = &CurrentBatch();
   }
@@ -638,7 +651,7 @@ bool MoveWriter::WritePass(const std::uint16_t* stretches, std::size_t count, bo
   batch->Jobs.push_back(JobAt(y_, firstPlan, false, !leftToRight, false, begin, batch->StretchCount));
   batch->Bound += bytes;
   PrefetchForWrite(*batch);
-  if (batch->Bound >= batchBytes_) QueueBatch();
+  if (Held(*batch) >= batchBytes_) QueueBatch();
   moved_ = true;
   lastY_ = y;
   lastStartEntry_ = lastEndEntry_ = leftToRight ? stretches[2 * count - 1] : stretches[0];
@@ -717,13 +730,14 @@ void MoveWriter::QueueStretches(const std::uint16_t* stretches, std::size_t coun
                                 std::size_t moves) {
   const std::size_t perMove = planBytes_[1];
   const std::size_t bytes = moves * perMove;
+  const std::size_t held = HeldBy(bytes, count);
   MoveBatch* batch = &CurrentBatch();
-  if (batch->Bound + bytes > batchBytes_ && !batch->Jobs.empty()) {
+  if (Held(*batch) + held > batchBytes_ && !batch->Jobs.empty()) {
     QueueBatch();
     batch = &CurrentBatch();
   }
   const ShownValue& y = y_;
-  if (bytes <= batchBytes_) {
+  if (held <= batchBytes_) {
     sequenceValue_ += static_cast<std::int64_t>(moves * advances_[1]);
     // The whole pass in one job, its stretches as they were found; the job of the pass's
     // first move, queued just before, becomes its first move.
@@ -741,12 +755,12 @@ void MoveWriter::QueueStretches(const std::uint16_t* stretches, std::size_t coun
     }
     batch->Bound += bytes;
     PrefetchForWrite(*batch);
-    if (batch->Bound >= batchBytes_) QueueBatch();
+    if (Held(*batch) >= batchBytes_) QueueBatch();
     return;
   }
   // A pass too long for one batch: in pieces of a batch each, in the order of the pass,
-  // the very first column left out.
-  const std::size_t perPiece = std::max<std::size_t>(batchBytes_ / perMove, 1);
+  // the very first column left out (each move of a piece may need a stretch of its own).
+  const std::size_t perPiece = std::max<std::size_t>(batchBytes_ / (perMove + sizeof(ColumnStretch)), 1);
   std::size_t inPiece = 0;  // moves of the piece being filled
   std::size_t pieceBegin = batch->StretchCount;
   const auto endPiece = [&] {
@@ -798,18 +812,18 @@ void MoveWriter::QueueStretches(const std::uint16_t* stretches, std::size_t coun
   if (inPiece > 0) endPiece();
 }
 
-const ShownValue& MoveWriter::SharedX(std::size_t entry, int slot, ShownValue& own) const {
+const ShownValue& MoveWriter::SharedX(std::size_t entry, const NumberFormat& format, ShownValue& own) const {
   // The first thread to claim an entry makes its text there; one that finds it claimed
   // and not yet made makes its own copy.
   Coordinate& c = x_[entry];
   if (std::atomic_ref<bool>(c.Made).load(std::memory_order_acquire)) return c;
   if (!claimed_[entry].exchange(true, std::memory_order_relaxed)) {
-    c.Length = ShownText(c.Value, Format.SlotFormats[slot], c.Text);
+    c.Length = ShownText(c.Value, format, c.Text);
     std::atomic_ref<bool>(c.Made).store(true, std::memory_order_release);
     return c;
   }
   own.Value = c.Value;
-  own.Length = ShownText(c.Value, Format.SlotFormats[slot], own.Text);
+  own.Length = ShownText(c.Value, format, own.Text);
   own.Made = true;
   return own;
 }
@@ -889,12 +903,12 @@ void MoveWriter::FormatBatch(MoveBatch& batch) const {
             show(reinterpret_cast<const char*>(shown), shownLength);
             break;
           case PieceKind::StartX: {
-            const ShownValue& x = SharedX(startEntry, Slot::Xa, own);
+            const ShownValue& x = SharedX(startEntry, xFormats_[0], own);
             show(x.Text, x.Length);
             break;
           }
           case PieceKind::LineEndX: {
-            const ShownValue& x = SharedX(endEntry, Slot::Sl, own);
+            const ShownValue& x = SharedX(endEntry, xFormats_[1], own);
             show(x.Text, x.Length);
             break;
           }

@@ -17,10 +17,9 @@
 #include <vector>
 
 #include "model/block_writer.h"
+#include "postprocessor/format_settings.h"
 
 namespace pelk {
-
-struct NumberFormat;
 
 /// What the placeholder of a coordinate slot with the given format shows after the value
 /// was stored in the slot: FormatNumber of ParseNumber of FormatGeneral of the value, in
@@ -162,7 +161,7 @@ class MoveWriter {
   void QueueStretches(const std::uint16_t* stretches, std::size_t count, bool leftToRight, std::size_t moves);
   void SyncSequence();
   void FormatBatch(MoveBatch& batch) const;
-  const ShownValue& SharedX(std::size_t entry, int slot, ShownValue& own) const;
+  const ShownValue& SharedX(std::size_t entry, const NumberFormat& format, ShownValue& own) const;
 
   std::function<void(std::string_view)> drain_;  // where blocks and batches go
   std::optional<BlockWriter> blocks_;
@@ -194,6 +193,7 @@ class MoveWriter {
   std::size_t batchBytes_ = 0;
   std::size_t advances_[4] = {};     // advances of the sequence number by a baked plan
   long double xScale_ = 0;           // what the X slots' formats multiply a value by
+  NumberFormat xFormats_[2];         // those formats (xa, sl), as the threads use them
   bool batching_ = false;            // the moves go into batches
   MoveBatch* batch_ = nullptr;       // the batch being filled
   // By X entry: a formatting thread makes the entry's text (Made is set once it is there).

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <system_error>
 
+#include "generation/move_batches.h"
 #include "model/errors.h"
 #include "model/files.h"
 
@@ -21,7 +22,7 @@ int WorkersFor(int asked, std::int64_t bands) {
   // A single band is read where it is needed: a thread would only wait for it too.
   if (bands <= 1) return 0;
   if (asked >= 0) return asked;
-  const unsigned processors = std::thread::hardware_concurrency();
+  const unsigned processors = UsableProcessors();
   // One processor stays with the run itself; more than four readers gain nothing, as
   // the run cannot write the moves of more rows than that many find.
   return processors <= 1 ? 0 : static_cast<int>(std::min(processors - 1, 4u));
