@@ -33,13 +33,15 @@ unsigned UsableProcessors();
 /// `pictureBytes` bytes of pixels.
 int FormatThreadsFor(int asked, std::uint64_t pictureBytes);
 
-/// Moves at one Y: a single move, or a move to every column of stretches, the first with
-/// its own plan and the others with the plan of a move at the same Y. Half a cache line.
+/// Moves at one Y: a single move, or a move to every column of stretches, or a move along
+/// each of them; the first with its own plan and the others with the plan of a move at
+/// the same Y. Half a cache line.
 struct MoveJob {
   char YText[16];       // the text of the Y of the moves (YLength bytes of it)
   std::uint8_t YLength;
   std::uint8_t Plan;    // of the first move
   bool Single;          // one move to entry Begin; otherwise a move to every column of the stretches
+  bool Joined;          // or rather a move along each stretch, a stroke where its X differ
   bool Reversed;        // the stretches and their columns right to left
   bool Skip;            // the first of those columns is left out
   std::uint32_t Begin;  // a single move: its start's entry in the X table; otherwise its first stretch

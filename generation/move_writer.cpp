@@ -401,6 +401,7 @@ MoveJob JobAt(const ShownValue& y, int plan, bool single, bool reversed, bool sk
   job.YLength = y.Length;
   job.Plan = static_cast<std::uint8_t>(plan);
   job.Single = single;
+  job.Joined = false;
   job.Reversed = reversed;
   job.Skip = skip;
   job.Begin = static_cast<std::uint32_t>(begin);
@@ -655,6 +656,45 @@ bool MoveWriter::WritePass(const std::uint16_t* stretches, std::size_t count, bo
   moved_ = true;
   lastY_ = y;
   lastStartEntry_ = lastEndEntry_ = leftToRight ? stretches[2 * count - 1] : stretches[0];
+  return true;
+}
+
+bool MoveWriter::WriteJoinedPass(const std::uint16_t* stretches, std::size_t count, bool leftToRight, double y,
+                                 bool sameY) {
+  if (formatThreads_ == 0 || count == 0) return false;
+  std::size_t bytes = 0, advances = 0;
+  int firstPlan = 0;
+  for (std::size_t k = 0; k < count; ++k) {
+    const bool first = leftToRight ? k == 0 : k == count - 1;
+    const bool stroke = xValues_[stretches[2 * k]] != xValues_[stretches[2 * k + 1]];
+    const int plan = (first && !sameY ? 0 : 1) + (stroke ? 2 : 0);
+    if (!baked_[plan]) return false;
+    if (first) firstPlan = plan;
+    bytes += planBytes_[plan];
+    advances += advances_[plan];
+  }
+  const std::size_t held = HeldBy(bytes, count);
+  if (held > batchBytes_ || !ReadyToBatch(advances, y)) return false;
+  MoveBatch* batch = &CurrentBatch();
+  if (Held(*batch) + held > batchBytes_ && !batch->Jobs.empty()) {
+    QueueBatch();
+    batch = &CurrentBatch();
+  }
+  sequenceValue_ += static_cast<std::int64_t>(advances);
+  std::memcpy(StretchRoom(*batch, count), stretches, count * sizeof(ColumnStretch));
+  const std::size_t begin = batch->StretchCount;
+  batch->StretchCount += count;
+  MoveJob job = JobAt(y_, firstPlan, false, !leftToRight, false, begin, batch->StretchCount);
+  job.Joined = true;
+  batch->Jobs.push_back(job);
+  batch->Bound += bytes;
+  PrefetchForWrite(*batch);
+  if (Held(*batch) >= batchBytes_) QueueBatch();
+  // The last move of the pass: along the last stretch, or the first one right to left.
+  moved_ = true;
+  lastY_ = y;
+  lastStartEntry_ = leftToRight ? stretches[2 * count - 2] : stretches[1];
+  lastEndEntry_ = leftToRight ? stretches[2 * count - 1] : stretches[0];
   return true;
 }
 
@@ -935,9 +975,28 @@ void MoveWriter::FormatBatch(MoveBatch& batch) const {
       move(job.Begin, job.End);
       continue;
     }
+    const ColumnStretch* const stretches = batch.Stretches.get();
+    if (job.Joined) {
+      // Along each stretch, in the order of the pass: after the first, a stroke where the
+      // stretch's two X differ, otherwise a move to a point, both at the same Y.
+      bool first = true;
+      const auto along = [&](std::size_t startEntry, std::size_t endEntry) {
+        if (!first && xValues_[startEntry] != xValues_[endEntry]) {
+          steps = plans_[3].data();
+          stepsEnd = steps + plans_[3].size();
+        }
+        first = false;
+        move(startEntry, endEntry);
+      };
+      if (!job.Reversed) {
+        for (std::size_t p = job.Begin; p < job.End; ++p) along(stretches[p].First, stretches[p].Last);
+      } else {
+        for (std::size_t p = job.End; p-- > job.Begin;) along(stretches[p].Last, stretches[p].First);
+      }
+      continue;
+    }
     // The entries of a sparse row lie far apart in the table: those of a stretch a few
     // stretches on are asked for early.
-    const ColumnStretch* const stretches = batch.Stretches.get();
     int skip = job.Skip ? 1 : 0;
     if (!job.Reversed) {
       for (std::size_t p = job.Begin; p < job.End; ++p) {

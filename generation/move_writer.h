@@ -95,6 +95,12 @@ class MoveWriter {
   bool WritePass(const std::uint16_t* stretches, std::size_t count, bool leftToRight, double y, bool sameY,
                  std::size_t& rest);
 
+  /// What Write writes for a move along each of `count` stretches in the order of the
+  /// pass (the first with sameY, the others at the same Y; a stroke where the stretch's
+  /// two X differ), without a shift, when those moves can be made on the formatting
+  /// threads. Returns false, having written nothing, when they cannot.
+  bool WriteJoinedPass(const std::uint16_t* stretches, std::size_t count, bool leftToRight, double y, bool sameY);
+
   /// Hands the text written so far to the drain and returns when the drain has it all.
   /// Throws what the drain threw.
   void Flush();

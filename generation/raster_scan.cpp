@@ -244,6 +244,24 @@ void FastRowScanner::EmitRuns(const StretchColumn* runs, std::size_t count) {
   if (count == 0) return;
   const bool leftToRight = Run.ScanLeftToRight;
   if (Options.JoinAdjacent) {
+    if (shiftRead_ && shifted_ == 0 && xFinite_ && passY_ == passY_ &&
+        writer_.WriteJoinedPass(runs, count, leftToRight, passY_, Run.PreviousY == passY_)) {
+      // The writer has the moves; what Emit does besides, for each of them.
+      for (std::size_t k = 0; k < count; ++k) {
+        const std::size_t r = leftToRight ? k : count - 1 - k;
+        const std::int32_t start = leftToRight ? runs[2 * r] : runs[2 * r + 1];
+        const std::int32_t end = leftToRight ? runs[2 * r + 1] : runs[2 * r];
+        const double startX = writer_.X(static_cast<std::size_t>(start));
+        const double lineEndX = writer_.X(static_cast<std::size_t>(end));
+        Run.RunStartColumn = start;
+        Run.Flags.StrokeMove = lineEndX != startX;
+        if (Run.Flags.StrokeMove) Run.Flags.StrokeInRun = true;
+        Run.Flags.SameY = Run.PreviousY == passY_;
+        AddMoveTimes(MoveLength(Run.PreviousY, passY_, Run.Flags.SameY, Run.Flags.StrokeMove, startX, lineEndX), 1);
+        Run.PreviousY = passY_;
+      }
+      return;
+    }
     for (std::size_t k = 0; k < count; ++k) {
       const std::size_t r = leftToRight ? k : count - 1 - k;
       if (leftToRight) {
