@@ -46,8 +46,9 @@ class MoveWriter {
   /// Prepares the stored moving section with the current format settings, DwellOn and the
   /// picture's width. Full blocks of program text go to `drain`; with `writeBehind`
   /// from a thread of their own while the next block is made (see BlockWriter), and
-  /// with `formatThreads` as well the moves to single points are made on that many
-  /// threads, in batches of about `batchBytes` (see MoveBatches).
+  /// with `formatThreads` as well the text of the moves is made on that many threads, in
+  /// batches of about `batchBytes` written in order (see MoveBatches); this writer then
+  /// only decides what each move writes.
   MoveWriter(bool dwellOn, std::int32_t width, std::function<void(std::string_view)> drain,
              bool writeBehind = false, int formatThreads = 0, std::size_t batchBytes = 1 << 19);
   ~MoveWriter();
