@@ -83,7 +83,11 @@ Job RandomJob(std::mt19937& random) {
   std::string text = "{format\r\n[ext]nc\r\n";
   // Now and then a sequence number or step that is no whole number, to compare the errors.
   if (chance(0.95)) {
-    text += "[seq]" + pick({"N", "", "|", "O"}) + "|" + (chance(0.05) ? pick({"", "x"}) : pick({"1", "10", "007", "98", "9999999999999997", "999999999999999990", "9223372036854775800"})) +
+    // Starts about to gain a digit, beyond the 16 characters shown, and near the largest.
+    text += "[seq]" + pick({"N", "", "|", "O"}) + "|" +
+            (chance(0.05) ? pick({"", "x"})
+                          : pick({"1", "10", "007", "98", "9999999999999997", "999999999999999990",
+                                  "9223372036854775800"})) +
             "|" + (chance(0.05) ? std::string() : pick({"1", "5", "10", "0"})) + "|\r\n";
   }
   if (chance(0.6)) text += "[xy]x" + std::to_string(random() % 4) + "|d" + std::to_string(random() % 10) + "|\r\n";
@@ -210,8 +214,8 @@ TEST(FastPathTest, StretchesAtTheEndsOfWordsAreFoundAsTheRulesFindThem) {
         for (const MoveBatchOptions& batching : batchings) {
           job.Batching = batching;
           SCOPED_TRACE("scan box " + std::to_string(scan) + (white ? ", white" : ", black") +
-                       (join ? ", joined" : ", points") + ", " + std::to_string(batching.Threads) + " threads, batches of " +
-                       std::to_string(batching.BatchBytes) + " bytes");
+                       (join ? ", joined" : ", points") + ", " + std::to_string(batching.Threads) +
+                       " threads, batches of " + std::to_string(batching.BatchBytes) + " bytes");
           ParameterSet& p = job.Parameters;
           p = DefaultParameters();
           for (int box = 1; box <= 24; ++box) p.Boxes[box] = false;
@@ -262,8 +266,10 @@ std::pair<std::string, std::string> ReferenceAndShown(double value, const Number
       return std::string("error: ") + e.what();
     }
   };
-  return {textOrError([&] { return FormatNumber(format.ScaleExponent, format.Decimals, ParseNumber(FormatGeneral(value))); }),
-          textOrError([&] { return FormatCoordinate(value, format); })};
+  const auto reference = [&] {
+    return FormatNumber(format.ScaleExponent, format.Decimals, ParseNumber(FormatGeneral(value)));
+  };
+  return {textOrError(reference), textOrError([&] { return FormatCoordinate(value, format); })};
 }
 
 TEST(FormatCoordinateTest, ShowsWhatTheJobVariableWouldShow) {

@@ -138,9 +138,9 @@ void MoveBatches::Work() {
       ++nextDrain_;
       // The caller is woken when half the places are free, not for every one: each wake
       // costs the draining thread a system call.
+      const std::size_t free = batches_.size() - (queued_ - nextDrain_);
       const bool wake = waiting_ == Waiting::ForAll ? nextDrain_ == queued_
-                                                    : waiting_ == Waiting::ForPlace &&
-                                                          2 * (batches_.size() - (queued_ - nextDrain_)) >= batches_.size();
+                                                    : waiting_ == Waiting::ForPlace && 2 * free >= batches_.size();
       if (wake) caller_.notify_one();
     } else {
       const std::size_t place = nextFormat_++ % batches_.size();

@@ -43,7 +43,6 @@ struct MoveJob {
   bool Single;          // one move to entry Begin; otherwise a move to every column of the stretches
   bool Joined;          // or rather a move along each stretch, a stroke where its X differ
   bool Reversed;        // the stretches and their columns right to left
-  bool Skip;            // the first of those columns is left out
   std::uint32_t Begin;  // a single move: its start's entry in the X table; otherwise its first stretch
   std::uint32_t End;    // a single move: its end's entry; otherwise after its last stretch
 };

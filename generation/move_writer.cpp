@@ -238,40 +238,44 @@ const std::array<Bytes, 16> Ones = [] {
 }  // namespace
 #endif
 
-inline void MoveWriter::AdvanceSequence() {
-  if (fastStep_ && sequenceValue_ < INT64_MAX) {
-    // The common step, in place: the last digit goes up unless it is a 9. The shown
-    // bytes are changed as one block of 16, so the next copy of them need not wait for
-    // the change of a single byte to settle.
-    const std::size_t position = lastDigit_;
-    char& last = shown_[position];
-    if (last != '9') {
-      ++last;
-      ++sequenceValue_;
-      if (position < PlaceholderLimit) {
+namespace {
+
+// The digits text[first] to text[last] of a sequence number counted one up in place, and
+// `shown` (the first 16 characters of the text, as they are written) with them. False,
+// with nothing changed, when every digit is a 9 and the number needs one more.
+inline bool CountUp(char* text, std::size_t first, std::size_t last, unsigned char (&shown)[16]) {
+  if (text[last] != '9') {
+    // The common step: the shown bytes are changed as one block of 16, so the next copy
+    // of them need not wait for the change of a single byte to settle.
+    ++text[last];
+    if (last < PlaceholderLimit) {
 #if defined(__GNUC__)
-        Bytes bytes;
-        std::memcpy(&bytes, shownBytes_, 16);
-        bytes += Ones[position];
-        std::memcpy(shownBytes_, &bytes, 16);
+      Bytes bytes;
+      std::memcpy(&bytes, shown, 16);
+      bytes += Ones[last];
+      std::memcpy(shown, &bytes, 16);
 #else
-        std::memcpy(shownBytes_, shown_, sizeof shownBytes_);
+      std::memcpy(shown, text, sizeof shown);
 #endif
-      }
-      return;
     }
-    // A carry: the 9s at the end become 0s and the digit before them goes up, unless
-    // every digit is a 9 and the number gets one more.
-    const std::size_t first = letter_.size();
-    std::size_t carried = position;
-    while (carried > first && shown_[carried] == '9') --carried;
-    if (shown_[carried] != '9') {
-      ++shown_[carried];
-      std::memset(shown_ + carried + 1, '0', position - carried);
-      ++sequenceValue_;
-      std::memcpy(shownBytes_, shown_, sizeof shownBytes_);
-      return;
-    }
+    return true;
+  }
+  // A carry: the 9s at the end become 0s and the digit before them goes up.
+  std::size_t carried = last;
+  while (carried > first && text[carried] == '9') --carried;
+  if (text[carried] == '9') return false;
+  ++text[carried];
+  std::memset(text + carried + 1, '0', last - carried);
+  std::memcpy(shown, text, sizeof shown);
+  return true;
+}
+
+}  // namespace
+
+inline void MoveWriter::AdvanceSequence() {
+  if (fastStep_ && sequenceValue_ < INT64_MAX && CountUp(shown_, letter_.size(), lastDigit_, shownBytes_)) {
+    ++sequenceValue_;
+    return;
   }
   AdvanceSequenceFully();
   std::memcpy(shownBytes_, shown_, sizeof shownBytes_);
@@ -312,9 +316,8 @@ void MoveWriter::AdvanceSequenceFully() {
   normalized_ = sequenceValue_ >= 0;
 }
 
-inline void MoveWriter::WriteMove(int plan, std::size_t startEntry, std::size_t endEntry, double y) {
-  if (used_ + planBytes_[plan] > capacity_) Ship();
-  char* out = block_ + used_;
+template <class Source>
+char* MoveWriter::WriteSteps(const Step* step, const Step* end, const char* texts, char* out, Source& source) {
   // Pieces are short: copying a whole 32 bytes of a text, or 16 of a number (every source
   // has them, and the buffer has room past its end), is cheaper than copying the exact
   // length.
@@ -326,52 +329,68 @@ inline void MoveWriter::WriteMove(int plan, std::size_t startEntry, std::size_t 
     }
     out += length;
   };
-  const auto show = [&out](const char* text, std::size_t length) {
-    std::memcpy(out, text, ShownSlack);
-    out += length;
+  const auto show = [&out](const PieceText& text) {
+    std::memcpy(out, text.Text, ShownSlack);
+    out += text.Length;
   };
-  for (const Step& step : plans_[plan]) {
-    put(texts_.data() + step.TextIndex, step.TextLength);
-    switch (step.Kind) {
+  for (; step != end; ++step) {
+    put(texts + step->TextIndex, step->TextLength);
+    switch (step->Kind) {
       case PieceKind::Text:
         break;
       case PieceKind::Constant: {
-        const std::string& text = ConstantText(step.Index);
+        const std::string& text = source.Constant(step->Index);
         put(text.data(), text.size());
         break;
       }
       case PieceKind::Sequence:
-        show(reinterpret_cast<const char*>(shownBytes_), shownLength_);
+        show(source.Sequence());
         break;
-      case PieceKind::StartX: {
-        const Coordinate& c = FindX(startEntry, Slot::Xa);
-        show(c.Text, c.Length);
+      case PieceKind::StartX:
+        show(source.StartX());
         break;
-      }
-      case PieceKind::Y: {
-        const Coordinate& c = FindY(y);
-        show(c.Text, c.Length);
+      case PieceKind::Y:
+        show(source.Y());
         break;
-      }
-      case PieceKind::LineEndX: {
-        const Coordinate& c = FindX(endEntry, Slot::Sl);
-        show(c.Text, c.Length);
+      case PieceKind::LineEndX:
+        show(source.LineEndX());
         break;
-      }
       case PieceKind::LineEnd:
         std::memcpy(out, "\r\n", 2);
         out += 2;
         break;
       case PieceKind::Advance:
-        // A failure ends the whole run, whose program is then never written.
-        AdvanceSequence();
+        source.Advance();
         break;
       case PieceKind::AdvanceAndShow:
-        AdvanceSequence();
-        show(reinterpret_cast<const char*>(shownBytes_), shownLength_);
+        source.Advance();
+        show(source.Sequence());
         break;
     }
   }
+  return out;
+}
+
+inline void MoveWriter::WriteMove(int plan, std::size_t startEntry, std::size_t endEntry, double y) {
+  if (used_ + planBytes_[plan] > capacity_) Ship();
+  // The pieces of a move written here: the constants made at their first use, the
+  // coordinates from the tables, the sequence number counted here.
+  struct Here {
+    MoveWriter& Writer;
+    std::size_t StartEntry, EndEntry;
+    double YValue;
+    const std::string& Constant(std::uint32_t index) { return Writer.ConstantText(index); }
+    PieceText Sequence() const { return {reinterpret_cast<const char*>(Writer.shownBytes_), Writer.shownLength_}; }
+    PieceText StartX() { return Of(Writer.FindX(StartEntry, Slot::Xa)); }
+    PieceText LineEndX() { return Of(Writer.FindX(EndEntry, Slot::Sl)); }
+    PieceText Y() { return Of(Writer.FindY(YValue)); }
+    // A failure ends the whole run, whose program is then never written.
+    void Advance() { Writer.AdvanceSequence(); }
+    static PieceText Of(const Coordinate& c) { return {c.Text, c.Length}; }
+  };
+  Here here{*this, startEntry, endEntry, y};
+  const std::vector<Step>& steps = plans_[plan];
+  char* const out = WriteSteps(steps.data(), steps.data() + steps.size(), texts_.data(), block_ + used_, here);
   used_ = static_cast<std::size_t>(out - block_);
   if (!baked_[plan]) Bake(plan);
 }
@@ -388,14 +407,15 @@ void PrefetchForWrite(const MoveBatch& batch) {
   const auto* jobs = reinterpret_cast<const char*>(batch.Jobs.data() + batch.Jobs.size());
   if (batch.Jobs.size() + Ahead / sizeof(MoveJob) < batch.Jobs.capacity()) __builtin_prefetch(jobs + Ahead, 1);
   const auto* stretches = reinterpret_cast<const char*>(batch.Stretches.get() + batch.StretchCount);
-  if (batch.StretchCount + Ahead / sizeof(ColumnStretch) < batch.StretchCapacity) __builtin_prefetch(stretches + Ahead, 1);
+  if (batch.StretchCount + Ahead / sizeof(ColumnStretch) < batch.StretchCapacity) {
+    __builtin_prefetch(stretches + Ahead, 1);
+  }
 #else
   (void)batch;
 #endif
 }
 
-MoveJob JobAt(const ShownValue& y, int plan, bool single, bool reversed, bool skip, std::size_t begin,
-             std::size_t end) {
+MoveJob JobAt(const ShownValue& y, int plan, bool single, bool reversed, std::size_t begin, std::size_t end) {
   MoveJob job;
   std::memcpy(job.YText, y.Text, sizeof job.YText);
   job.YLength = y.Length;
@@ -403,7 +423,6 @@ MoveJob JobAt(const ShownValue& y, int plan, bool single, bool reversed, bool sk
   job.Single = single;
   job.Joined = false;
   job.Reversed = reversed;
-  job.Skip = skip;
   job.Begin = static_cast<std::uint32_t>(begin);
   job.End = static_cast<std::uint32_t>(end);
   return job;
@@ -420,13 +439,24 @@ std::size_t HeldBy(std::size_t bytes, std::size_t count) {
   return bytes + sizeof(MoveJob) + count * sizeof(ColumnStretch);
 }
 
+// The columns of `count` stretches (pairs of first and last column).
+std::size_t ColumnsOf(const std::uint16_t* stretches, std::size_t count) {
+  std::size_t columns = 0;
+  for (std::size_t k = 0; k < count; ++k) {
+    columns += static_cast<std::size_t>(stretches[2 * k + 1] - stretches[2 * k]) + 1;
+  }
+  return columns;
+}
+
 // Room for `more` stretches after those the batch has.
 ColumnStretch* StretchRoom(MoveBatch& batch, std::size_t more) {
   const std::size_t needed = batch.StretchCount + more;
   if (needed > batch.StretchCapacity) {
     const std::size_t capacity = std::max(needed, 2 * batch.StretchCapacity);
     auto grown = std::make_unique_for_overwrite<ColumnStretch[]>(capacity);
-    if (batch.StretchCount > 0) std::memcpy(grown.get(), batch.Stretches.get(), batch.StretchCount * sizeof(ColumnStretch));
+    if (batch.StretchCount > 0) {
+      std::memcpy(grown.get(), batch.Stretches.get(), batch.StretchCount * sizeof(ColumnStretch));
+    }
     batch.Stretches = std::move(grown);
     batch.StretchCapacity = capacity;
   }
@@ -444,17 +474,13 @@ void MoveWriter::Write(std::size_t startEntry, std::size_t endEntry, double y, b
   // The shifted X of the table were not looked at when the threads started.
   if (Batchable(plan, y, 1) && (startEntry < width_ || SafeX(startEntry)) && (endEntry < width_ || SafeX(endEntry))) {
     MoveBatch& batch = CurrentBatch();
-    batch.Jobs.push_back(JobAt(y_, plan, true, false, false, startEntry, endEntry));
+    batch.Jobs.push_back(JobAt(y_, plan, true, false, startEntry, endEntry));
     batch.Bound += planBytes_[plan];
     sequenceValue_ += static_cast<std::int64_t>(advances_[plan]);
     if (Held(batch) >= batchBytes_) QueueBatch();
     return;
   }
-  if (!baked_[plan]) {
-    LeaveBatches();  // the first move of its kind is written here, once
-  } else {
-    StopBatches();
-  }
+  WriteHere(plan);
   WriteMove(plan, startEntry, endEntry, y);
 }
 
@@ -465,8 +491,7 @@ std::size_t MoveWriter::WriteStretches(const std::uint16_t* stretches, std::size
   std::size_t entry = 0;
   bool skip = true;
   if (formatThreads_ > 0) {
-    std::size_t total = 0;
-    for (std::size_t k = 0; k < count; ++k) total += static_cast<std::size_t>(stretches[2 * k + 1] - stretches[2 * k]) + 1;
+    const std::size_t total = ColumnsOf(stretches, count);
     if (total <= 1) return 0;  // the first move was the only one
     if (Batchable(1, y, total - 1)) {
       QueueStretches(stretches, count, leftToRight, total - 1);
@@ -476,7 +501,7 @@ std::size_t MoveWriter::WriteStretches(const std::uint16_t* stretches, std::size
       return total - 1;
     }
   }
-  StopBatches();
+  WriteHere(1);
   // The entries of a sparse row lie far apart in the table: those of a stretch a few
   // stretches on are asked for early.
   constexpr std::size_t Ahead = 4;
@@ -631,8 +656,7 @@ bool MoveWriter::WritePass(const std::uint16_t* stretches, std::size_t count, bo
                            std::size_t& rest) {
   if (formatThreads_ == 0 || count == 0) return false;
   const int firstPlan = sameY ? 1 : 0;
-  std::size_t total = 0;
-  for (std::size_t k = 0; k < count; ++k) total += static_cast<std::size_t>(stretches[2 * k + 1] - stretches[2 * k]) + 1;
+  const std::size_t total = ColumnsOf(stretches, count);
   rest = total - 1;
   if (!baked_[firstPlan] || (rest > 0 && !baked_[1])) return false;
   const std::size_t bytes = planBytes_[firstPlan] + rest * planBytes_[1];
@@ -640,8 +664,16 @@ bool MoveWriter::WritePass(const std::uint16_t* stretches, std::size_t count, bo
   if (held > batchBytes_) return false;  // in pieces, as Write and WriteStretches take it
   const std::size_t advances = advances_[firstPlan] + rest * advances_[1];
   if (!ReadyToBatch(advances, y)) return false;
+  QueuePass(stretches, count, leftToRight, firstPlan, false, bytes, advances);
+  lastStartEntry_ = lastEndEntry_ = leftToRight ? stretches[2 * count - 1] : stretches[0];
+  return true;
+}
+
+void MoveWriter::QueuePass(const std::uint16_t* stretches, std::size_t count, bool leftToRight, int firstPlan,
+                           bool joined, std::size_t bytes, std::size_t advances) {
+  // A job and its stretches as they were found, in a batch with room for them.
   MoveBatch* batch = &CurrentBatch();
-  if (Held(*batch) + held > batchBytes_ && !batch->Jobs.empty()) {
+  if (Held(*batch) + HeldBy(bytes, count) > batchBytes_ && !batch->Jobs.empty()) {
     QueueBatch();
     batch = &CurrentBatch();
   }
@@ -649,14 +681,14 @@ bool MoveWriter::WritePass(const std::uint16_t* stretches, std::size_t count, bo
   std::memcpy(StretchRoom(*batch, count), stretches, count * sizeof(ColumnStretch));
   const std::size_t begin = batch->StretchCount;
   batch->StretchCount += count;
-  batch->Jobs.push_back(JobAt(y_, firstPlan, false, !leftToRight, false, begin, batch->StretchCount));
+  MoveJob job = JobAt(y_, firstPlan, false, !leftToRight, begin, batch->StretchCount);
+  job.Joined = joined;
+  batch->Jobs.push_back(job);
   batch->Bound += bytes;
   PrefetchForWrite(*batch);
   if (Held(*batch) >= batchBytes_) QueueBatch();
   moved_ = true;
-  lastY_ = y;
-  lastStartEntry_ = lastEndEntry_ = leftToRight ? stretches[2 * count - 1] : stretches[0];
-  return true;
+  lastY_ = y_.Value;
 }
 
 bool MoveWriter::WriteJoinedPass(const std::uint16_t* stretches, std::size_t count, bool leftToRight, double y,
@@ -673,26 +705,9 @@ bool MoveWriter::WriteJoinedPass(const std::uint16_t* stretches, std::size_t cou
     bytes += planBytes_[plan];
     advances += advances_[plan];
   }
-  const std::size_t held = HeldBy(bytes, count);
-  if (held > batchBytes_ || !ReadyToBatch(advances, y)) return false;
-  MoveBatch* batch = &CurrentBatch();
-  if (Held(*batch) + held > batchBytes_ && !batch->Jobs.empty()) {
-    QueueBatch();
-    batch = &CurrentBatch();
-  }
-  sequenceValue_ += static_cast<std::int64_t>(advances);
-  std::memcpy(StretchRoom(*batch, count), stretches, count * sizeof(ColumnStretch));
-  const std::size_t begin = batch->StretchCount;
-  batch->StretchCount += count;
-  MoveJob job = JobAt(y_, firstPlan, false, !leftToRight, false, begin, batch->StretchCount);
-  job.Joined = true;
-  batch->Jobs.push_back(job);
-  batch->Bound += bytes;
-  PrefetchForWrite(*batch);
-  if (Held(*batch) >= batchBytes_) QueueBatch();
+  if (HeldBy(bytes, count) > batchBytes_ || !ReadyToBatch(advances, y)) return false;
+  QueuePass(stretches, count, leftToRight, firstPlan, true, bytes, advances);
   // The last move of the pass: along the last stretch, or the first one right to left.
-  moved_ = true;
-  lastY_ = y;
   lastStartEntry_ = leftToRight ? stretches[2 * count - 2] : stretches[1];
   lastEndEntry_ = leftToRight ? stretches[2 * count - 1] : stretches[0];
   return true;
@@ -716,13 +731,14 @@ void MoveWriter::LeaveBatches() {
   batches_->Finish();
 }
 
-void MoveWriter::StopBatches() {
+void MoveWriter::WriteHere(int plan) {
   if (!batching_) return;
   // A move that must be written here, after batched ones: the batches are drained first.
-  // Moves of both kinds taking turns (points among strokes) would wait for the threads
-  // at every turn, so the rest of the run is written here.
+  // The first move of a plan is written here once (it prepares the plan). For any other
+  // reason, moves of both kinds would take turns and wait for the threads at every turn,
+  // so the rest of the run is written here.
   LeaveBatches();
-  formatThreads_ = 0;
+  if (baked_[plan]) formatThreads_ = 0;
 }
 
 void MoveWriter::SyncSequence() {
@@ -769,47 +785,26 @@ void MoveWriter::QueueBatch() {
 void MoveWriter::QueueStretches(const std::uint16_t* stretches, std::size_t count, bool leftToRight,
                                 std::size_t moves) {
   const std::size_t perMove = planBytes_[1];
-  const std::size_t bytes = moves * perMove;
-  const std::size_t held = HeldBy(bytes, count);
   MoveBatch* batch = &CurrentBatch();
-  if (Held(*batch) + held > batchBytes_ && !batch->Jobs.empty()) {
+  if (Held(*batch) + HeldBy(moves * perMove, count) > batchBytes_ && !batch->Jobs.empty()) {
     QueueBatch();
     batch = &CurrentBatch();
   }
   const ShownValue& y = y_;
-  if (held <= batchBytes_) {
-    sequenceValue_ += static_cast<std::int64_t>(moves * advances_[1]);
-    // The whole pass in one job, its stretches as they were found; the job of the pass's
-    // first move, queued just before, becomes its first move.
-    std::memcpy(StretchRoom(*batch, count), stretches, count * sizeof(ColumnStretch));
-    const std::size_t begin = batch->StretchCount;
-    batch->StretchCount += count;
-    const std::size_t firstColumn = leftToRight ? stretches[0] : stretches[2 * count - 1];
-    MoveJob* const single = batch->Jobs.empty() ? nullptr : &batch->Jobs.back();
-    if (single && single->Single && single->Begin == firstColumn && single->End == firstColumn &&
-        single->YLength == y.Length &&
-        std::memcmp(single->YText, y.Text, y.Length) == 0) {
-      *single = JobAt(y, single->Plan, false, !leftToRight, false, begin, batch->StretchCount);
-    } else {
-      batch->Jobs.push_back(JobAt(y, 1, false, !leftToRight, true, begin, batch->StretchCount));
-    }
-    batch->Bound += bytes;
-    PrefetchForWrite(*batch);
-    if (Held(*batch) >= batchBytes_) QueueBatch();
-    return;
-  }
-  // A pass too long for one batch: in pieces of a batch each, in the order of the pass,
-  // the very first column left out (each move of a piece may need a stretch of its own).
+  // The columns in the order of the pass, the very first left out, in pieces of at most
+  // a batch each (each move of a piece may need a stretch of its own): a pass too long
+  // for one batch goes out in several.
   const std::size_t perPiece = std::max<std::size_t>(batchBytes_ / (perMove + sizeof(ColumnStretch)), 1);
   std::size_t inPiece = 0;  // moves of the piece being filled
   std::size_t pieceBegin = batch->StretchCount;
-  const auto endPiece = [&] {
+  const auto endPiece = [&](bool last) {
     ColumnStretch* const all = batch->Stretches.get();
     if (!leftToRight) std::reverse(all + pieceBegin, all + batch->StretchCount);
-    batch->Jobs.push_back(JobAt(y, 1, false, !leftToRight, false, pieceBegin, batch->StretchCount));
+    batch->Jobs.push_back(JobAt(y, 1, false, !leftToRight, pieceBegin, batch->StretchCount));
     batch->Bound += inPiece * perMove;
     sequenceValue_ += static_cast<std::int64_t>(inPiece * advances_[1]);  // the next piece starts after it
-    QueueBatch();
+    PrefetchForWrite(*batch);
+    if (!last || Held(*batch) >= batchBytes_) QueueBatch();
   };
   bool skip = true;
   for (std::size_t k = 0; k < count; ++k) {
@@ -826,7 +821,7 @@ void MoveWriter::QueueStretches(const std::uint16_t* stretches, std::size_t coun
     }
     while (first <= last) {
       if (inPiece == perPiece) {
-        endPiece();
+        endPiece(false);
         batch = &CurrentBatch();
         pieceBegin = batch->StretchCount;
         inPiece = 0;
@@ -849,7 +844,7 @@ void MoveWriter::QueueStretches(const std::uint16_t* stretches, std::size_t coun
       }
     }
   }
-  if (inPiece > 0) endPiece();
+  if (inPiece > 0) endPiece(true);
 }
 
 const ShownValue& MoveWriter::SharedX(std::size_t entry, const NumberFormat& format, ShownValue& own) const {
@@ -869,105 +864,50 @@ const ShownValue& MoveWriter::SharedX(std::size_t entry, const NumberFormat& for
 }
 
 void MoveWriter::FormatBatch(MoveBatch& batch) const {
+  // The pieces of the batch's moves: the constants made before, the X texts made by
+  // whichever thread needs them first, the job's Y, the sequence number counted here.
+  struct Batched {
+    const MoveWriter& Writer;
+    char Digits[sizeof MoveBatch::Sequence];  // the letter, then the digits
+    std::size_t First, End;                   // where the digits begin and end
+    alignas(16) unsigned char Bytes[16];      // the first 16 characters, as they are written
+    std::size_t Length;                       // of those that are written
+    const MoveJob* Job = nullptr;
+    std::size_t StartEntry = 0, EndEntry = 0;
+    ShownValue Own{};                         // an X text made for one move only
+
+    const std::string& Constant(std::uint32_t index) const { return *Writer.constants_[index].Text; }
+    PieceText Sequence() const { return {reinterpret_cast<const char*>(Bytes), Length}; }
+    PieceText StartX() { return Of(Writer.SharedX(StartEntry, Writer.xFormats_[0], Own)); }
+    PieceText LineEndX() { return Of(Writer.SharedX(EndEntry, Writer.xFormats_[1], Own)); }
+    PieceText Y() const { return {Job->YText, Job->YLength}; }
+    void Advance() {
+      if (CountUp(Digits, First, End - 1, Bytes)) return;
+      // Every digit was a 9: a 1 and as many 0s.
+      Digits[First] = '1';
+      std::memset(Digits + First + 1, '0', End - First);
+      ++End;
+      std::memcpy(Bytes, Digits, sizeof Bytes);
+      Length = std::min(End, PlaceholderLimit);
+    }
+    static PieceText Of(const ShownValue& x) { return {x.Text, x.Length}; }
+  };
+  Batched pieces{*this, {}, batch.SequenceFirst, batch.SequenceEnd, {}, std::min(batch.SequenceEnd, PlaceholderLimit)};
+  std::memcpy(pieces.Digits, batch.Sequence, sizeof pieces.Digits);
+  std::memcpy(pieces.Bytes, pieces.Digits, sizeof pieces.Bytes);
   char* out = batch.Out.get();
-  char sequence[sizeof batch.Sequence];
-  std::memcpy(sequence, batch.Sequence, sizeof sequence);
-  const std::size_t first = batch.SequenceFirst;
-  std::size_t end = batch.SequenceEnd;
   const char* const texts = texts_.data();
-  const auto put = [&out](const char* text, std::size_t length) {
-    if (length <= Slack) {
-      std::memcpy(out, text, Slack);
-    } else {
-      std::memcpy(out, text, length);
-    }
-    out += length;
-  };
-  const auto show = [&out](const char* text, std::size_t length) {
-    std::memcpy(out, text, ShownSlack);
-    out += length;
-  };
-  // The first 16 bytes of the sequence number, as they are written, and how many of them.
-  alignas(16) unsigned char shown[16];
-  std::memcpy(shown, sequence, sizeof shown);
-  std::size_t shownLength = std::min(end, PlaceholderLimit);
-  const auto advance = [&] {
-    const std::size_t position = end - 1;
-    if (sequence[position] != '9') {
-      // As MoveWriter::AdvanceSequence does: the shown bytes change as one block.
-      ++sequence[position];
-      if (position < PlaceholderLimit) {
-#if defined(__GNUC__)
-        Bytes bytes;
-        std::memcpy(&bytes, shown, 16);
-        bytes += Ones[position];
-        std::memcpy(shown, &bytes, 16);
-#else
-        std::memcpy(shown, sequence, sizeof shown);
-#endif
-      }
-      return;
-    }
-    // The 9s at the end become 0s, and when every digit was a 9 the number gets one more.
-    std::size_t i = end;
-    while (i > first && sequence[i - 1] == '9') sequence[--i] = '0';
-    if (i > first) {
-      ++sequence[i - 1];
-    } else {
-      sequence[first] = '1';
-      sequence[end++] = '0';
-    }
-    std::memcpy(shown, sequence, sizeof shown);
-    shownLength = std::min(end, PlaceholderLimit);
-  };
-  ShownValue own{};
   // A move at the same Y without a stroke: what every move of a job but its first writes.
   const Step* const sameSteps = plans_[1].data();
   const Step* const sameStepsEnd = sameSteps + plans_[1].size();
   for (const MoveJob& job : batch.Jobs) {
+    pieces.Job = &job;
     const Step* steps = plans_[job.Plan].data();
     const Step* stepsEnd = steps + plans_[job.Plan].size();
     const auto move = [&](std::size_t startEntry, std::size_t endEntry) {
-      for (const Step* s = steps; s != stepsEnd; ++s) {
-        const Step& step = *s;
-        put(texts + step.TextIndex, step.TextLength);
-        switch (step.Kind) {
-          case PieceKind::Text:
-            break;
-          case PieceKind::Constant: {
-            const std::string& text = *constants_[step.Index].Text;
-            put(text.data(), text.size());
-            break;
-          }
-          case PieceKind::Sequence:
-            show(reinterpret_cast<const char*>(shown), shownLength);
-            break;
-          case PieceKind::StartX: {
-            const ShownValue& x = SharedX(startEntry, xFormats_[0], own);
-            show(x.Text, x.Length);
-            break;
-          }
-          case PieceKind::LineEndX: {
-            const ShownValue& x = SharedX(endEntry, xFormats_[1], own);
-            show(x.Text, x.Length);
-            break;
-          }
-          case PieceKind::Y:
-            show(job.YText, job.YLength);
-            break;
-          case PieceKind::LineEnd:
-            std::memcpy(out, "\r\n", 2);
-            out += 2;
-            break;
-          case PieceKind::Advance:
-            advance();
-            break;
-          case PieceKind::AdvanceAndShow:
-            advance();
-            show(reinterpret_cast<const char*>(shown), shownLength);
-            break;
-        }
-      }
+      pieces.StartEntry = startEntry;
+      pieces.EndEntry = endEntry;
+      out = WriteSteps(steps, stepsEnd, texts, out, pieces);
       steps = sameSteps;
       stepsEnd = sameStepsEnd;
     };
@@ -995,20 +935,17 @@ void MoveWriter::FormatBatch(MoveBatch& batch) const {
       }
       continue;
     }
-    // The entries of a sparse row lie far apart in the table: those of a stretch a few
-    // stretches on are asked for early.
-    int skip = job.Skip ? 1 : 0;
+    // A move to every column. The entries of a sparse row lie far apart in the table:
+    // those of a stretch a few stretches on are asked for early.
     if (!job.Reversed) {
       for (std::size_t p = job.Begin; p < job.End; ++p) {
         if (p + 4 < job.End) Prefetch(stretches[p + 4].First);
-        for (int c = stretches[p].First + skip; c <= stretches[p].Last; ++c) move(static_cast<std::size_t>(c), static_cast<std::size_t>(c));
-        skip = 0;
+        for (std::size_t c = stretches[p].First; c <= stretches[p].Last; ++c) move(c, c);
       }
     } else {
       for (std::size_t p = job.End; p-- > job.Begin;) {
         if (p >= job.Begin + 4) Prefetch(stretches[p - 4].Last);
-        for (int c = stretches[p].Last - skip; c >= stretches[p].First; --c) move(static_cast<std::size_t>(c), static_cast<std::size_t>(c));
-        skip = 0;
+        for (std::size_t c = stretches[p].Last + 1; c-- > stretches[p].First;) move(c, c);
       }
     }
   }

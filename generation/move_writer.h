@@ -125,6 +125,17 @@ class MoveWriter {
     std::uint32_t Index;
   };
   static std::vector<Step> StepsOf(const std::vector<Piece>& pieces);
+  // A coordinate's or the sequence number's text as a move shows it (16 bytes of it can be
+  // read).
+  struct PieceText {
+    const char* Text;
+    std::size_t Length;
+  };
+  // Writes the steps from `step` to `end` to `out` and returns where they end; the pieces
+  // that are not text come from `source` (Constant, Sequence, StartX, Y, LineEndX,
+  // Advance), as the run or a formatting thread has them.
+  template <class Source>
+  static char* WriteSteps(const Step* step, const Step* end, const char* texts, char* out, Source& source);
   struct Constant {
     std::string Name;  // as written in the template
     std::optional<std::string> Text;
@@ -162,10 +173,12 @@ class MoveWriter {
   bool StartBatches();
   void EnterBatches();
   void LeaveBatches();
-  void StopBatches();
+  void WriteHere(int plan);
   MoveBatch& CurrentBatch();
   void QueueBatch();
   void QueueStretches(const std::uint16_t* stretches, std::size_t count, bool leftToRight, std::size_t moves);
+  void QueuePass(const std::uint16_t* stretches, std::size_t count, bool leftToRight, int firstPlan, bool joined,
+                 std::size_t bytes, std::size_t advances);
   void SyncSequence();
   void FormatBatch(MoveBatch& batch) const;
   const ShownValue& SharedX(std::size_t entry, const NumberFormat& format, ShownValue& own) const;

@@ -219,7 +219,9 @@ std::size_t FindStretches(const std::uint8_t* row, std::int32_t width, const Mac
   return static_cast<std::size_t>(out - start);
 }
 
-FastRowScanner::FastRowScanner(MoveWriter& writer) : writer_(writer) { runs_.resize(MaxStretchColumns(MaxPictureWidth)); }
+FastRowScanner::FastRowScanner(MoveWriter& writer) : writer_(writer) {
+  runs_.resize(MaxStretchColumns(MaxPictureWidth));
+}
 
 void FastRowScanner::ScanRow() {
   // The repeated pass of a row finds its stretches already.
@@ -253,12 +255,8 @@ void FastRowScanner::EmitRuns(const StretchColumn* runs, std::size_t count) {
         const std::int32_t end = leftToRight ? runs[2 * r + 1] : runs[2 * r];
         const double startX = writer_.X(static_cast<std::size_t>(start));
         const double lineEndX = writer_.X(static_cast<std::size_t>(end));
-        Run.RunStartColumn = start;
-        Run.Flags.StrokeMove = lineEndX != startX;
-        if (Run.Flags.StrokeMove) Run.Flags.StrokeInRun = true;
-        Run.Flags.SameY = Run.PreviousY == passY_;
-        AddMoveTimes(MoveLength(Run.PreviousY, passY_, Run.Flags.SameY, Run.Flags.StrokeMove, startX, lineEndX), 1);
-        Run.PreviousY = passY_;
+        NoteMove(start, startX, lineEndX);
+        TimeMove(startX, lineEndX);
       }
       return;
     }
@@ -279,19 +277,11 @@ void FastRowScanner::EmitRuns(const StretchColumn* runs, std::size_t count) {
   if (shiftRead_ && shifted_ == 0 && xFinite_ && passY_ == passY_) {
     // The whole pass at once when the writer makes its moves on threads: what Emit for the
     // first column and the lines below for the others do.
-    const double y = passY_;
-    const bool sameY = Run.PreviousY == y;
     std::size_t rest = 0;
-    if (writer_.WritePass(runs, count, leftToRight, y, sameY, rest)) {
-      Run.RunStartColumn = firstColumn;
-      Run.Flags.StrokeMove = false;
-      Run.Flags.SameY = sameY;
-      AddMoveTimes(MoveLength(Run.PreviousY, y, sameY, false, 0, 0), 1);
-      Run.PreviousY = y;
-      if (rest == 0) return;
-      Run.RunStartColumn = leftToRight ? runs[2 * count - 1] : runs[0];
-      Run.Flags.SameY = true;
-      AddMoveTimes(0, static_cast<std::int64_t>(rest));
+    if (writer_.WritePass(runs, count, leftToRight, passY_, Run.PreviousY == passY_, rest)) {
+      NoteMove(firstColumn, 0, 0);  // to itself: the X need not be looked at, as in Emit
+      TimeMove(0, 0);
+      if (rest > 0) NotePoints(leftToRight ? runs[2 * count - 1] : runs[0], rest);
       return;
     }
   }
@@ -313,8 +303,25 @@ void FastRowScanner::EmitRuns(const StretchColumn* runs, std::size_t count) {
   // column one number, makes no stroke: the writer writes them all in one go, and their
   // time, that of a move of length 0, is added as often.
   const std::size_t moves = writer_.WriteStretches(runs, count, leftToRight, passY_);
-  if (moves == 0) return;
-  Run.RunStartColumn = leftToRight ? runs[2 * count - 1] : runs[0];
+  if (moves > 0) NotePoints(leftToRight ? runs[2 * count - 1] : runs[0], moves);
+}
+
+void FastRowScanner::NoteMove(std::int32_t startColumn, double startX, double lineEndX) {
+  Run.RunStartColumn = startColumn;
+  Run.Flags.StrokeMove = lineEndX != startX;
+  if (Run.Flags.StrokeMove) Run.Flags.StrokeInRun = true;
+  Run.Flags.SameY = Run.PreviousY == passY_;
+}
+
+void FastRowScanner::TimeMove(double startX, double lineEndX) {
+  AddMoveTimes(MoveLength(Run.PreviousY, passY_, Run.Flags.SameY, Run.Flags.StrokeMove, startX, lineEndX), 1);
+  Run.PreviousY = passY_;
+}
+
+void FastRowScanner::NotePoints(std::int32_t lastColumn, std::size_t moves) {
+  // Moves to single points at the Y of the move before, without a stroke: the time of a
+  // move of length 0, added as often.
+  Run.RunStartColumn = lastColumn;
   Run.Flags.StrokeMove = false;
   Run.Flags.SameY = true;
   AddMoveTimes(0, static_cast<std::int64_t>(moves));
@@ -341,7 +348,6 @@ void FastRowScanner::Emit(std::int32_t startColumn, std::int32_t column) {
     // of a column are one entry of the writer's table.
     shifted_ = shift == 0 ? 0 : width;
   }
-  const double y = passY_;
   std::size_t startEntry, endEntry;
   if (Run.ScanLeftToRight) {
     startEntry = static_cast<std::size_t>(startColumn);
@@ -355,12 +361,9 @@ void FastRowScanner::Emit(std::int32_t startColumn, std::int32_t column) {
   const bool toItself = startEntry == endEntry && xFinite_;
   const double startX = toItself ? 0 : writer_.X(startEntry);
   const double lineEndX = toItself ? 0 : writer_.X(endEntry);
-  Run.Flags.StrokeMove = lineEndX != startX;
-  if (Run.Flags.StrokeMove) Run.Flags.StrokeInRun = true;
-  Run.Flags.SameY = Run.PreviousY == y;
-  writer_.Write(startEntry, endEntry, y, Run.Flags.SameY, Run.Flags.StrokeMove);
-  AddMoveTimes(MoveLength(Run.PreviousY, y, Run.Flags.SameY, Run.Flags.StrokeMove, startX, lineEndX), 1);
-  Run.PreviousY = y;
+  NoteMove(startColumn, startX, lineEndX);
+  writer_.Write(startEntry, endEntry, passY_, Run.Flags.SameY, Run.Flags.StrokeMove);
+  TimeMove(startX, lineEndX);
 }
 
 double FastRowScanner::MoveLength(double previousY, double y, bool sameY, bool stroke, double startX,

@@ -97,6 +97,12 @@ class FastRowScanner {
  private:
   void EmitRuns(const StretchColumn* runs, std::size_t count);
   void Emit(std::int32_t startColumn, std::int32_t column);
+  // What Emit notes of a move besides writing it: the run's flags for a move from
+  // startColumn (startX to lineEndX at this pass's Y), then, once it is written, its time.
+  void NoteMove(std::int32_t startColumn, double startX, double lineEndX);
+  void TimeMove(double startX, double lineEndX);
+  // The same for `moves` moves to single points after the first of a pass, up to lastColumn.
+  void NotePoints(std::int32_t lastColumn, std::size_t moves);
   void AddMoveTimes(double length, std::int64_t moves);
   /// The length of a move from startX to lineEndX at y after one at previousY, as
   /// EmitPoint works it out.

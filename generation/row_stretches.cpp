@@ -51,7 +51,9 @@ RowStretchReader::RowStretchReader(const ReadOnlyFile& file, const BitmapHeaderI
     band.Bytes = std::make_unique_for_overwrite<std::uint8_t[]>(bandRows_ * stride_ + ReadPast);
     band.Columns = std::make_unique_for_overwrite<StretchColumn[]>(std::max<std::size_t>(bandColumns_, 1));
     band.Ends = std::make_unique_for_overwrite<std::uint32_t[]>(bandRows_);
-    if (yMaker_.Passes > 0) band.Ys = std::make_unique<ShownValue[]>(bandRows_ * static_cast<std::size_t>(yMaker_.Passes));
+    if (yMaker_.Passes > 0) {
+      band.Ys = std::make_unique<ShownValue[]>(bandRows_ * static_cast<std::size_t>(yMaker_.Passes));
+    }
   }
   workers_.reserve(static_cast<std::size_t>(workers));  // no allocation once a thread runs
   try {
@@ -133,7 +135,8 @@ void RowStretchReader::Fill(Band& band, std::int64_t index, std::uint16_t* words
     }
     if (yMaker_.Passes > 0) {
       for (std::size_t i = 0; i < band.Rows; ++i) {
-        yMaker_.Make(static_cast<std::int64_t>(first + i), band.Ys.get() + i * static_cast<std::size_t>(yMaker_.Passes));
+        ShownValue* const passes = band.Ys.get() + i * static_cast<std::size_t>(yMaker_.Passes);
+        yMaker_.Make(static_cast<std::int64_t>(first + i), passes);
       }
     }
   } catch (const InOutError&) {
