@@ -37,6 +37,7 @@ struct Job {
   std::string PostProcessor;
   ParameterSet Parameters;
   RowStretchOptions Reading;  // how the fast path reads the rows ahead
+  bool ListenBeside = true;   // the listener hears the moves from a thread of its own
 };
 
 struct Outcome {
@@ -169,6 +170,7 @@ Outcome RunJob(const Job& job, ScanPath path, MoveListener* listener = nullptr) 
     CopyParametersToJob(job.Parameters);
     PrepareTimeModel();
     StretchOptions = job.Reading;
+    ListenBeside = job.ListenBeside;
     RunCallbacks callbacks;
     callbacks.Moves = listener;
     if (GenerateProgram(callbacks, path)) outcome.Program = ReadWholeFile(OutputPath);
@@ -215,7 +217,9 @@ TEST(FastPathTest, AListenerHearsTheSameMovesOnBothPathsAndChangesNoByte) {
   std::mt19937 random(77);
   int moves = 0;
   for (int i = 0; i < 200; ++i) {
-    const Job job = RandomJob(random);
+    Job job = RandomJob(random);
+    // The listener in the run's own thread and in one of its own.
+    job.ListenBeside = i % 2 == 0;
     SCOPED_TRACE("case " + std::to_string(i) + "\n" + job.PostProcessor);
     MoveRecord fastMoves, plainMoves;
     const Outcome unheard = RunJob(job, ScanPath::Fast);
@@ -275,13 +279,13 @@ TEST(FastPathTest, StretchesAtTheEndsOfWordsAreFoundAsTheRulesFindThem) {
 
 // A whole run as the program makes it, with the threads it starts by default: a picture
 // of several bands, read ahead by the reading threads, and a program of many blocks,
-// written behind the run.
+// written behind the run, and a listener that hears the moves from a thread of its own.
 TEST(FastPathTest, ARunWithItsHelperThreadsWritesWhatTheStraightforwardReadingWrites) {
   std::mt19937 random(5);
   std::vector<std::string> rows;
   for (int r = 0; r < 300; ++r) {
     std::string row(2048, '1');
-    for (char& pixel : row) pixel = random() % 40 == 0 ? '0' : '1';
+    for (char& pixel : row) pixel = random() % 10 == 0 ? '0' : '1';
     rows.push_back(row);
   }
   Job job;
@@ -308,14 +312,19 @@ TEST(FastPathTest, ARunWithItsHelperThreadsWritesWhatTheStraightforwardReadingWr
     job.Parameters.Boxes[7] = job.Parameters.Boxes[8] = false;
     job.Parameters.Boxes[21] = true;  // every row a second time
     job.Parameters.Edits[7] = "0.25";
-    const Outcome fast = RunJob(job, ScanPath::Fast);
-    const Outcome plain = RunJob(job, ScanPath::Straightforward);
+    // A listener too, which hears the moves from a thread of its own in many batches.
+    MoveRecord fastMoves, plainMoves;
+    const Outcome fast = RunJob(job, ScanPath::Fast, &fastMoves);
+    const Outcome plain = RunJob(job, ScanPath::Straightforward, &plainMoves);
     ASSERT_EQ(fast.Error, "");
     // Writing behind starts: the program takes many blocks.
     EXPECT_GT(fast.Program.size(), std::size_t{4} << 18);
     EXPECT_EQ(fast.Program, plain.Program);
     EXPECT_EQ(fast.TotalTime, plain.TotalTime);
     EXPECT_EQ(fast.Variables, plain.Variables);
+    EXPECT_GT(fastMoves.Moves.size(), std::size_t{100000});
+    EXPECT_EQ(fastMoves.Moves, plainMoves.Moves);
+    EXPECT_EQ(fastMoves.Sum, fast.TotalTime);
   }
 }
 

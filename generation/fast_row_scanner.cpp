@@ -1,6 +1,5 @@
 #include "generation/fast_row_scanner.h"
 
-#include <bit>
 #include <cmath>
 
 #include "generation/move_writer.h"
@@ -19,22 +18,21 @@ void FastRowScanner::ScanStretches(const StretchColumn* stretches, std::size_t c
   passY_ = PassY(Run.RowIndex, Run.RowRepeatOffset);
   if (y && count > 0) writer_.OfferY(*y);
   EmitStretches(stretches, count);
+  TellMoves();
   AddPendingTime();
+}
+
+void FastRowScanner::TellMoves() {
+  if (told_.empty()) return;
+  Run.Listener->Moves(told_.data(), told_.size());
+  told_.clear();
 }
 
 void FastRowScanner::EmitStretches(const StretchColumn* stretches, std::size_t count) {
   if (count == 0) return;
   const bool leftToRight = Run.ScanLeftToRight;
   if (Options.JoinAdjacent) {
-    // A move along each stretch, in the order of the pass.
-    for (std::size_t k = 0; k < count; ++k) {
-      const std::size_t r = leftToRight ? k : count - 1 - k;
-      if (leftToRight) {
-        Emit(stretches[2 * r], stretches[2 * r + 1]);
-      } else {
-        Emit(stretches[2 * r + 1], stretches[2 * r]);
-      }
-    }
+    EmitStrokes(stretches, count);
     return;
   }
   // A move to every machined pixel. The first of the pass may go to a new Y: while its
@@ -64,7 +62,9 @@ void FastRowScanner::EmitStretches(const StretchColumn* stretches, std::size_t c
   if (moves == 0) return;
   NotePoints(leftToRight ? stretches[2 * count - 1] : stretches[0], moves);
   // A listener hears of them at once too: without a shift a column's X is its entry.
-  if (Run.Listener) Run.Listener->Points({stretches, count, leftToRight, passY_, writer_.XValues(), lastTime_});
+  if (!Run.Listener) return;
+  TellMoves();
+  Run.Listener->Points({stretches, count, leftToRight, passY_, writer_.XValues(), lastTime_});
 }
 
 bool FastRowScanner::PointsAtOneY() const {
@@ -95,12 +95,47 @@ void FastRowScanner::NotePoints(std::int32_t lastColumn, std::size_t moves) {
   Run.PreviousY = passY_;
 }
 
-// EmitPoint for a move from `startColumn` to `column`, with the same arithmetic: the X of
-// every column, with and without the shift, is worked out once per run.
-void FastRowScanner::Emit(std::int32_t startColumn, std::int32_t column) {
-  Run.RunStartColumn = startColumn;
+void FastRowScanner::EmitStrokes(const StretchColumn* stretches, std::size_t count) {
+  // A move along each stretch, in the order of the pass: the writer writes them all, then
+  // their flags, times and what the listener hears are worked out as Emit does.
+  PrepareXTable();
+  const bool leftToRight = Run.ScanLeftToRight;
+  writer_.WriteStrokes(stretches, count, leftToRight, passY_, Run.PreviousY == passY_, shifted_);
+  const double* const xs = writer_.XValues();
+  AddPendingTime();
+  long double total = Run.TotalTime;
+  bool sameY = false;
+  bool strokeInRun = Run.Flags.StrokeInRun;
+  double previousY = Run.PreviousY;
+  for (std::size_t k = 0; k < count; ++k) {
+    const std::size_t r = leftToRight ? k : count - 1 - k;
+    const std::size_t first = stretches[2 * r], last = stretches[2 * r + 1];
+    const double startX = xs[leftToRight ? first : shifted_ + last];
+    const double lineEndX = xs[leftToRight ? shifted_ + last : first];
+    const bool stroke = lineEndX != startX;
+    strokeInRun = strokeInRun || stroke;
+    sameY = previousY == passY_;
+    const double length = MoveLength(previousY, passY_, sameY, stroke, startX, lineEndX);
+    previousY = passY_;
+    // The lengths of strokes vary from move to move: each is looked up.
+    const long double time = times_.Of(length, [](double d) { return MoveTime(d); });
+    total += time;
+    if (Run.Listener) told_.push_back({startX, passY_, lineEndX, stroke, time});
+    if (k + 1 == count) {
+      Run.RunStartColumn = static_cast<std::int32_t>(leftToRight ? first : last);
+      Run.Flags.StrokeMove = stroke;
+    }
+  }
+  Run.TotalTime = total;
+  Run.Flags.StrokeInRun = strokeInRun;
+  Run.Flags.SameY = sameY;
+  Run.PreviousY = passY_;
+}
+
+void FastRowScanner::PrepareXTable() {
+  if (shiftRead_) return;
   const std::size_t width = static_cast<std::size_t>(Picture.PictureWidth);
-  if (!shiftRead_) {
+  {
     const long double shift = ParseNumber(Params.ShiftText);  // the same text for the whole run
     shiftRead_ = true;
     for (std::size_t c = 0; c < width; ++c) {
@@ -115,6 +150,13 @@ void FastRowScanner::Emit(std::int32_t startColumn, std::int32_t column) {
     // of a column are one entry of the writer's table.
     shifted_ = shift == 0 ? 0 : width;
   }
+}
+
+// EmitPoint for a move from `startColumn` to `column`, with the same arithmetic: the X of
+// every column, with and without the shift, is worked out once per run.
+void FastRowScanner::Emit(std::int32_t startColumn, std::int32_t column) {
+  Run.RunStartColumn = startColumn;
+  PrepareXTable();
   std::size_t startEntry, endEntry;
   if (Run.ScanLeftToRight) {
     startEntry = static_cast<std::size_t>(startColumn);
@@ -131,9 +173,10 @@ void FastRowScanner::Emit(std::int32_t startColumn, std::int32_t column) {
   NoteMove(startColumn, startX, lineEndX);
   writer_.Write(startEntry, endEntry, passY_, Run.Flags.SameY, Run.Flags.StrokeMove);
   TimeMove(startX, lineEndX);
+  // The listener hears of the moves of the pass together, once they are all written.
   if (Run.Listener) {
-    Run.Listener->Move({toItself ? writer_.X(startEntry) : startX, passY_, toItself ? writer_.X(endEntry) : lineEndX,
-                        Run.Flags.StrokeMove, lastTime_});
+    told_.push_back({toItself ? writer_.X(startEntry) : startX, passY_, toItself ? writer_.X(endEntry) : lineEndX,
+                     Run.Flags.StrokeMove, lastTime_});
   }
 }
 
@@ -161,14 +204,8 @@ void FastRowScanner::AddMoveTimes(double length, std::int64_t moves) {
   if (length != lastLength_ || !timed_) {
     AddPendingTime();
     lastLength_ = length;
-    // A move of length +0 (the points after the first of a row) comes back at every row.
-    if (std::bit_cast<std::uint64_t>(length) == 0) {
-      if (!zeroTimed_) zeroTime_ = MoveTime(length);
-      zeroTimed_ = true;
-      lastTime_ = zeroTime_;
-    } else {
-      lastTime_ = MoveTime(length);
-    }
+    // The lengths of strokes and of the moves to a new row come back at every row.
+    lastTime_ = times_.Of(length, [](double d) { return MoveTime(d); });
     timed_ = true;
   }
   pendingMoves_ += moves;

@@ -5,9 +5,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "generation/coordinate_text.h"
+#include "generation/move_listener.h"
 #include "generation/raster_scan.h"
+#include "model/repeated_values.h"
 
 namespace pelk {
 
@@ -26,7 +29,10 @@ class FastRowScanner {
 
  private:
   void EmitStretches(const StretchColumn* stretches, std::size_t count);
+  void EmitStrokes(const StretchColumn* stretches, std::size_t count);
   void Emit(std::int32_t startColumn, std::int32_t column);
+  // Fills the writer's table of X at the first move of the run.
+  void PrepareXTable();
   // Whether the moves to the points of a pass after its first stay at its Y without a
   // stroke, so that the writer can take them all at once.
   bool PointsAtOneY() const;
@@ -41,6 +47,8 @@ class FastRowScanner {
   /// EmitPoint works it out.
   static double MoveLength(double previousY, double y, bool sameY, bool stroke, double startX, double lineEndX);
   void AddPendingTime();
+  // Tells the listener the moves of the pass kept for it so far.
+  void TellMoves();
 
   MoveWriter& writer_;
   bool shiftRead_ = false;          // the shift was read and the writer's X table filled
@@ -51,9 +59,9 @@ class FastRowScanner {
   bool timed_ = false;
   double lastLength_ = 0;
   long double lastTime_ = 0;
-  bool zeroTimed_ = false;
-  long double zeroTime_ = 0;        // the time of a move of length +0
+  RepeatedValues<8> times_;         // MoveTime of the lengths met
   std::int64_t pendingMoves_ = 0;  // moves of lastTime_ not yet in Run.TotalTime
+  std::vector<MachineMove> told_;  // moves of the pass not yet told to the listener
 };
 
 }  // namespace pelk

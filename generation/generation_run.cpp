@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "bitmap/bitmap_reader.h"
+#include "generation/listener_thread.h"
 #include "generation/move_writer.h"
 #include "generation/ordered_run.h"
 #include "generation/fast_row_scanner.h"
@@ -12,6 +13,7 @@
 #include "generation/row_stretches.h"
 #include "model/errors.h"
 #include "model/files.h"
+#include "model/helper_threads.h"
 #include "model/job_model.h"
 #include "model/language_texts.h"
 #include "model/number_text.h"
@@ -24,6 +26,7 @@ namespace pelk {
 
 std::string OutputPath;
 RowStretchOptions StretchOptions;
+bool ListenBeside = true;
 
 namespace {
 
@@ -113,6 +116,13 @@ bool GenerateProgram(const RunCallbacks& callbacks, ScanPath path) {
     // ahead of it; the writer is gone before the file.
     MoveWriter writer(Options.DwellOn, Picture.PictureWidth, [&](std::string_view bytes) { output->Write(bytes); },
                       true);
+    // The listener hears the moves from a thread of its own, beside the scan; it has
+    // heard them all before the writer, whose X values it reads, goes.
+    std::optional<ListenerThread> listener;
+    if (Run.Listener) {
+      listener.emplace(*Run.Listener, ListenBeside && UsableProcessors() > 1);
+      Run.Listener = &*listener;
+    }
     FastRowScanner scanner(writer);
     // The Y texts of the rows are made by the reading threads too; the repeated pass's
     // only when its offset is a number. The offset read here is the one the passes use:
@@ -143,6 +153,10 @@ bool GenerateProgram(const RunCallbacks& callbacks, ScanPath path) {
         [&] { scanner.ScanStretches(stretches, count, rows.RowYs() + pass++); });
     writer.Flush();
     writer.StoreVariables();
+    if (listener) {
+      listener->Finish();
+      Run.Listener = callbacks.Moves;
+    }
   } else {
     BitmapRowReader rows(bitmap, Run.Header, pictureName);
     scanRows([&] { return rows.ReadNextRow(Run.Row) > 0; }, [&] { ScanRow(text); });

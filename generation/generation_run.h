@@ -29,6 +29,11 @@ extern std::string OutputPath;
 /// make the bands small to see many of them; the program keeps the defaults.
 extern RowStretchOptions StretchOptions;
 
+/// Whether the fast path tells the listener the moves from a thread of its own (see
+/// ListenerThread) when there is more than one processor. A seam for tests, which see
+/// both ways; the program keeps the default.
+extern bool ListenBeside;
+
 /// Writes the program for Picture.PicturePath to OutputPath from the job variables,
 /// parameter texts, options, the loaded post-processor and the format settings; the
 /// caller has run ReadFormatSection and PrepareTimeModel. Returns false, after showing

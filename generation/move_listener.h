@@ -55,6 +55,11 @@ class MoveListener {
   virtual ~MoveListener() = default;
   /// Called once for every move, after its moving section is written.
   virtual void Move(const MachineMove& move) = 0;
+  /// Called instead of Move for moves the run tells several at once, in program order. By
+  /// default Move for each of them.
+  virtual void Moves(const MachineMove* moves, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) Move(moves[i]);
+  }
   /// Called instead of Move for the points of a pass at one Y after its first move, where
   /// the run writes them all at once. By default Move for each of them, in order; a
   /// listener that keeps up with many points overrides it.
@@ -71,6 +76,9 @@ class MoveListeners : public MoveListener {
   void Add(MoveListener& listener) { all_.push_back(&listener); }
   void Move(const MachineMove& move) override {
     for (MoveListener* listener : all_) listener->Move(move);
+  }
+  void Moves(const MachineMove* moves, std::size_t count) override {
+    for (MoveListener* listener : all_) listener->Moves(moves, count);
   }
   void Points(const PointsAtY& points) override {
     for (MoveListener* listener : all_) listener->Points(points);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstring>
 
 #include "model/job_model.h"
@@ -130,6 +131,65 @@ void MoveWriter::Write(std::size_t startEntry, std::size_t endEntry, double y, b
   lastEndEntry_ = endEntry;
   lastY_ = y;
   WriteMove(PlanOf(sameY, strokeMove), startEntry, endEntry, y);
+}
+
+void MoveWriter::WriteStrokes(const std::uint16_t* stretches, std::size_t count, bool leftToRight, double y,
+                              bool firstSameY, std::size_t shifted) {
+  if (count == 0) return;
+  // The number is counted in a local copy for the whole pass, as WriteStretches does, and
+  // the text goes to a local end of the block. Which plans are prepared and find the
+  // pass's Y shown stays the same until a move goes the long way; a move of a ready plan
+  // then looks only at the X entries the plan shows.
+  SequenceCounter::Local sequence(sequence_);
+  const double* const xs = xValues_.get();
+  const std::size_t most = plans_.MostBytesOfAny();
+  bool ready[MovePlanCount];
+  MovePlans::Coordinates shows[MovePlanCount];
+  const auto check = [&] {
+    for (std::size_t p = 0; p < MovePlanCount; ++p) {
+      const auto plan = static_cast<MovePlan>(p);
+      shows[p] = plans_.Shows(plan);
+      ready[p] = plans_.Prepared(plan) && (!shows[p].Y || Shown(y_, y));
+    }
+  };
+  check();
+  char* out = block_ + used_;
+  bool sameY = firstSameY;
+  moved_ = true;
+  lastY_ = y;
+  for (std::size_t k = 0; k < count; ++k) {
+    const std::size_t r = leftToRight ? k : count - 1 - k;
+    const auto first = static_cast<std::size_t>(stretches[2 * r]);
+    const auto last = static_cast<std::size_t>(stretches[2 * r + 1]);
+    const std::size_t startEntry = leftToRight ? first : shifted + last;
+    const std::size_t endEntry = leftToRight ? shifted + last : first;
+    lastStartEntry_ = startEntry;
+    lastEndEntry_ = endEntry;
+    // An X that is no number differs from itself: such a move is a stroke.
+    const MovePlan plan = PlanOf(sameY, xs[startEntry] != xs[endEntry]);
+    const std::size_t p = static_cast<std::size_t>(plan);
+    sameY = !std::isnan(y);  // the moves after the first start at this Y
+    if (out + most > block_ + capacity_) {
+      used_ = static_cast<std::size_t>(out - block_);
+      Ship();
+      out = block_ + used_;
+    }
+    if (ready[p] && (!shows[p].StartX || x_[startEntry].Made) && (!shows[p].LineEndX || x_[endEntry].Made)) {
+      // An X the plan does not show is not looked up: y_ stands in for it.
+      const Coordinate& startX = shows[p].StartX ? x_[startEntry] : y_;
+      const Coordinate& lineEndX = shows[p].LineEndX ? x_[endEntry] : y_;
+      out = plans_.WritePrepared(plan, out, sequence, {startX.Text, startX.Length}, {y_.Text, y_.Length},
+                                 {lineEndX.Text, lineEndX.Length});
+      continue;
+    }
+    used_ = static_cast<std::size_t>(out - block_);
+    sequence.Store();
+    WriteMove(plan, startEntry, endEntry, y);
+    sequence.Load();
+    out = block_ + used_;
+    check();
+  }
+  used_ = static_cast<std::size_t>(out - block_);
 }
 
 std::size_t MoveWriter::WriteStretches(const std::uint16_t* stretches, std::size_t count, bool leftToRight,

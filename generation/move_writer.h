@@ -69,6 +69,15 @@ class MoveWriter {
   /// writes for them with sameY and no stroke. Returns how many it wrote.
   std::size_t WriteStretches(const std::uint16_t* stretches, std::size_t count, bool leftToRight, double y);
 
+  /// Writes a move along each of `count` stretches of columns, taken left to right or
+  /// right to left: what Write writes for them, one after the other. A stretch's moves
+  /// start at the entry of its first column in the pass's direction and end at the other
+  /// one's, which is `shifted` entries on (the shifted half of the table) at the end of
+  /// greater X. The first move keeps to the Y of the move before when `firstSameY`, every
+  /// other one when y is a number (a Y that is no number differs from itself).
+  void WriteStrokes(const std::uint16_t* stretches, std::size_t count, bool leftToRight, double y, bool firstSameY,
+                    std::size_t shifted);
+
   /// Hands the text written so far to the drain and returns when the drain has it all.
   /// Throws what the drain threw.
   void Flush();

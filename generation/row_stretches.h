@@ -26,7 +26,7 @@ class ReadOnlyFile;
 struct RowStretchOptions {
   std::size_t BandBytes = 1 << 16;  // picture bytes read at a time: whole rows, at least one
   // Stretch columns a band keeps; rows beyond them are looked at by the caller.
-  std::size_t BandColumns = 1 << 18;
+  std::size_t BandColumns = 1 << 19;
   int Workers = -1;  // threads that find stretches ahead; -1: as the processors allow
 };
 

@@ -27,6 +27,7 @@ void ResetSingleInstances() {
   Timing = {};
   OutputPath.clear();
   StretchOptions = {};
+  ListenBeside = true;
   Ordering = {};
   LastOrder = {};
   WriteFaults = {};

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <limits>
 
 #include "generation/time_estimate.h"
@@ -37,62 +36,45 @@ double XyTravelTime(double dx, double dy, const TravelModel& model) {
 TravelClock::TravelClock(const TravelModel& model) : model_(model) {}
 
 long double TravelClock::TravelAlongX(double dx) {
-  // The gaps of a row's points repeat: each distance is timed once, kept by its bits.
-  std::uint64_t bits;
-  std::memcpy(&bits, &dx, sizeof bits);
-  AlongX& slot = alongX_[(bits * 0x9E3779B97F4A7C15u) >> 60];
-  if (!(slot.Distance == dx)) {
-    slot.Distance = dx;
-    slot.Time = static_cast<long double>(XyTravelTime(dx, 0, model_)) * model_.FactorXY;
+  // The gaps of a row's moves repeat: each distance is timed once.
+  return alongX_.Of(dx, [&](double d) { return static_cast<long double>(XyTravelTime(d, 0, model_)) * model_.FactorXY; });
+}
+
+inline void TravelClock::Add(Sums& sums, double x, double y, double xEnd) {
+  const double dx = sums.Moves == 0 ? 0 : x - sums.X;
+  const double dy = sums.Moves == 0 ? 0 : y - sums.Y;
+  if (dy == 0) {
+    // Along the row, as most travels go: hypot(dx, 0) is |dx| exactly.
+    if (dx != 0) {
+      const long double travel = TravelAlongX(dx);
+      sums.TravelTime += travel;
+      sums.Total += travel;
+      sums.TravelLength += std::fabs(dx);
+    }
+  } else {
+    const long double travel = static_cast<long double>(XyTravelTime(dx, dy, model_)) * model_.FactorXY;
+    sums.TravelTime += travel;
+    sums.Total += travel;
+    sums.TravelLength += std::hypot(dx, dy);
   }
-  return slot.Time;
+  sums.Total += strokeTimes_.Of(std::fabs(xEnd - x), [](double d) { return MoveTime(d); });
+  sums.X = xEnd;
+  sums.Y = y;
+  ++sums.Moves;
+}
+
+void TravelClock::AddMove(double x, double y, double xEnd) { Add(sums_, x, y, xEnd); }
+
+void TravelClock::AddMoves(const MachineMove* moves, std::size_t count) {
+  Sums sums = sums_;
+  for (std::size_t i = 0; i < count; ++i) Add(sums, moves[i].StartX, moves[i].Y, moves[i].EndX);
+  sums_ = sums;
 }
 
 void TravelClock::AddPoints(const PointsAtY& points) {
-  if (!pointTimed_) {
-    pointTime_ = MoveTime(0);
-    pointTimed_ = true;
-  }
-  // The sums of AddMove, in the same order, kept in registers between the points.
-  long double total = total_, travelTime = travelTime_;
-  double travelLength = travelLength_, lastX = x_;
-  std::int64_t moves = moves_;
-  const long double pointTime = pointTime_;
-  points.ForEach([&](double x) {
-    // The first move, a new Y and coordinates that are no finite numbers: as AddMove has it.
-    if (moves == 0 || points.Y - y_ != 0 || !std::isfinite(x)) {
-      total_ = total, travelTime_ = travelTime, travelLength_ = travelLength, x_ = lastX, moves_ = moves;
-      AddMove(x, points.Y, x);
-      total = total_, travelTime = travelTime_, travelLength = travelLength_, lastX = x_, moves = moves_;
-      return;
-    }
-    const double dx = x - lastX;
-    if (dx != 0) {
-      const long double travel = TravelAlongX(dx);
-      travelTime += travel;
-      total += travel;
-      travelLength += std::fabs(dx);  // hypot(dx, 0), exactly
-    }
-    total += pointTime;
-    lastX = x;
-    ++moves;
-  });
-  total_ = total, travelTime_ = travelTime, travelLength_ = travelLength, x_ = lastX, moves_ = moves;
-}
-
-void TravelClock::AddMove(double x, double y, double xEnd) {
-  const double dx = moves_ == 0 ? 0 : x - x_;
-  const double dy = moves_ == 0 ? 0 : y - y_;
-  if (dx != 0 || dy != 0) {
-    const long double travel = static_cast<long double>(XyTravelTime(dx, dy, model_)) * model_.FactorXY;
-    travelTime_ += travel;
-    total_ += travel;
-    travelLength_ += std::hypot(dx, dy);
-  }
-  total_ += MoveTime(std::fabs(xEnd - x));
-  x_ = xEnd;
-  y_ = y;
-  ++moves_;
+  Sums sums = sums_;
+  points.ForEach([&](double x) { Add(sums, x, points.Y, x); });
+  sums_ = sums;
 }
 
 }  // namespace pelk

@@ -7,10 +7,11 @@
 // as seconds, as the machining time estimate does: a rapid speed of 3000 with an
 // acceleration of 200 is 3000 units a second at 200 units a second squared.
 
+#include <cstddef>
 #include <cstdint>
-#include <limits>
 
 #include "generation/move_listener.h"
+#include "model/repeated_values.h"
 
 namespace pelk {
 
@@ -49,34 +50,38 @@ class TravelClock {
  public:
   explicit TravelClock(const TravelModel& model);
 
-  /// Travel from where the tool stands (after the move before) to (x, y), then the move's own time: its stroke
-  /// along X to xEnd and its Z cycle, as the machining time estimate counts them
-  /// (MoveTime of the stroke's length). The tool then stands at (xEnd, y).
+  /// Travel from where the tool stands (after the move before) to (x, y), then the move's
+  /// own time: its stroke along X to xEnd and its Z cycle, as the machining time estimate
+  /// counts them (MoveTime of the stroke's length). The tool then stands at (xEnd, y).
   void AddMove(double x, double y, double xEnd);
+  /// AddMove for each of `count` moves, in order, with the same sums.
+  void AddMoves(const MachineMove* moves, std::size_t count);
   /// AddMove(x, y, x) for each of the points, in order, with the same sums.
   void AddPoints(const PointsAtY& points);
 
-  long double Total() const { return total_; }            // seconds, travel included
-  long double TravelTime() const { return travelTime_; }  // seconds of travel alone, scaled
-  double TravelLength() const { return travelLength_; }   // the travels' straight lengths
-  std::int64_t Moves() const { return moves_; }
+  long double Total() const { return sums_.Total; }            // seconds, travel included
+  long double TravelTime() const { return sums_.TravelTime; }  // seconds of travel alone, scaled
+  double TravelLength() const { return sums_.TravelLength; }   // the travels' straight lengths
+  std::int64_t Moves() const { return sums_.Moves; }
 
  private:
-  TravelModel model_;
-  double x_ = 0, y_ = 0;
-  long double total_ = 0;
-  long double travelTime_ = 0;
-  double travelLength_ = 0;
-  std::int64_t moves_ = 0;
-  // The travel along X last timed, and the time of a point, which a row's points repeat.
-  struct AlongX {
-    double Distance = std::numeric_limits<double>::quiet_NaN();  // none yet
-    long double Time = 0;
+  // Where the tool stands and what was added up. A batch of moves adds to a copy of its
+  // own, which stays in registers, and stores it once at the end.
+  struct Sums {
+    double X = 0, Y = 0;
+    long double Total = 0;
+    long double TravelTime = 0;
+    double TravelLength = 0;
+    std::int64_t Moves = 0;
   };
-  AlongX alongX_[16];
-  long double pointTime_ = 0;
-  bool pointTimed_ = false;
+  void Add(Sums& sums, double x, double y, double xEnd);
   long double TravelAlongX(double dx);
+
+  TravelModel model_;
+  Sums sums_;
+  // The times of the travels along X and of the strokes met, which the rows repeat.
+  RepeatedValues<6> alongX_;
+  RepeatedValues<8> strokeTimes_;
 };
 
 /// A listener that keeps a TravelClock of the moves it hears.
@@ -84,6 +89,7 @@ class TravelClockListener : public MoveListener {
  public:
   explicit TravelClockListener(const TravelModel& model) : Clock(model) {}
   void Move(const MachineMove& move) override { Clock.AddMove(move.StartX, move.Y, move.EndX); }
+  void Moves(const MachineMove* moves, std::size_t count) override { Clock.AddMoves(moves, count); }
   void Points(const PointsAtY& points) override { Clock.AddPoints(points); }
   TravelClock Clock;
 };

@@ -1,0 +1,149 @@
+#include "generation/listener_thread.h"
+
+#include <exception>
+
+namespace pelk {
+
+namespace {
+
+// Moves and points in a batch before it is handed over: enough that a hand-over costs
+// little beside telling them, few enough that the batches in flight stay small.
+constexpr std::size_t BatchWeight = 1 << 15;
+// Batches in flight: the one being filled, and those shipped and not yet told.
+constexpr std::size_t BatchesInFlight = 4;
+
+}  // namespace
+
+void ListenerThread::Batch::Clear() {
+  Moves.clear();
+  Stretches.clear();
+  Parts.clear();
+  Weight = 0;
+}
+
+ListenerThread::ListenerThread(MoveListener& listener, bool beside) : listener_(listener) {
+  if (!beside || helper_.Start(1, [this] { Loop(); }) == 0) return;
+  free_.resize(BatchesInFlight - 1);
+}
+
+ListenerThread::~ListenerThread() {
+  {
+    std::lock_guard lock(mutex_);
+    stop_ = true;
+  }
+  changed_.notify_all();
+  helper_.Join();
+}
+
+void ListenerThread::Moves(const MachineMove* moves, std::size_t count) {
+  if (!Beside()) {
+    listener_.Moves(moves, count);
+    return;
+  }
+  if (count == 0) return;
+  // Moves after moves are one part.
+  if (filling_.Parts.empty() || filling_.Parts.back().IsPoints) {
+    Part part;
+    part.First = filling_.Moves.size();
+    filling_.Parts.push_back(part);
+  }
+  filling_.Moves.insert(filling_.Moves.end(), moves, moves + count);
+  filling_.Parts.back().Count += count;
+  filling_.Weight += count;
+  ShipIfFull();
+}
+
+void ListenerThread::Points(const PointsAtY& points) {
+  if (!Beside()) {
+    listener_.Points(points);
+    return;
+  }
+  if (points.Count == 0) return;
+  Part part;
+  part.IsPoints = true;
+  part.First = filling_.Stretches.size() / 2;
+  part.Count = points.Count;
+  part.LeftToRight = points.LeftToRight;
+  part.Y = points.Y;
+  part.ColumnX = points.ColumnX;
+  part.Time = points.Time;
+  filling_.Stretches.insert(filling_.Stretches.end(), points.Stretches, points.Stretches + 2 * points.Count);
+  filling_.Parts.push_back(part);
+  for (std::size_t k = 0; k < points.Count; ++k) {
+    filling_.Weight += static_cast<std::size_t>(points.Stretches[2 * k + 1] - points.Stretches[2 * k]) + 1;
+  }
+  ShipIfFull();
+}
+
+void ListenerThread::ShipIfFull() {
+  if (filling_.Weight >= BatchWeight) Ship();
+}
+
+void ListenerThread::Ship() {
+  std::unique_lock lock(mutex_);
+  helper_.RethrowFailure();
+  if (helper_.Failed()) {  // a failure raised before: nothing more is told
+    filling_.Clear();
+    return;
+  }
+  if (filling_.Parts.empty()) return;
+  queued_.push_back(std::move(filling_));
+  changed_.notify_all();
+  changed_.wait(lock, [this] { return !free_.empty() || helper_.Failed(); });
+  helper_.RethrowFailure();
+  if (free_.empty()) {
+    filling_ = Batch{};
+    return;
+  }
+  filling_ = std::move(free_.back());
+  free_.pop_back();
+  filling_.Clear();
+}
+
+void ListenerThread::Finish() {
+  if (!Beside()) return;
+  Ship();
+  std::unique_lock lock(mutex_);
+  changed_.wait(lock, [this] { return (queued_.empty() && !telling_) || helper_.Failed(); });
+  helper_.RethrowFailure();
+}
+
+void ListenerThread::Tell(const Batch& batch) {
+  for (const Part& part : batch.Parts) {
+    if (part.IsPoints) {
+      listener_.Points({batch.Stretches.data() + 2 * part.First, part.Count, part.LeftToRight, part.Y, part.ColumnX,
+                        part.Time});
+    } else {
+      listener_.Moves(batch.Moves.data() + part.First, part.Count);
+    }
+  }
+}
+
+void ListenerThread::Loop() {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    changed_.wait(lock, [this] { return !queued_.empty() || stop_; });
+    if (stop_) return;
+    Batch batch = std::move(queued_.front());
+    queued_.pop_front();
+    telling_ = true;
+    lock.unlock();
+    std::exception_ptr failure;
+    try {
+      Tell(batch);
+    } catch (...) {
+      failure = std::current_exception();
+    }
+    lock.lock();
+    telling_ = false;
+    free_.push_back(std::move(batch));
+    if (failure) {
+      helper_.Fail(failure);
+      queued_.clear();
+    }
+    changed_.notify_all();
+    if (failure) return;
+  }
+}
+
+}  // namespace pelk

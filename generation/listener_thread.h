@@ -1,0 +1,76 @@
+#pragma once
+// The moves of a run told to its listener from a thread of their own, so that what the
+// listener does with them (the travel clock, a move list, a drawing) goes on beside the
+// run instead of in its thread. The run hands the moves over in batches, in program
+// order; the listener hears them in that order, all from the one thread, and has heard
+// them all when Finish returns. A failure of the listener is raised again in the run's
+// thread at its next hand-over, as the listener's own call would have raised it.
+
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <vector>
+
+#include "generation/move_listener.h"
+#include "model/helper_threads.h"
+
+namespace pelk {
+
+class ListenerThread : public MoveListener {
+ public:
+  /// With `beside`, starts the thread (when the system gives one); otherwise, or without
+  /// one, every move is told to `listener` at once in the caller's thread. The X values a
+  /// PointsAtY points to must stay as they are until Finish or the destructor.
+  ListenerThread(MoveListener& listener, bool beside);
+  /// Stops the thread; moves not yet told are dropped (the run ended early).
+  ~ListenerThread();
+  ListenerThread(const ListenerThread&) = delete;
+  ListenerThread& operator=(const ListenerThread&) = delete;
+
+  void Move(const MachineMove& move) override { Moves(&move, 1); }
+  void Moves(const MachineMove* moves, std::size_t count) override;
+  void Points(const PointsAtY& points) override;
+
+  /// Returns when the listener has heard every move told so far; throws what it threw.
+  void Finish();
+  /// Whether the moves are told from a thread of their own.
+  bool Beside() const { return helper_.Count() > 0; }
+
+ private:
+  // A batch holds parts in program order: moves, or points at one Y whose stretches are
+  // copied into the batch.
+  struct Part {
+    bool IsPoints = false;
+    std::size_t First = 0, Count = 0;  // moves, or stretches, of the batch
+    bool LeftToRight = true;
+    double Y = 0;
+    const double* ColumnX = nullptr;
+    long double Time = 0;
+  };
+  struct Batch {
+    std::vector<MachineMove> Moves;
+    std::vector<std::uint16_t> Stretches;
+    std::vector<Part> Parts;
+    std::size_t Weight = 0;  // moves and points in it
+    void Clear();
+  };
+  void Tell(const Batch& batch);
+  void ShipIfFull();
+  void Ship();
+  void Loop();
+
+  MoveListener& listener_;
+  Batch filling_;
+
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::deque<Batch> queued_;  // shipped and not yet told, oldest first
+  std::vector<Batch> free_;
+  bool telling_ = false;      // the thread has a batch in hand
+  bool stop_ = false;
+  HelperThreads helper_;  // last: the thread stops before the rest goes
+};
+
+}  // namespace pelk

@@ -1,0 +1,90 @@
+#include "generation/listener_thread.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+#include "testing/thrown_message.h"
+
+namespace pelk {
+namespace {
+
+// Every move heard, as (x, y, x end, stroke); points as moves, and the threads heard from.
+struct Heard : MoveListener {
+  std::vector<std::vector<double>> Moves;
+  std::vector<std::thread::id> Threads;
+  std::size_t FailAt = SIZE_MAX;
+  void Move(const MachineMove& m) override {
+    if (Moves.size() == FailAt) throw std::runtime_error("the list is full");
+    Moves.push_back({m.StartX, m.Y, m.EndX, m.Stroke ? 1.0 : 0.0, static_cast<double>(m.Time)});
+    if (Threads.empty() || Threads.back() != std::this_thread::get_id()) Threads.push_back(std::this_thread::get_id());
+  }
+};
+
+// The X of the columns, which stays while the moves are told.
+const std::vector<double> ColumnX = [] {
+  std::vector<double> x(200);
+  for (std::size_t c = 0; c < x.size(); ++c) x[c] = 0.5 * static_cast<double>(c);
+  return x;
+}();
+
+// Moves one by one, moves together and points at one Y, mixed, many batches' worth.
+void TellJob(MoveListener& listener) {
+  const std::uint16_t stretches[] = {3, 7, 20, 20, 50, 120};
+  std::vector<MachineMove> strokes;
+  for (int row = 0; row < 2000; ++row) {
+    const double y = row * 0.5;
+    listener.Move({1, y, 1, false, 0.25});
+    strokes.clear();
+    for (int k = 0; k < 10; ++k) strokes.push_back({k * 2.0, y, k * 2.0 + 1, true, k * 0.125});
+    listener.Moves(strokes.data(), strokes.size());
+    listener.Points({stretches, 3, row % 2 == 0, y, ColumnX.data(), 0.5});
+  }
+}
+
+TEST(ListenerThreadTest, TellsEveryMoveInProgramOrderFromOneThreadOfItsOwn) {
+  Heard direct;
+  TellJob(direct);
+  for (const bool beside : {false, true}) {
+    SCOPED_TRACE(beside ? "beside" : "in the caller's thread");
+    Heard heard;
+    {
+      ListenerThread thread(heard, beside);
+      EXPECT_EQ(thread.Beside(), beside);
+      TellJob(thread);
+      thread.Finish();
+      // Finish returns once everything is heard.
+      EXPECT_EQ(heard.Moves.size(), direct.Moves.size());
+    }
+    EXPECT_EQ(heard.Moves, direct.Moves);
+    ASSERT_EQ(heard.Threads.size(), 1u);
+    EXPECT_EQ(heard.Threads[0] != std::this_thread::get_id(), beside);
+  }
+}
+
+TEST(ListenerThreadTest, AFailureOfTheListenerIsRaisedInTheCallersThreadAndEndsTheTelling) {
+  Heard heard;
+  heard.FailAt = 50000;
+  std::size_t heardWhenRaised = 0;
+  {
+    ListenerThread thread(heard, true);
+    ASSERT_TRUE(thread.Beside());
+    EXPECT_EQ(ThrownMessage<std::runtime_error>([&] {
+                TellJob(thread);
+                thread.Finish();
+              }),
+              "the list is full");
+    heardWhenRaised = heard.Moves.size();
+    // Raised once: what is told after it is dropped, and Finish has nothing to raise.
+    TellJob(thread);
+    thread.Finish();
+  }
+  EXPECT_EQ(heardWhenRaised, 50000u);
+  EXPECT_EQ(heard.Moves.size(), 50000u);
+}
+
+}  // namespace
+}  // namespace pelk
