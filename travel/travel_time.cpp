@@ -73,7 +73,26 @@ void TravelClock::AddMoves(const MachineMove* moves, std::size_t count) {
 
 void TravelClock::AddPoints(const PointsAtY& points) {
   Sums sums = sums_;
-  points.ForEach([&](double x) { Add(sums, x, points.Y, x); });
+  // A point at a finite X after one at the same Y: Add's travel along the row, and the
+  // time of a stroke of length +0, which is the same for every such point.
+  const long double pointTime = strokeTimes_.Of(0.0, [](double d) { return MoveTime(d); });
+  points.ForEach([&](double x) {
+    if (sums.Moves == 0 || points.Y - sums.Y != 0 || !std::isfinite(x)) {
+      Add(sums, x, points.Y, x);
+      return;
+    }
+    const double dx = x - sums.X;
+    if (dx != 0) {
+      const long double travel = TravelAlongX(dx);
+      sums.TravelTime += travel;
+      sums.Total += travel;
+      sums.TravelLength += std::fabs(dx);
+    }
+    sums.Total += pointTime;
+    sums.X = x;
+    sums.Y = points.Y;
+    ++sums.Moves;
+  });
   sums_ = sums;
 }
 
