@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "generation/listener_thread.h"
 #include "generation/move_writer.h"
 #include "generation/time_estimate.h"
 #include "model/job_model.h"
@@ -10,7 +11,7 @@
 
 namespace pelk {
 
-FastRowScanner::FastRowScanner(MoveWriter& writer) : writer_(writer) {}
+FastRowScanner::FastRowScanner(MoveWriter& writer, ListenerThread* listener) : writer_(writer), listener_(listener) {}
 
 void FastRowScanner::ScanStretches(const StretchColumn* stretches, std::size_t count, const ShownValue* y) {
   Run.RunStarted = false;
@@ -18,14 +19,7 @@ void FastRowScanner::ScanStretches(const StretchColumn* stretches, std::size_t c
   passY_ = PassY(Run.RowIndex, Run.RowRepeatOffset);
   if (y && count > 0) writer_.OfferY(*y);
   EmitStretches(stretches, count);
-  TellMoves();
   AddPendingTime();
-}
-
-void FastRowScanner::TellMoves() {
-  if (told_.empty()) return;
-  Run.Listener->Moves(told_.data(), told_.size());
-  told_.clear();
 }
 
 void FastRowScanner::EmitStretches(const StretchColumn* stretches, std::size_t count) {
@@ -62,9 +56,7 @@ void FastRowScanner::EmitStretches(const StretchColumn* stretches, std::size_t c
   if (moves == 0) return;
   NotePoints(leftToRight ? stretches[2 * count - 1] : stretches[0], moves);
   // A listener hears of them at once too: without a shift a column's X is its entry.
-  if (!Run.Listener) return;
-  TellMoves();
-  Run.Listener->Points({stretches, count, leftToRight, passY_, writer_.XValues(), lastTime_});
+  if (listener_) listener_->Points({stretches, count, leftToRight, passY_, writer_.XValues(), lastTime_});
 }
 
 bool FastRowScanner::PointsAtOneY() const {
@@ -103,6 +95,8 @@ void FastRowScanner::EmitStrokes(const StretchColumn* stretches, std::size_t cou
   writer_.WriteStrokes(stretches, count, leftToRight, passY_, Run.PreviousY == passY_, shifted_);
   const double* const xs = writer_.XValues();
   AddPendingTime();
+  // The loop calls nothing but for a length met for the first time, so that the sum
+  // stays in a register.
   long double total = Run.TotalTime;
   bool sameY = false;
   bool strokeInRun = Run.Flags.StrokeInRun;
@@ -118,14 +112,15 @@ void FastRowScanner::EmitStrokes(const StretchColumn* stretches, std::size_t cou
     const double length = MoveLength(previousY, passY_, sameY, stroke, startX, lineEndX);
     previousY = passY_;
     // The lengths of strokes vary from move to move: each is looked up.
-    const long double time = times_.Of(length, [](double d) { return MoveTime(d); });
+    const long double& time = times_.Of(length, [](double d) { return MoveTime(d); });
     total += time;
-    if (Run.Listener) told_.push_back({startX, passY_, lineEndX, stroke, time});
     if (k + 1 == count) {
       Run.RunStartColumn = static_cast<std::int32_t>(leftToRight ? first : last);
       Run.Flags.StrokeMove = stroke;
     }
   }
+  // The listener hears of the pass in a few bytes a move, and works the moves out itself.
+  if (listener_) listener_->Strokes({stretches, count, leftToRight, passY_, Run.PreviousY, xs, shifted_});
   Run.TotalTime = total;
   Run.Flags.StrokeInRun = strokeInRun;
   Run.Flags.SameY = sameY;
@@ -173,27 +168,10 @@ void FastRowScanner::Emit(std::int32_t startColumn, std::int32_t column) {
   NoteMove(startColumn, startX, lineEndX);
   writer_.Write(startEntry, endEntry, passY_, Run.Flags.SameY, Run.Flags.StrokeMove);
   TimeMove(startX, lineEndX);
-  // The listener hears of the moves of the pass together, once they are all written.
-  if (Run.Listener) {
-    told_.push_back({toItself ? writer_.X(startEntry) : startX, passY_, toItself ? writer_.X(endEntry) : lineEndX,
+  if (listener_) {
+    listener_->Move({toItself ? writer_.X(startEntry) : startX, passY_, toItself ? writer_.X(endEntry) : lineEndX,
                      Run.Flags.StrokeMove, lastTime_});
   }
-}
-
-double FastRowScanner::MoveLength(double previousY, double y, bool sameY, bool stroke, double startX,
-                                  double lineEndX) {
-  if (!sameY) {
-    const long double dy = static_cast<long double>(previousY) - y;
-    const long double dx = static_cast<long double>(startX) - lineEndX;
-    return static_cast<double>(std::sqrt(dy * dy + dx * dx));
-  }
-  if (stroke) {
-    // Along the row the root of dx * dx is |dx| itself: the square of a number of 64
-    // bits rounded to 64 bits has |dx| as its correctly rounded root, and in the extended
-    // range the square of a double's difference neither overflows nor underflows.
-    return static_cast<double>(std::fabs(static_cast<long double>(startX) - lineEndX));
-  }
-  return 0;
 }
 
 void FastRowScanner::AddMoveTimes(double length, std::int64_t moves) {

@@ -5,15 +5,14 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
 #include "generation/coordinate_text.h"
-#include "generation/move_listener.h"
 #include "generation/raster_scan.h"
 #include "model/repeated_values.h"
 
 namespace pelk {
 
+class ListenerThread;
 class MoveWriter;
 
 /// The same scan and moves, writing the very same text, from the stretches of a row found
@@ -21,7 +20,8 @@ class MoveWriter;
 /// for the run.
 class FastRowScanner {
  public:
-  explicit FastRowScanner(MoveWriter& writer);
+  /// Writes the moves with `writer` and tells them to `listener`, when given.
+  FastRowScanner(MoveWriter& writer, ListenerThread* listener);
   /// Emits the moves of a row whose stretches were found already (pairs of first and last
   /// column, left to right, `count` pairs), once in the current direction, as ScanRow does.
   /// `y`, when given, is the text of this pass's Y made ahead.
@@ -43,14 +43,10 @@ class FastRowScanner {
   // The same for `moves` moves to single points after the first of a pass, up to lastColumn.
   void NotePoints(std::int32_t lastColumn, std::size_t moves);
   void AddMoveTimes(double length, std::int64_t moves);
-  /// The length of a move from startX to lineEndX at y after one at previousY, as
-  /// EmitPoint works it out.
-  static double MoveLength(double previousY, double y, bool sameY, bool stroke, double startX, double lineEndX);
   void AddPendingTime();
-  // Tells the listener the moves of the pass kept for it so far.
-  void TellMoves();
 
   MoveWriter& writer_;
+  ListenerThread* listener_;
   bool shiftRead_ = false;          // the shift was read and the writer's X table filled
   std::size_t shifted_ = 0;         // first entry of the shifted X in the table; 0: no shift
   bool xHasNoNumber_ = false;       // a column's X is no number
@@ -61,7 +57,6 @@ class FastRowScanner {
   long double lastTime_ = 0;
   RepeatedValues<8> times_;         // MoveTime of the lengths met
   std::int64_t pendingMoves_ = 0;  // moves of lastTime_ not yet in Run.TotalTime
-  std::vector<MachineMove> told_;  // moves of the pass not yet told to the listener
 };
 
 }  // namespace pelk

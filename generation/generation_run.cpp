@@ -119,11 +119,8 @@ bool GenerateProgram(const RunCallbacks& callbacks, ScanPath path) {
     // The listener hears the moves from a thread of its own, beside the scan; it has
     // heard them all before the writer, whose X values it reads, goes.
     std::optional<ListenerThread> listener;
-    if (Run.Listener) {
-      listener.emplace(*Run.Listener, ListenBeside && UsableProcessors() > 1);
-      Run.Listener = &*listener;
-    }
-    FastRowScanner scanner(writer);
+    if (Run.Listener) listener.emplace(*Run.Listener, ListenBeside && UsableProcessors() > 1);
+    FastRowScanner scanner(writer, listener ? &*listener : nullptr);
     // The Y texts of the rows are made by the reading threads too; the repeated pass's
     // only when its offset is a number. The offset read here is the one the passes use:
     // one that is no number is read again, and refused, at the first repeated pass.
@@ -153,10 +150,7 @@ bool GenerateProgram(const RunCallbacks& callbacks, ScanPath path) {
         [&] { scanner.ScanStretches(stretches, count, rows.RowYs() + pass++); });
     writer.Flush();
     writer.StoreVariables();
-    if (listener) {
-      listener->Finish();
-      Run.Listener = callbacks.Moves;
-    }
+    if (listener) listener->Finish();
   } else {
     BitmapRowReader rows(bitmap, Run.Header, pictureName);
     scanRows([&] { return rows.ReadNextRow(Run.Row) > 0; }, [&] { ScanRow(text); });
