@@ -29,9 +29,9 @@ extern std::string OutputPath;
 /// make the bands small to see many of them; the program keeps the defaults.
 extern RowStretchOptions StretchOptions;
 
-/// Whether the fast path tells the listener the moves from a thread of its own (see
-/// ListenerThread) when there is more than one processor. A seam for tests, which see
-/// both ways; the program keeps the default.
+/// Whether the fast path adds up its estimate (RunEstimate) and tells its listener the
+/// moves from threads of their own (see ListenerThread) when there is more than one
+/// processor. A seam for tests, which see both ways; the program keeps the default.
 extern bool ListenBeside;
 
 /// Writes the program for Picture.PicturePath to OutputPath from the job variables,
