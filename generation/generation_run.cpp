@@ -27,7 +27,7 @@ namespace pelk {
 
 std::string OutputPath;
 RowStretchOptions StretchOptions;
-bool ListenBeside = true;
+BesideThreads ListenBeside = BesideThreads::AsProcessorsAllow;
 
 namespace {
 
@@ -122,7 +122,10 @@ bool GenerateProgram(const RunCallbacks& callbacks, ScanPath path) {
     // The moves are told, a pass at a time, to the run's estimate and to the listener,
     // each on a thread of its own beside the scan; they have heard every move before the
     // writer, whose X values they read, goes.
-    const bool beside = ListenBeside && UsableProcessors() > 1;
+    // On fewer than four processors the threads would take turns with the scan and the
+    // writing thread instead of running beside them.
+    const bool beside = ListenBeside == BesideThreads::Always ||
+                        (ListenBeside == BesideThreads::AsProcessorsAllow && UsableProcessors() >= 4);
     RunEstimate estimate(Run.TotalTime);
     ListenerThread estimating(estimate, beside);
     MoveListeners told{&estimating};
