@@ -58,16 +58,10 @@ void ListenerThread::Strokes(const StrokesAtY& strokes) {
     listener_.Strokes(strokes);
     return;
   }
-  if (strokes.Count == 0) return;
   Part part;
   part.Kind = PartKind::Strokes;
-  part.Count = strokes.Count;
-  part.LeftToRight = strokes.LeftToRight;
-  part.Y = strokes.Y;
-  part.PreviousY = strokes.PreviousY;
-  part.ColumnX = strokes.ColumnX;
-  part.Shifted = strokes.Shifted;
-  AddStretches(part, strokes.Stretches, strokes.Count);
+  part.Strokes = strokes;
+  AddStretches(part, strokes.Stretches, strokes.Count, strokes.Count);
 }
 
 void ListenerThread::Points(const PointsAtY& points) {
@@ -75,24 +69,21 @@ void ListenerThread::Points(const PointsAtY& points) {
     listener_.Points(points);
     return;
   }
-  if (points.Count == 0) return;
   Part part;
   part.Kind = PartKind::Points;
-  part.Count = points.Count;
-  part.LeftToRight = points.LeftToRight;
-  part.Y = points.Y;
-  part.ColumnX = points.ColumnX;
-  part.Time = points.Time;
+  part.Points = points;
   std::size_t weight = 0;
   for (std::size_t k = 0; k < points.Count; ++k) {
     weight += static_cast<std::size_t>(points.Stretches[2 * k + 1] - points.Stretches[2 * k]) + 1;
   }
-  AddStretches(part, points.Stretches, weight);
+  AddStretches(part, points.Stretches, points.Count, weight);
 }
 
-void ListenerThread::AddStretches(Part part, const std::uint16_t* stretches, std::size_t weight) {
+void ListenerThread::AddStretches(Part part, const std::uint16_t* stretches, std::size_t count, std::size_t weight) {
+  if (count == 0) return;
   part.First = filling_.Stretches.size() / 2;
-  filling_.Stretches.insert(filling_.Stretches.end(), stretches, stretches + 2 * part.Count);
+  part.Count = count;
+  filling_.Stretches.insert(filling_.Stretches.end(), stretches, stretches + 2 * count);
   filling_.Parts.push_back(part);
   filling_.Weight += weight;
   ShipIfFull();
@@ -133,18 +124,24 @@ void ListenerThread::Finish() {
 
 void ListenerThread::Tell(const Batch& batch) {
   for (const Part& part : batch.Parts) {
+    // The stretches of a pass are the batch's copy.
     const std::uint16_t* const stretches = batch.Stretches.data() + 2 * part.First;
     switch (part.Kind) {
       case PartKind::Moves:
         listener_.Moves(batch.Moves.data() + part.First, part.Count);
         break;
-      case PartKind::Strokes:
-        listener_.Strokes(
-            {stretches, part.Count, part.LeftToRight, part.Y, part.PreviousY, part.ColumnX, part.Shifted});
+      case PartKind::Strokes: {
+        StrokesAtY strokes = part.Strokes;
+        strokes.Stretches = stretches;
+        listener_.Strokes(strokes);
         break;
-      case PartKind::Points:
-        listener_.Points({stretches, part.Count, part.LeftToRight, part.Y, part.ColumnX, part.Time});
+      }
+      case PartKind::Points: {
+        PointsAtY points = part.Points;
+        points.Stretches = stretches;
+        listener_.Points(points);
         break;
+      }
     }
   }
 }

@@ -46,11 +46,8 @@ class ListenerThread : public MoveListener {
   struct Part {
     PartKind Kind = PartKind::Moves;
     std::size_t First = 0, Count = 0;  // moves, or stretches, of the batch
-    bool LeftToRight = true;
-    double Y = 0, PreviousY = 0;
-    const double* ColumnX = nullptr;
-    std::size_t Shifted = 0;
-    long double Time = 0;
+    StrokesAtY Strokes;                // as told, but for where its stretches are
+    PointsAtY Points;
   };
   struct Batch {
     std::vector<MachineMove> Moves;
@@ -59,7 +56,7 @@ class ListenerThread : public MoveListener {
     std::size_t Weight = 0;  // moves and points in it
     void Clear();
   };
-  void AddStretches(Part part, const std::uint16_t* stretches, std::size_t weight);
+  void AddStretches(Part part, const std::uint16_t* stretches, std::size_t count, std::size_t weight);
   void Tell(const Batch& batch);
   void ShipIfFull();
   void Ship();
