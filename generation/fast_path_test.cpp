@@ -285,7 +285,7 @@ TEST(FastPathTest, ARunWithItsHelperThreadsWritesWhatTheStraightforwardReadingWr
   std::vector<std::string> rows;
   for (int r = 0; r < 300; ++r) {
     std::string row(2048, '1');
-    for (char& pixel : row) pixel = random() % 10 == 0 ? '0' : '1';
+    for (char& pixel : row) pixel = random() % 40 == 0 ? '0' : '1';
     rows.push_back(row);
   }
   Job job;
@@ -322,7 +322,7 @@ TEST(FastPathTest, ARunWithItsHelperThreadsWritesWhatTheStraightforwardReadingWr
     EXPECT_EQ(fast.Program, plain.Program);
     EXPECT_EQ(fast.TotalTime, plain.TotalTime);
     EXPECT_EQ(fast.Variables, plain.Variables);
-    EXPECT_GT(fastMoves.Moves.size(), std::size_t{100000});
+    EXPECT_GT(fastMoves.Moves.size(), std::size_t{20000});
     EXPECT_EQ(fastMoves.Moves, plainMoves.Moves);
     EXPECT_EQ(fastMoves.Sum, fast.TotalTime);
   }

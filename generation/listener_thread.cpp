@@ -8,7 +8,7 @@ namespace {
 
 // Moves and points in a batch before it is handed over: enough that a hand-over costs
 // little beside telling them, few enough that the batches in flight stay small.
-constexpr std::size_t BatchWeight = 1 << 15;
+constexpr std::size_t BatchWeight = 1 << 13;
 // Batches in flight: the one being filled, and those shipped and not yet told.
 constexpr std::size_t BatchesInFlight = 4;
 
