@@ -37,7 +37,8 @@ struct Job {
   std::string PostProcessor;
   ParameterSet Parameters;
   RowStretchOptions Reading;  // how the fast path reads the rows ahead
-  bool ListenBeside = true;   // the listener hears the moves from a thread of its own
+  // The estimate and the listener hear the moves from threads of their own, or not.
+  BesideThreads ListenBeside = BesideThreads::Always;
 };
 
 struct Outcome {
@@ -219,7 +220,7 @@ TEST(FastPathTest, AListenerHearsTheSameMovesOnBothPathsAndChangesNoByte) {
   for (int i = 0; i < 200; ++i) {
     Job job = RandomJob(random);
     // The listener in the run's own thread and in one of its own.
-    job.ListenBeside = i % 2 == 0;
+    job.ListenBeside = i % 2 == 0 ? BesideThreads::Always : BesideThreads::Never;
     SCOPED_TRACE("case " + std::to_string(i) + "\n" + job.PostProcessor);
     MoveRecord fastMoves, plainMoves;
     const Outcome unheard = RunJob(job, ScanPath::Fast);

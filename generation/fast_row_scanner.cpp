@@ -10,7 +10,7 @@
 
 namespace pelk {
 
-FastRowScanner::FastRowScanner(MoveWriter& writer) : writer_(writer) {}
+FastRowScanner::FastRowScanner(MoveWriter& writer, MoveListener& told) : writer_(writer), told_(told) {}
 
 void FastRowScanner::ScanStretches(const StretchColumn* stretches, std::size_t count, const ShownValue* y) {
   Run.RunStarted = false;
@@ -18,14 +18,6 @@ void FastRowScanner::ScanStretches(const StretchColumn* stretches, std::size_t c
   passY_ = PassY(Run.RowIndex, Run.RowRepeatOffset);
   if (y && count > 0) writer_.OfferY(*y);
   EmitStretches(stretches, count);
-  TellMoves();
-  AddPendingTime();
-}
-
-void FastRowScanner::TellMoves() {
-  if (told_.empty()) return;
-  Run.Listener->Moves(told_.data(), told_.size());
-  told_.clear();
 }
 
 void FastRowScanner::EmitStretches(const StretchColumn* stretches, std::size_t count) {
@@ -56,15 +48,13 @@ void FastRowScanner::EmitStretches(const StretchColumn* stretches, std::size_t c
     return;
   }
   // After the first move every move of the pass stays at this Y and, with both X of a
-  // column one number, makes no stroke: the writer writes them all in one go, and their
-  // time, that of a move of length 0, is added as often.
+  // column one number, makes no stroke: the writer writes them all in one go, and they are
+  // told at once, each of the time of a move of length 0. Without a shift a column's X is
+  // its entry.
   const std::size_t moves = writer_.WriteStretches(stretches, count, leftToRight, passY_);
   if (moves == 0) return;
-  NotePoints(leftToRight ? stretches[2 * count - 1] : stretches[0], moves);
-  // A listener hears of them at once too: without a shift a column's X is its entry.
-  if (!Run.Listener) return;
-  TellMoves();
-  Run.Listener->Points({stretches, count, leftToRight, passY_, writer_.XValues(), lastTime_});
+  NotePoints(leftToRight ? stretches[2 * count - 1] : stretches[0]);
+  told_.Points({stretches, count, leftToRight, passY_, writer_.XValues(), TimeOf(0.0)});
 }
 
 bool FastRowScanner::PointsAtOneY() const {
@@ -80,55 +70,28 @@ void FastRowScanner::NoteMove(std::int32_t startColumn, double startX, double li
   Run.Flags.SameY = Run.PreviousY == passY_;
 }
 
-void FastRowScanner::TimeMove(double startX, double lineEndX) {
-  AddMoveTimes(MoveLength(Run.PreviousY, passY_, Run.Flags.SameY, Run.Flags.StrokeMove, startX, lineEndX), 1);
-  Run.PreviousY = passY_;
-}
-
-void FastRowScanner::NotePoints(std::int32_t lastColumn, std::size_t moves) {
-  // Moves to single points at the Y of the move before, without a stroke: the time of a
-  // move of length 0, added as often.
+void FastRowScanner::NotePoints(std::int32_t lastColumn) {
+  // Moves to single points at the Y of the move before, without a stroke.
   Run.RunStartColumn = lastColumn;
   Run.Flags.StrokeMove = false;
   Run.Flags.SameY = true;
-  AddMoveTimes(0, static_cast<std::int64_t>(moves));
   Run.PreviousY = passY_;
 }
 
 void FastRowScanner::EmitStrokes(const StretchColumn* stretches, std::size_t count) {
-  // A move along each stretch, in the order of the pass: the writer writes them all, then
-  // their flags, times and what the listener hears are worked out as Emit does.
+  // A move along each stretch, in the order of the pass: the writer writes them all, and
+  // they are told at once, as the stretches they run along; the run's flags are those of
+  // the last move.
   PrepareXTable();
   const bool leftToRight = Run.ScanLeftToRight;
-  writer_.WriteStrokes(stretches, count, leftToRight, passY_, Run.PreviousY == passY_, shifted_);
-  const double* const xs = writer_.XValues();
-  AddPendingTime();
-  long double total = Run.TotalTime;
-  bool sameY = false;
-  bool strokeInRun = Run.Flags.StrokeInRun;
-  double previousY = Run.PreviousY;
-  for (std::size_t k = 0; k < count; ++k) {
-    const std::size_t r = leftToRight ? k : count - 1 - k;
-    const std::size_t first = stretches[2 * r], last = stretches[2 * r + 1];
-    const double startX = xs[leftToRight ? first : shifted_ + last];
-    const double lineEndX = xs[leftToRight ? shifted_ + last : first];
-    const bool stroke = lineEndX != startX;
-    strokeInRun = strokeInRun || stroke;
-    sameY = previousY == passY_;
-    const double length = MoveLength(previousY, passY_, sameY, stroke, startX, lineEndX);
-    previousY = passY_;
-    // The lengths of strokes vary from move to move: each is looked up.
-    const long double time = times_.Of(length, [](double d) { return MoveTime(d); });
-    total += time;
-    if (Run.Listener) told_.push_back({startX, passY_, lineEndX, stroke, time});
-    if (k + 1 == count) {
-      Run.RunStartColumn = static_cast<std::int32_t>(leftToRight ? first : last);
-      Run.Flags.StrokeMove = stroke;
-    }
-  }
-  Run.TotalTime = total;
-  Run.Flags.StrokeInRun = strokeInRun;
-  Run.Flags.SameY = sameY;
+  const bool firstSameY = Run.PreviousY == passY_;
+  const MoveWriter::Strokes written = writer_.WriteStrokes(stretches, count, leftToRight, passY_, firstSameY, shifted_);
+  told_.Strokes({stretches, count, leftToRight, passY_, Run.PreviousY, writer_.XValues(), shifted_});
+  if (written.Any) Run.Flags.StrokeInRun = true;
+  Run.Flags.StrokeMove = written.Last;
+  // After the first move of the pass every one starts at the pass's Y.
+  Run.Flags.SameY = count == 1 ? firstSameY : !std::isnan(passY_);
+  Run.RunStartColumn = leftToRight ? stretches[2 * count - 2] : stretches[1];
   Run.PreviousY = passY_;
 }
 
@@ -172,51 +135,10 @@ void FastRowScanner::Emit(std::int32_t startColumn, std::int32_t column) {
   const double lineEndX = toItself ? 0 : writer_.X(endEntry);
   NoteMove(startColumn, startX, lineEndX);
   writer_.Write(startEntry, endEntry, passY_, Run.Flags.SameY, Run.Flags.StrokeMove);
-  TimeMove(startX, lineEndX);
-  // The listener hears of the moves of the pass together, once they are all written.
-  if (Run.Listener) {
-    told_.push_back({toItself ? writer_.X(startEntry) : startX, passY_, toItself ? writer_.X(endEntry) : lineEndX,
-                     Run.Flags.StrokeMove, lastTime_});
-  }
-}
-
-double FastRowScanner::MoveLength(double previousY, double y, bool sameY, bool stroke, double startX,
-                                  double lineEndX) {
-  if (!sameY) {
-    const long double dy = static_cast<long double>(previousY) - y;
-    const long double dx = static_cast<long double>(startX) - lineEndX;
-    return static_cast<double>(std::sqrt(dy * dy + dx * dx));
-  }
-  if (stroke) {
-    // Along the row the root of dx * dx is |dx| itself: the square of a number of 64
-    // bits rounded to 64 bits has |dx| as its correctly rounded root, and in the extended
-    // range the square of a double's difference neither overflows nor underflows.
-    return static_cast<double>(std::fabs(static_cast<long double>(startX) - lineEndX));
-  }
-  return 0;
-}
-
-void FastRowScanner::AddMoveTimes(double length, std::int64_t moves) {
-  // Most moves repeat the length of the one before (points on a row): the same time. The
-  // times of such moves are added to the total together, in the same order, when the
-  // length changes and at the end of the row, so that the sum need not go through memory
-  // after every move.
-  if (length != lastLength_ || !timed_) {
-    AddPendingTime();
-    lastLength_ = length;
-    // The lengths of strokes and of the moves to a new row come back at every row.
-    lastTime_ = times_.Of(length, [](double d) { return MoveTime(d); });
-    timed_ = true;
-  }
-  pendingMoves_ += moves;
-}
-
-void FastRowScanner::AddPendingTime() {
-  long double total = Run.TotalTime;
-  const long double time = lastTime_;
-  for (std::int64_t i = 0; i < pendingMoves_; ++i) total += time;
-  Run.TotalTime = total;
-  pendingMoves_ = 0;
+  const double length = MoveLength(Run.PreviousY, passY_, Run.Flags.SameY, Run.Flags.StrokeMove, startX, lineEndX);
+  told_.Move({toItself ? writer_.X(startEntry) : startX, passY_, toItself ? writer_.X(endEntry) : lineEndX,
+              Run.Flags.StrokeMove, TimeOf(length)});
+  Run.PreviousY = passY_;
 }
 
 }  // namespace pelk

@@ -1,15 +1,17 @@
 #pragma once
 // The moves of a pass on the fast path, from the stretches of its row: the same moves, in
 // the same order, with the same flags and times as ScanRow and EmitPoint, each handed to
-// the MoveWriter that writes its text.
+// the MoveWriter that writes its text, and told, with its time, to whoever adds the times
+// up and listens.
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
 #include "generation/coordinate_text.h"
 #include "generation/move_listener.h"
 #include "generation/raster_scan.h"
+#include "generation/time_estimate.h"
+#include "model/repeated_values.h"
 #include "model/repeated_values.h"
 
 namespace pelk {
@@ -21,7 +23,9 @@ class MoveWriter;
 /// for the run.
 class FastRowScanner {
  public:
-  explicit FastRowScanner(MoveWriter& writer);
+  /// Writes the moves with `writer` and tells every one to `told`, with its time, in the
+  /// order of the program: the run's estimate adds them up from there.
+  FastRowScanner(MoveWriter& writer, MoveListener& told);
   /// Emits the moves of a row whose stretches were found already (pairs of first and last
   /// column, left to right, `count` pairs), once in the current direction, as ScanRow does.
   /// `y`, when given, is the text of this pass's Y made ahead.
@@ -36,32 +40,23 @@ class FastRowScanner {
   // Whether the moves to the points of a pass after its first stay at its Y without a
   // stroke, so that the writer can take them all at once.
   bool PointsAtOneY() const;
-  // What Emit notes of a move besides writing it: the run's flags for a move from
-  // startColumn (startX to lineEndX at this pass's Y), then, once it is written, its time.
+  // The run's flags for a move from startColumn (startX to lineEndX at this pass's Y).
   void NoteMove(std::int32_t startColumn, double startX, double lineEndX);
-  void TimeMove(double startX, double lineEndX);
-  // The same for `moves` moves to single points after the first of a pass, up to lastColumn.
-  void NotePoints(std::int32_t lastColumn, std::size_t moves);
-  void AddMoveTimes(double length, std::int64_t moves);
-  /// The length of a move from startX to lineEndX at y after one at previousY, as
-  /// EmitPoint works it out.
-  static double MoveLength(double previousY, double y, bool sameY, bool stroke, double startX, double lineEndX);
-  void AddPendingTime();
-  // Tells the listener the moves of the pass kept for it so far.
-  void TellMoves();
+  // The same for moves to single points after the first of a pass, up to lastColumn.
+  void NotePoints(std::int32_t lastColumn);
+  // The estimate's time of a move of XY length `length`.
+  long double TimeOf(double length) {
+    return times_.Of(length, [](double d) { return MoveTime(d); });
+  }
 
   MoveWriter& writer_;
+  MoveListener& told_;
   bool shiftRead_ = false;          // the shift was read and the writer's X table filled
   std::size_t shifted_ = 0;         // first entry of the shifted X in the table; 0: no shift
   bool xHasNoNumber_ = false;       // a column's X is no number
   bool xFinite_ = true;             // every column's X (without the shift) is finite
   double passY_ = 0;                // Y of the current pass
-  bool timed_ = false;
-  double lastLength_ = 0;
-  long double lastTime_ = 0;
-  RepeatedValues<8> times_;         // MoveTime of the lengths met
-  std::int64_t pendingMoves_ = 0;  // moves of lastTime_ not yet in Run.TotalTime
-  std::vector<MachineMove> told_;  // moves of the pass not yet told to the listener
+  RepeatedValues<6> times_;         // MoveTime of the lengths of single moves met
 };
 
 }  // namespace pelk

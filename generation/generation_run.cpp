@@ -10,6 +10,7 @@
 #include "generation/ordered_run.h"
 #include "generation/fast_row_scanner.h"
 #include "generation/raster_scan.h"
+#include "generation/run_estimate.h"
 #include "generation/row_stretches.h"
 #include "model/errors.h"
 #include "model/files.h"
@@ -26,7 +27,7 @@ namespace pelk {
 
 std::string OutputPath;
 RowStretchOptions StretchOptions;
-bool ListenBeside = true;
+BesideThreads ListenBeside = BesideThreads::AsProcessorsAllow;
 
 namespace {
 
@@ -118,12 +119,19 @@ bool GenerateProgram(const RunCallbacks& callbacks, ScanPath path) {
                       true);
     // The listener hears the moves from a thread of its own, beside the scan; it has
     // heard them all before the writer, whose X values it reads, goes.
+    // The moves are told, a pass at a time, to the run's estimate and to the listener,
+    // each on a thread of its own beside the scan; they have heard every move before the
+    // writer, whose X values they read, goes.
+    // On fewer than four processors the threads would take turns with the scan and the
+    // writing thread instead of running beside them.
+    const bool beside = ListenBeside == BesideThreads::Always ||
+                        (ListenBeside == BesideThreads::AsProcessorsAllow && UsableProcessors() >= 4);
+    RunEstimate estimate(Run.TotalTime);
+    ListenerThread estimating(estimate, beside);
+    MoveListeners told{&estimating};
     std::optional<ListenerThread> listener;
-    if (Run.Listener) {
-      listener.emplace(*Run.Listener, ListenBeside && UsableProcessors() > 1);
-      Run.Listener = &*listener;
-    }
-    FastRowScanner scanner(writer);
+    if (Run.Listener) told.Add(listener.emplace(*Run.Listener, beside));
+    FastRowScanner scanner(writer, told);
     // The Y texts of the rows are made by the reading threads too; the repeated pass's
     // only when its offset is a number. The offset read here is the one the passes use:
     // one that is no number is read again, and refused, at the first repeated pass.
@@ -153,10 +161,9 @@ bool GenerateProgram(const RunCallbacks& callbacks, ScanPath path) {
         [&] { scanner.ScanStretches(stretches, count, rows.RowYs() + pass++); });
     writer.Flush();
     writer.StoreVariables();
-    if (listener) {
-      listener->Finish();
-      Run.Listener = callbacks.Moves;
-    }
+    estimating.Finish();
+    if (listener) listener->Finish();
+    Run.TotalTime = estimate.Total();
   } else {
     BitmapRowReader rows(bitmap, Run.Header, pictureName);
     scanRows([&] { return rows.ReadNextRow(Run.Row) > 0; }, [&] { ScanRow(text); });

@@ -29,10 +29,12 @@ extern std::string OutputPath;
 /// make the bands small to see many of them; the program keeps the defaults.
 extern RowStretchOptions StretchOptions;
 
-/// Whether the fast path tells the listener the moves from a thread of its own (see
-/// ListenerThread) when there is more than one processor. A seam for tests, which see
-/// both ways; the program keeps the default.
-extern bool ListenBeside;
+/// Whether the fast path adds up its estimate (RunEstimate) and tells its listener the
+/// moves from threads of their own (see ListenerThread): by default when the process may
+/// use four processors or more. A seam for tests, which see both ways on any machine; the
+/// program keeps the default.
+enum class BesideThreads { AsProcessorsAllow, Always, Never };
+extern BesideThreads ListenBeside;
 
 /// Writes the program for Picture.PicturePath to OutputPath from the job variables,
 /// parameter texts, options, the loaded post-processor and the format settings; the

@@ -42,7 +42,7 @@ void ListenerThread::Moves(const MachineMove* moves, std::size_t count) {
   }
   if (count == 0) return;
   // Moves after moves are one part.
-  if (filling_.Parts.empty() || filling_.Parts.back().IsPoints) {
+  if (filling_.Parts.empty() || filling_.Parts.back().Kind != PartKind::Moves) {
     Part part;
     part.First = filling_.Moves.size();
     filling_.Parts.push_back(part);
@@ -53,6 +53,23 @@ void ListenerThread::Moves(const MachineMove* moves, std::size_t count) {
   ShipIfFull();
 }
 
+void ListenerThread::Strokes(const StrokesAtY& strokes) {
+  if (!Beside()) {
+    listener_.Strokes(strokes);
+    return;
+  }
+  if (strokes.Count == 0) return;
+  Part part;
+  part.Kind = PartKind::Strokes;
+  part.Count = strokes.Count;
+  part.LeftToRight = strokes.LeftToRight;
+  part.Y = strokes.Y;
+  part.PreviousY = strokes.PreviousY;
+  part.ColumnX = strokes.ColumnX;
+  part.Shifted = strokes.Shifted;
+  AddStretches(part, strokes.Stretches, strokes.Count);
+}
+
 void ListenerThread::Points(const PointsAtY& points) {
   if (!Beside()) {
     listener_.Points(points);
@@ -60,18 +77,24 @@ void ListenerThread::Points(const PointsAtY& points) {
   }
   if (points.Count == 0) return;
   Part part;
-  part.IsPoints = true;
-  part.First = filling_.Stretches.size() / 2;
+  part.Kind = PartKind::Points;
   part.Count = points.Count;
   part.LeftToRight = points.LeftToRight;
   part.Y = points.Y;
   part.ColumnX = points.ColumnX;
   part.Time = points.Time;
-  filling_.Stretches.insert(filling_.Stretches.end(), points.Stretches, points.Stretches + 2 * points.Count);
-  filling_.Parts.push_back(part);
+  std::size_t weight = 0;
   for (std::size_t k = 0; k < points.Count; ++k) {
-    filling_.Weight += static_cast<std::size_t>(points.Stretches[2 * k + 1] - points.Stretches[2 * k]) + 1;
+    weight += static_cast<std::size_t>(points.Stretches[2 * k + 1] - points.Stretches[2 * k]) + 1;
   }
+  AddStretches(part, points.Stretches, weight);
+}
+
+void ListenerThread::AddStretches(Part part, const std::uint16_t* stretches, std::size_t weight) {
+  part.First = filling_.Stretches.size() / 2;
+  filling_.Stretches.insert(filling_.Stretches.end(), stretches, stretches + 2 * part.Count);
+  filling_.Parts.push_back(part);
+  filling_.Weight += weight;
   ShipIfFull();
 }
 
@@ -110,11 +133,18 @@ void ListenerThread::Finish() {
 
 void ListenerThread::Tell(const Batch& batch) {
   for (const Part& part : batch.Parts) {
-    if (part.IsPoints) {
-      listener_.Points({batch.Stretches.data() + 2 * part.First, part.Count, part.LeftToRight, part.Y, part.ColumnX,
-                        part.Time});
-    } else {
-      listener_.Moves(batch.Moves.data() + part.First, part.Count);
+    const std::uint16_t* const stretches = batch.Stretches.data() + 2 * part.First;
+    switch (part.Kind) {
+      case PartKind::Moves:
+        listener_.Moves(batch.Moves.data() + part.First, part.Count);
+        break;
+      case PartKind::Strokes:
+        listener_.Strokes(
+            {stretches, part.Count, part.LeftToRight, part.Y, part.PreviousY, part.ColumnX, part.Shifted});
+        break;
+      case PartKind::Points:
+        listener_.Points({stretches, part.Count, part.LeftToRight, part.Y, part.ColumnX, part.Time});
+        break;
     }
   }
 }

@@ -31,6 +31,7 @@ class ListenerThread : public MoveListener {
 
   void Move(const MachineMove& move) override { Moves(&move, 1); }
   void Moves(const MachineMove* moves, std::size_t count) override;
+  void Strokes(const StrokesAtY& strokes) override;
   void Points(const PointsAtY& points) override;
 
   /// Returns when the listener has heard every move told so far; throws what it threw.
@@ -39,14 +40,16 @@ class ListenerThread : public MoveListener {
   bool Beside() const { return helper_.Count() > 0; }
 
  private:
-  // A batch holds parts in program order: moves, or points at one Y whose stretches are
-  // copied into the batch.
+  // A batch holds parts in program order: moves, or the strokes or points of a pass at
+  // one Y, whose stretches are copied into the batch (a few bytes a move).
+  enum class PartKind : std::uint8_t { Moves, Strokes, Points };
   struct Part {
-    bool IsPoints = false;
+    PartKind Kind = PartKind::Moves;
     std::size_t First = 0, Count = 0;  // moves, or stretches, of the batch
     bool LeftToRight = true;
-    double Y = 0;
+    double Y = 0, PreviousY = 0;
     const double* ColumnX = nullptr;
+    std::size_t Shifted = 0;
     long double Time = 0;
   };
   struct Batch {
@@ -56,6 +59,7 @@ class ListenerThread : public MoveListener {
     std::size_t Weight = 0;  // moves and points in it
     void Clear();
   };
+  void AddStretches(Part part, const std::uint16_t* stretches, std::size_t weight);
   void Tell(const Batch& batch);
   void ShipIfFull();
   void Ship();

@@ -7,6 +7,8 @@
 #include <initializer_list>
 #include <vector>
 
+#include "generation/time_estimate.h"
+
 namespace pelk {
 
 /// One move as the program machines it: from (StartX, Y) to (EndX, Y) at the drilling
@@ -50,6 +52,32 @@ struct PointsAtY {
   }
 };
 
+/// Moves along the stretches of a pass at one Y, told at once: one along each of `Count`
+/// stretches (pairs of first and last column, left to right), taken in the order of the
+/// pass. A stretch's move runs from the X of its first column in that direction to the X
+/// of the other: ColumnX[column], or ColumnX[Shifted + column] at the end of greater X
+/// (its X with the shift; Shifted is 0 without one). Each move's time is the estimate's,
+/// the first one's after a move at PreviousY.
+struct StrokesAtY {
+  const std::uint16_t* Stretches = nullptr;
+  std::size_t Count = 0;
+  bool LeftToRight = true;
+  double Y = 0;
+  double PreviousY = 0;
+  const double* ColumnX = nullptr;
+  std::size_t Shifted = 0;
+
+  /// Calls `f(startX, endX)` for every move, in program order.
+  template <typename F>
+  void ForEach(F&& f) const {
+    for (std::size_t k = 0; k < Count; ++k) {
+      const std::size_t r = LeftToRight ? k : Count - 1 - k;
+      const std::size_t first = Stretches[2 * r], last = Stretches[2 * r + 1];
+      f(ColumnX[LeftToRight ? first : Shifted + last], ColumnX[LeftToRight ? Shifted + last : first]);
+    }
+  }
+};
+
 class MoveListener {
  public:
   virtual ~MoveListener() = default;
@@ -59,6 +87,17 @@ class MoveListener {
   /// default Move for each of them.
   virtual void Moves(const MachineMove* moves, std::size_t count) {
     for (std::size_t i = 0; i < count; ++i) Move(moves[i]);
+  }
+  /// Called instead of Move for the moves along the stretches of a pass, where the run
+  /// writes them all at once. By default Move for each of them, with its time.
+  virtual void Strokes(const StrokesAtY& strokes) {
+    double previousY = strokes.PreviousY;
+    strokes.ForEach([&](double startX, double endX) {
+      const bool stroke = endX != startX;
+      const long double time = MoveTime(MoveLength(previousY, strokes.Y, previousY == strokes.Y, stroke, startX, endX));
+      previousY = strokes.Y;
+      Move({startX, strokes.Y, endX, stroke, time});
+    });
   }
   /// Called instead of Move for the points of a pass at one Y after its first move, where
   /// the run writes them all at once. By default Move for each of them, in order; a
@@ -79,6 +118,9 @@ class MoveListeners : public MoveListener {
   }
   void Moves(const MachineMove* moves, std::size_t count) override {
     for (MoveListener* listener : all_) listener->Moves(moves, count);
+  }
+  void Strokes(const StrokesAtY& strokes) override {
+    for (MoveListener* listener : all_) listener->Strokes(strokes);
   }
   void Points(const PointsAtY& points) override {
     for (MoveListener* listener : all_) listener->Points(points);

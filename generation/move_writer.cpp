@@ -133,9 +133,10 @@ void MoveWriter::Write(std::size_t startEntry, std::size_t endEntry, double y, b
   WriteMove(PlanOf(sameY, strokeMove), startEntry, endEntry, y);
 }
 
-void MoveWriter::WriteStrokes(const std::uint16_t* stretches, std::size_t count, bool leftToRight, double y,
-                              bool firstSameY, std::size_t shifted) {
-  if (count == 0) return;
+MoveWriter::Strokes MoveWriter::WriteStrokes(const std::uint16_t* stretches, std::size_t count, bool leftToRight,
+                                             double y, bool firstSameY, std::size_t shifted) {
+  Strokes strokes;
+  if (count == 0) return strokes;
   // The number is counted in a local copy for the whole pass, as WriteStretches does, and
   // the text goes to a local end of the block. Which plans are prepared and find the
   // pass's Y shown stays the same until a move goes the long way; a move of a ready plan
@@ -166,7 +167,9 @@ void MoveWriter::WriteStrokes(const std::uint16_t* stretches, std::size_t count,
     lastStartEntry_ = startEntry;
     lastEndEntry_ = endEntry;
     // An X that is no number differs from itself: such a move is a stroke.
-    const MovePlan plan = PlanOf(sameY, xs[startEntry] != xs[endEntry]);
+    strokes.Last = xs[startEntry] != xs[endEntry];
+    strokes.Any = strokes.Any || strokes.Last;
+    const MovePlan plan = PlanOf(sameY, strokes.Last);
     const std::size_t p = static_cast<std::size_t>(plan);
     sameY = !std::isnan(y);  // the moves after the first start at this Y
     if (out + most > block_ + capacity_) {
@@ -190,6 +193,7 @@ void MoveWriter::WriteStrokes(const std::uint16_t* stretches, std::size_t count,
     check();
   }
   used_ = static_cast<std::size_t>(out - block_);
+  return strokes;
 }
 
 std::size_t MoveWriter::WriteStretches(const std::uint16_t* stretches, std::size_t count, bool leftToRight,

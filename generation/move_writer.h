@@ -75,8 +75,12 @@ class MoveWriter {
   /// one's, which is `shifted` entries on (the shifted half of the table) at the end of
   /// greater X. The first move keeps to the Y of the move before when `firstSameY`, every
   /// other one when y is a number (a Y that is no number differs from itself).
-  void WriteStrokes(const std::uint16_t* stretches, std::size_t count, bool leftToRight, double y, bool firstSameY,
-                    std::size_t shifted);
+  /// Returns whether any of the moves, and whether the last one, was a stroke.
+  struct Strokes {
+    bool Any = false, Last = false;
+  };
+  Strokes WriteStrokes(const std::uint16_t* stretches, std::size_t count, bool leftToRight, double y, bool firstSameY,
+                       std::size_t shifted);
 
   /// Hands the text written so far to the drain and returns when the drain has it all.
   /// Throws what the drain threw.

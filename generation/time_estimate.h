@@ -7,6 +7,7 @@
 // feeds in L per second, accelerations in L per second squared, lengths in L, times in
 // seconds. The sum is shown as seconds (FormatDuration).
 
+#include <cmath>
 #include <optional>
 #include <string>
 
@@ -32,6 +33,24 @@ void PrepareTimeModel();
 long double MoveTime(double d);
 /// The same with a time model of its own, such as one kept from an earlier run.
 long double MoveTime(double d, const TimeModel& model);
+
+/// The XY length the estimate counts for a move from startX to lineEndX at y after one
+/// at previousY, as EmitPoint works it out: along the row (sameY) the stroke's length,
+/// otherwise the straight line from (lineEndX, previousY) to (startX, y).
+inline double MoveLength(double previousY, double y, bool sameY, bool stroke, double startX, double lineEndX) {
+  if (!sameY) {
+    const long double dy = static_cast<long double>(previousY) - y;
+    const long double dx = static_cast<long double>(startX) - lineEndX;
+    return static_cast<double>(std::sqrt(dy * dy + dx * dx));
+  }
+  if (stroke) {
+    // Along the row the root of dx * dx is |dx| itself: the square of a number of 64
+    // bits rounded to 64 bits has |dx| as its correctly rounded root, and in the extended
+    // range the square of a double's difference neither overflows nor underflows.
+    return static_cast<double>(std::fabs(static_cast<long double>(startX) - lineEndX));
+  }
+  return 0;
+}
 
 /// days:hours:minutes:seconds of x seconds rounded to whole seconds, halves to even.
 std::string FormatDuration(long double x);

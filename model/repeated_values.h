@@ -16,17 +16,16 @@ namespace pelk {
 template <unsigned SlotsLog2>
 class RepeatedValues {
  public:
-  /// work(d), worked out when d is not the length its slot holds.
+  /// work(d), worked out when d is not the length its slot holds. The common case, a
+  /// length met before, takes no call, so that a caller's sums stay in registers.
   template <typename Work>
-  long double Of(double d, Work&& work) {
+  const long double& Of(double d, Work&& work) {
     const std::uint64_t bits = std::bit_cast<std::uint64_t>(d);
     Slot& slot = slots_[(bits * 0x9E3779B97F4A7C15u) >> (64 - SlotsLog2)];
-    if (!slot.Held || slot.Bits != bits) {
-      slot.Value = work(d);
-      slot.Bits = bits;
-      slot.Held = true;
+    if (slot.Held && slot.Bits == bits) [[likely]] {
+      return slot.Value;
     }
-    return slot.Value;
+    return Fill(slot, d, work);
   }
 
  private:
@@ -35,6 +34,17 @@ class RepeatedValues {
     std::uint64_t Bits = 0;
     bool Held = false;
   };
+  template <typename Work>
+#if defined(__GNUC__)
+  __attribute__((noinline))
+#endif
+  static const long double& Fill(Slot& slot, double d, Work& work) {
+    slot.Value = work(d);
+    slot.Bits = std::bit_cast<std::uint64_t>(d);
+    slot.Held = true;
+    return slot.Value;
+  }
+
   std::array<Slot, std::size_t{1} << SlotsLog2> slots_{};
 };
 

@@ -27,7 +27,7 @@ void ResetSingleInstances() {
   Timing = {};
   OutputPath.clear();
   StretchOptions = {};
-  ListenBeside = true;
+  ListenBeside = BesideThreads::AsProcessorsAllow;
   Ordering = {};
   LastOrder = {};
   WriteFaults = {};

@@ -78,17 +78,18 @@ class ToolpathTest : public ::testing::Test {
   ParameterSet Parameters;
 };
 
-TEST_F(ToolpathTest, TheClockOfPointsTakenAtOnceSumsAsMoveByMove) {
-  // Points of a row are told at once on the fast path: the clock that takes them so must
-  // come to the very same sums as one that takes every move on its own.
-  struct Case { const char* Pitch; bool Shift; int Width, Height; };
-  // With a shift every move is a stroke, told on its own.
-  for (Case c : {Case{"0.5", false, 70, 9}, Case{"0.1", false, 70, 9}, Case{"0.3", false, 70, 9},
-                 Case{"0.5", true, 160, 90}, Case{"0.1", false, 400, 400}}) {
-    SCOPED_TRACE(c.Pitch);
+TEST_F(ToolpathTest, TheClockOfMovesTakenAtOnceSumsAsMoveByMove) {
+  // The points and the strokes of a row are told at once on the fast path: the clock that
+  // takes them so must come to the very same sums as one that takes every move on its own.
+  struct Case { const char* Pitch; bool Shift; bool Join; int Width, Height; };
+  // With a shift every move to a point is a stroke, told on its own.
+  for (Case c : {Case{"0.5", false, false, 70, 9}, Case{"0.1", false, false, 70, 9}, Case{"0.3", false, false, 70, 9},
+                 Case{"0.5", true, false, 160, 90}, Case{"0.1", false, false, 400, 400},
+                 Case{"0.3", false, true, 70, 9}, Case{"0.1", true, true, 400, 400}}) {
+    SCOPED_TRACE(std::string(c.Pitch) + (c.Shift ? ", shift" : "") + (c.Join ? ", joined" : ", points"));
     Parameters.Edits[9] = Parameters.Edits[10] = c.Pitch;
     Parameters.Boxes[22] = c.Shift, Parameters.Edits[8] = "0.1";
-    Parameters.Boxes[11] = false, Parameters.Boxes[12] = true;  // points, not joined
+    Parameters.Boxes[11] = c.Join, Parameters.Boxes[12] = !c.Join;
     Parameters.Boxes[7] = false, Parameters.Boxes[6] = true;    // alternating rows
     TravelClockListener batched(TravelModel{{50, 500}, {40, 300}, 1.5});
     Heard heard;

@@ -71,6 +71,12 @@ void TravelClock::AddMoves(const MachineMove* moves, std::size_t count) {
   sums_ = sums;
 }
 
+void TravelClock::AddStrokes(const StrokesAtY& strokes) {
+  Sums sums = sums_;
+  strokes.ForEach([&](double startX, double endX) { Add(sums, startX, strokes.Y, endX); });
+  sums_ = sums;
+}
+
 void TravelClock::AddPoints(const PointsAtY& points) {
   Sums sums = sums_;
   // A point at a finite X after one at the same Y: Add's travel along the row, and the

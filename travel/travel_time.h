@@ -56,6 +56,8 @@ class TravelClock {
   void AddMove(double x, double y, double xEnd);
   /// AddMove for each of `count` moves, in order, with the same sums.
   void AddMoves(const MachineMove* moves, std::size_t count);
+  /// AddMove for each of the moves along the stretches, in order, with the same sums.
+  void AddStrokes(const StrokesAtY& strokes);
   /// AddMove(x, y, x) for each of the points, in order, with the same sums.
   void AddPoints(const PointsAtY& points);
 
@@ -90,6 +92,7 @@ class TravelClockListener : public MoveListener {
   explicit TravelClockListener(const TravelModel& model) : Clock(model) {}
   void Move(const MachineMove& move) override { Clock.AddMove(move.StartX, move.Y, move.EndX); }
   void Moves(const MachineMove* moves, std::size_t count) override { Clock.AddMoves(moves, count); }
+  void Strokes(const StrokesAtY& strokes) override { Clock.AddStrokes(strokes); }
   void Points(const PointsAtY& points) override { Clock.AddPoints(points); }
   TravelClock Clock;
 };

@@ -1,0 +1,30 @@
+#include "generation/run_estimate.h"
+
+#include "generation/time_estimate.h"
+
+namespace pelk {
+
+void RunEstimate::Strokes(const StrokesAtY& strokes) {
+  // The loop calls nothing but for a length met for the first time, so that the sum
+  // stays in a register.
+  long double total = total_;
+  double previousY = strokes.PreviousY;
+  const double y = strokes.Y;
+  strokes.ForEach([&](double startX, double endX) {
+    const bool stroke = endX != startX;
+    const double length = MoveLength(previousY, y, previousY == y, stroke, startX, endX);
+    previousY = y;
+    // The lengths of strokes vary from move to move: each is looked up.
+    total += times_.Of(length, [](double d) { return MoveTime(d); });
+  });
+  total_ = total;
+}
+
+void RunEstimate::Points(const PointsAtY& points) {
+  long double total = total_;
+  const long double time = points.Time;
+  points.ForEach([&](double) { total += time; });
+  total_ = total;
+}
+
+}  // namespace pelk
