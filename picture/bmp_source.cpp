@@ -51,14 +51,14 @@ class BmpDecoder : public Decoder {
     const std::uint64_t fileSize = input_->Size();
     std::uint8_t head[14 + 124 + 16] = {};
     const std::size_t got = input_->ReadAt(0, head, sizeof head);
-    if (got < 18) Damaged("the file ends inside its headers");
+    if (got < 18) Damaged(Texts.DamageEndsInHeaders);
     pixelOffset_ = Le(head + 10, 4);
     const std::uint32_t headerSize = Le(head + 14, 4);
     if (headerSize != 12 && headerSize != 16 && headerSize != 40 && headerSize != 52 && headerSize != 56 &&
         headerSize != 64 && headerSize != 108 && headerSize != 124) {
-      Refuse("has an information header of " + std::to_string(headerSize) + " bytes, which is not a BMP header that can be read");
+      Refuse(FormatText(Texts.MsgBmpHeaderUnknown, {Name(), std::to_string(headerSize)}));
     }
-    if (got < 14 + headerSize) Damaged("the file ends inside its headers");
+    if (got < 14 + headerSize) Damaged(Texts.DamageEndsInHeaders);
     const std::uint8_t* h = head + 14;
     std::int64_t width, height;
     std::uint32_t compression = Rgb, colours = 0;
@@ -77,11 +77,11 @@ class BmpDecoder : public Decoder {
     }
     // OS/2's 64-byte header numbers its Huffman and RLE24 compressions 3 and 4.
     if (headerSize == 64 && (compression == 3 || compression == 4)) {
-      Refuse("is an OS/2 BMP compressed with " + std::string(compression == 3 ? "Huffman codes" : "RLE24") + ", which cannot be read");
+      Unreadable(compression == 3 ? Texts.UnreadableBmpHuffman : Texts.UnreadableBmpRle24);
     }
     topDown_ = height < 0;
     if (topDown_) height = -height;
-    if (width < 0) Damaged("its width is negative");
+    if (width < 0) Damaged(Texts.DamageNegativeWidth);
     SetSize(static_cast<std::uint64_t>(width), static_cast<std::uint64_t>(height), limits);
     compression_ = compression;
 
@@ -104,10 +104,10 @@ class BmpDecoder : public Decoder {
         const std::uint8_t* at = h + 40;
         if (headerSize == 40) {
           // The masks follow the 40-byte header.
-          if (got < 14 + 40 + 4 * static_cast<std::size_t>(count)) Damaged("the file ends inside its headers");
+          if (got < 14 + 40 + 4 * static_cast<std::size_t>(count)) Damaged(Texts.DamageEndsInHeaders);
           tableStart += 4 * count;
         } else if (headerSize < 52) {
-          Damaged("its header has no room for bit fields");
+          Damaged(Texts.DamageNoRoomForBitFields);
         }
         const int inHeader = headerSize == 40 ? count : headerSize >= 56 ? 4 : 3;
         for (int i = 0; i < inHeader; ++i) masks[i] = Le(at + 4 * i, 4);
@@ -115,15 +115,15 @@ class BmpDecoder : public Decoder {
         break;
       }
       default:
-        Refuse("is compressed in a way (" + std::to_string(compression) + ") that cannot be read");
+        Refuse(FormatText(Texts.MsgPictureCompressionUnknown, {Name(), std::to_string(compression)}));
     }
     for (int i = 0; i < 4; ++i) {
       channels_[i] = Channel::Of(masks[i]);
-      if (!channels_[i].Contiguous()) Damaged("a bit-field mask is not one run of bits");
+      if (!channels_[i].Contiguous()) Damaged(Texts.DamageMaskNotOneRun);
     }
 
     if (bits_ <= 8) ReadPalette(tableStart, entrySize, colours);
-    if (pixelOffset_ > fileSize) Damaged("its pixel data begin past the end of the file");
+    if (pixelOffset_ > fileSize) Damaged(Texts.DamageDataPastEnd);
     // The picture the one-bit reader machines unchanged: one that it reads.
     if (bits_ == 1 && compression == Rgb) {
       try {
@@ -136,9 +136,9 @@ class BmpDecoder : public Decoder {
     }
     stride_ = (std::uint64_t{width_} * bits_ + 31) / 32 * 4;
     if (compression == Rle8 || compression == Rle4) {
-      Hold(std::uint64_t{width_} * height_, limits, "an RLE-compressed BMP");
+      Hold(std::uint64_t{width_} * height_, limits, Texts.HeldRleBmp);
     } else {
-      if (pixelOffset_ + stride_ * height_ > fileSize) Damaged("the file ends before its last row");
+      if (pixelOffset_ + stride_ * height_ > fileSize) Damaged(Texts.DamageEndsBeforeLastRow);
       row_.resize(static_cast<std::size_t>(stride_));
     }
   }
@@ -162,7 +162,7 @@ class BmpDecoder : public Decoder {
     }
     const std::uint32_t stored = topDown_ ? rowsRead_ : height_ - 1 - rowsRead_;
     if (input_->ReadAt(pixelOffset_ + stride_ * stored, row_.data(), row_.size()) != row_.size()) {
-      Damaged("the file ends before its last row");
+      Damaged(Texts.DamageEndsBeforeLastRow);
     }
     const std::uint8_t* s = row_.data();
     switch (bits_) {
@@ -195,8 +195,7 @@ class BmpDecoder : public Decoder {
 
  private:
   [[noreturn]] void BadBits() const {
-    Refuse("is a BMP of " + std::to_string(bits_) + " bits per pixel with compression " + std::to_string(compression_) +
-           ", which cannot be read");
+    Unreadable(FormatText(Texts.UnreadableBmpBits, {std::to_string(bits_), std::to_string(compression_)}));
   }
 
   // The colour table: the header's count of entries (0: 2 to the bit count); an entry
@@ -229,7 +228,7 @@ class BmpDecoder : public Decoder {
     };
     const auto next = [&]() -> std::uint32_t {
       const int c = input_->Get();
-      if (c < 0) Damaged("the file ends before the end of its RLE data");
+      if (c < 0) Damaged(Texts.DamageEndsInRleData);
       return static_cast<std::uint32_t>(c);
     };
     while (y < height_) {

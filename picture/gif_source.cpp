@@ -46,13 +46,13 @@ class GifDecoder : public Decoder {
           break;
         }
         case TERMINATE_RECORD_TYPE:
-          Refuse("is a GIF picture without any frame");
+          Refuse(FormatText(Texts.MsgPictureNoFrame, {Name(), format_}));
         default:
           break;
       }
     }
     const GifImageDesc& frame = gif->Image;
-    if (frame.Left < 0 || frame.Top < 0 || frame.Width <= 0 || frame.Height <= 0) Damaged("its first frame has no pixels");
+    if (frame.Left < 0 || frame.Top < 0 || frame.Width <= 0 || frame.Height <= 0) Damaged(Texts.DamageNoFramePixels);
     frameLeft_ = static_cast<std::uint32_t>(frame.Left);
     frameTop_ = static_cast<std::uint32_t>(frame.Top);
     frameWidth_ = static_cast<std::uint32_t>(frame.Width);
@@ -64,7 +64,7 @@ class GifDecoder : public Decoder {
             limits);
 
     const ColorMapObject* colours = frame.ColorMap ? frame.ColorMap : gif->SColorMap;
-    if (!colours) Damaged("it has no colour table");
+    if (!colours) Damaged(Texts.DamageNoColourTable);
     grey_.fill(255);  // an index beyond the table counts as white
     for (int i = 0; i < colours->ColorCount && i < 256; ++i) {
       const GifColorType& c = colours->Colors[i];
@@ -72,7 +72,7 @@ class GifDecoder : public Decoder {
     }
     if (transparent >= 0) grey_[static_cast<std::size_t>(transparent)] = 255;
     indices_.resize(frameWidth_);
-    if (interlaced_) Hold(std::uint64_t{width_} * height_, limits, "an interlaced GIF");
+    if (interlaced_) Hold(std::uint64_t{width_} * height_, limits, Texts.HeldInterlacedGif);
   }
 
   std::vector<std::uint8_t> TakeWholePicture() override {
@@ -106,9 +106,10 @@ class GifDecoder : public Decoder {
 
   [[noreturn]] void Fail(int error) {
     if (readFailure_) std::rethrow_exception(readFailure_);
-    if (error == D_GIF_ERR_READ_FAILED || error == D_GIF_ERR_EOF_TOO_SOON) Damaged("the file ends before the picture does");
+    if (error == D_GIF_ERR_READ_FAILED || error == D_GIF_ERR_EOF_TOO_SOON) Damaged(Texts.DamageEndsBeforePicture);
+    // The library's own message (English) goes into our frame as it stands.
     const char* text = GifErrorString(error);
-    Damaged(text ? text : "giflib error " + std::to_string(error));
+    Damaged(text ? std::string(text) : FormatText(Texts.DamageGifError, {std::to_string(error)}));
   }
 
   // The next row of the frame into its place in `canvasRow`.

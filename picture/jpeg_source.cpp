@@ -29,6 +29,7 @@ struct JpegErrors {
   std::jmp_buf Jump;
   char Message[JMSG_LENGTH_MAX] = {};
   bool DamagedData = false;  // the data are damaged, not of a kind that cannot be read
+  bool TooManyScans = false;  // our own refusal, worded in Check() (no C++ object here)
 };
 
 struct JpegSource {
@@ -73,8 +74,7 @@ void EmitMessage(j_common_ptr cinfo, int level) {
 void CountScans(j_common_ptr cinfo) {
   if (!cinfo->is_decompressor) return;
   if (reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number > MaxScans) {
-    auto* errors = reinterpret_cast<JpegErrors*>(cinfo->err);
-    std::snprintf(errors->Message, sizeof errors->Message, "more than %d scans", MaxScans);
+    reinterpret_cast<JpegErrors*>(cinfo->err)->TooManyScans = true;
     JumpOut(cinfo);
   }
 }
@@ -179,7 +179,7 @@ class JpegDecoder : public Decoder {
         break;
       case JCS_YCbCr:
       case JCS_RGB: cinfo_.out_color_space = JCS_RGB; break;
-      default: Refuse("is a JPEG picture of " + std::to_string(cinfo_.num_components) + " colour components, which cannot be read");
+      default: Unreadable(FormatText(Texts.UnreadableJpegComponents, {std::to_string(cinfo_.num_components)}));
     }
     if (jpeg_has_multiple_scans(&cinfo_)) {
       // The library keeps every coefficient of such a picture until its last scan.
@@ -188,7 +188,7 @@ class JpegDecoder : public Decoder {
         const jpeg_component_info& info = cinfo_.comp_info[c];
         coefficients += std::uint64_t{info.width_in_blocks} * info.height_in_blocks * DCTSIZE2 * sizeof(JCOEF);
       }
-      Hold(coefficients, limits, cinfo_.progressive_mode ? "a progressive JPEG" : "a JPEG of several scans");
+      Hold(coefficients, limits, cinfo_.progressive_mode ? Texts.HeldProgressiveJpeg : Texts.HeldJpegOfScans);
     }
     // The library's own bound: what it may allocate beyond the coefficients is its row
     // buffers, a few MiB even for the widest pictures.
@@ -203,7 +203,7 @@ class JpegDecoder : public Decoder {
     JSAMPROW row = samples_.data();
     JDIMENSION got = 0;
     Check(Guarded(errors_, [&] { got = jpeg_read_scanlines(&cinfo_, &row, 1); }));
-    if (got != 1) Damaged("the file ends before the picture does");
+    if (got != 1) Damaged(Texts.DamageEndsBeforePicture);
     const std::uint8_t* s = samples_.data();
     switch (cinfo_.out_color_space) {
       case JCS_GRAYSCALE:
@@ -225,8 +225,11 @@ class JpegDecoder : public Decoder {
   void Check(bool done) {
     if (done) return;
     if (source_->Failure) std::rethrow_exception(source_->Failure);
-    if (errors_.DamagedData) Damaged(errors_.Message);
-    Refuse(std::string("is a JPEG picture that cannot be read: ") + errors_.Message);
+    const std::string why =
+        errors_.TooManyScans ? FormatText(Texts.DamageTooManyScans, {std::to_string(MaxScans)}) : errors_.Message;
+    // The library's message (English, from its own table) goes into our frame as it stands.
+    if (errors_.DamagedData) Damaged(why);
+    Refuse(FormatText(Texts.MsgPictureLibraryRefused, {Name(), format_, why}));
   }
 
   std::unique_ptr<JpegSource> source_;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "model/files.h"
+#include "model/language_texts.h"
 #include "picture/picture_source.h"
 
 namespace pelk::picture {
@@ -71,18 +72,20 @@ class Decoder : public PictureSource {
   virtual std::vector<std::uint8_t> TakeWholePicture() { return {}; }
 
   const std::string& Name() const { return input_->Name(); }
-  /// Throws RefusedFileError: "'name' why".
-  [[noreturn]] void Refuse(const std::string& why) const;
-  /// Throws RefusedFileError: "'name' is a damaged FORMAT picture: reason".
+  /// Throws RefusedFileError with `message`, a language text that names the file.
+  [[noreturn]] void Refuse(const std::string& message) const;
+  /// Throws RefusedFileError: "'name' is KIND, which cannot be read" (MsgPictureUnreadableKind).
+  [[noreturn]] void Unreadable(const std::string& kind) const;
+  /// Throws RefusedFileError: "'name' is a damaged FORMAT picture: reason" (MsgPictureDamaged).
   [[noreturn]] void Damaged(const std::string& reason) const;
 
  protected:
   /// Takes the stored size after checking it against the limits (and against zero).
   void SetSize(std::uint64_t width, std::uint64_t height, const PictureLimits& limits);
   /// Notes `bytes` more held for the picture, refusing it when they pass the limit;
-  /// `what` says why it is held ("an interlaced PNG"), `how` how much of it.
+  /// `what` says why it is held (Texts.HeldInterlacedPng), `how` how much of it.
   void Hold(std::uint64_t bytes, const PictureLimits& limits, const std::string& what,
-            const std::string& how = "which is read whole");
+            const std::string& how = Texts.HeldReadWhole);
   virtual void DecodeRow(std::uint8_t* grey) = 0;
 
   std::unique_ptr<PictureInput> input_;

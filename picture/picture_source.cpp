@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "model/errors.h"
+#include "model/language_texts.h"
 #include "model/text_encoding.h"
 #include "picture/picture_decoder.h"
 
@@ -66,35 +67,39 @@ void Decoder::ReadRow(std::uint8_t* grey) {
   ++rowsRead_;
 }
 
-void Decoder::Refuse(const std::string& why) const { throw RefusedFileError("'" + Name() + "' " + why); }
+void Decoder::Refuse(const std::string& message) const { throw RefusedFileError(message); }
+
+void Decoder::Unreadable(const std::string& kind) const {
+  Refuse(FormatText(Texts.MsgPictureUnreadableKind, {Name(), kind}));
+}
 
 void Decoder::Damaged(const std::string& reason) const {
-  Refuse("is a damaged " + format_ + " picture: " + reason);
+  Refuse(FormatText(Texts.MsgPictureDamaged, {Name(), format_, reason}));
 }
 
 void Decoder::SetSize(std::uint64_t width, std::uint64_t height, const PictureLimits& limits) {
-  if (width == 0 || height == 0) Refuse("has no pixels (" + std::to_string(width) + " x " + std::to_string(height) + ")");
-  const std::string size = std::to_string(width) + " x " + std::to_string(height) + " pixels";
+  const std::string w = std::to_string(width), h = std::to_string(height);
+  if (width == 0 || height == 0) Refuse(FormatText(Texts.MsgPictureNoPixels, {Name(), w, h}));
   if (width > limits.MaxWidth || width > UINT32_MAX) {
-    Refuse("is " + size + "; a picture may be at most " + std::to_string(limits.MaxWidth) + " pixels wide");
+    Refuse(FormatText(Texts.MsgPictureTooWideToRead, {Name(), w, h, std::to_string(limits.MaxWidth)}));
   }
   if (height > limits.MaxHeight || height > UINT32_MAX) {
-    Refuse("is " + size + "; a picture may be at most " + std::to_string(limits.MaxHeight) + " pixels high");
+    Refuse(FormatText(Texts.MsgPictureTooHighToRead, {Name(), w, h, std::to_string(limits.MaxHeight)}));
   }
   if (width * height > limits.MaxPixels) {
-    Refuse("is " + size + "; a picture may have at most " + std::to_string(limits.MaxPixels) + " pixels");
+    Refuse(FormatText(Texts.MsgPictureTooManyPixels, {Name(), w, h, std::to_string(limits.MaxPixels)}));
   }
   width_ = static_cast<std::uint32_t>(width);
   height_ = static_cast<std::uint32_t>(height);
 }
 
+// The unit's symbol is the same in every language.
 std::string MiB(std::uint64_t bytes) { return std::to_string((bytes + (1u << 20) - 1) >> 20) + " MiB"; }
 
 void Decoder::Hold(std::uint64_t bytes, const PictureLimits& limits, const std::string& what, const std::string& how) {
   if (held_ + bytes > limits.MaxWholePictureBytes || held_ + bytes < held_) {
-    Refuse("is " + what + " of " + std::to_string(width_) + " x " + std::to_string(height_) +
-           " pixels, " + how + ": it needs " + MiB(held_ + bytes) + ", more than the " +
-           MiB(limits.MaxWholePictureBytes) + " that a picture read whole may take");
+    Refuse(FormatText(Texts.MsgPictureHeldTooLarge, {Name(), what, std::to_string(width_), std::to_string(height_), how,
+                                                     MiB(held_ + bytes), MiB(limits.MaxWholePictureBytes)}));
   }
   held_ += bytes;
 }
@@ -151,11 +156,9 @@ class OrientedPicture : public PictureSource {
       const std::uint64_t bytes = std::uint64_t{storedWidth_} * storedHeight_;
       const std::uint64_t held = stored_->HeldBytes();
       if (held + bytes > limits.MaxWholePictureBytes) {
-        throw RefusedFileError("'" + stored_->Name() + "' is " + std::to_string(storedWidth_) + " x " +
-                               std::to_string(storedHeight_) + " pixels with an orientation tag of " +
-                               std::to_string(orientation_) + ", which is read whole: it needs " + MiB(held + bytes) +
-                               ", more than the " + MiB(limits.MaxWholePictureBytes) +
-                               " that a picture read whole may take");
+        throw RefusedFileError(FormatText(Texts.MsgPictureOrientedTooLarge,
+                                          {stored_->Name(), std::to_string(storedWidth_), std::to_string(storedHeight_),
+                                           std::to_string(orientation_), MiB(held + bytes), MiB(limits.MaxWholePictureBytes)}));
       }
     }
   }
@@ -237,8 +240,7 @@ bool Starts(const std::uint8_t* head, std::size_t size, const char* magic, std::
 namespace {
 // A build without the decoders' libraries names the format it found and the ones it reads.
 [[noreturn]] void LeftOut(const std::string& name, const char* format) {
-  throw RefusedFileError("'" + name + "' is a " + format +
-                         " picture; this build of Pelk reads BMP, PBM, PGM, PPM and TGA pictures");
+  throw RefusedFileError(FormatText(Texts.MsgPictureFormatLeftOut, {name, format, "BMP, PBM, PGM, PPM", "TGA"}));
 }
 }  // namespace
 
@@ -287,8 +289,8 @@ std::unique_ptr<PictureSource> OpenPictureSource(const std::string& path, const 
   } else if (LooksLikeTga(head, got)) {
     decoder = OpenTga(std::move(input), limits);
   } else {
-    throw RefusedFileError("'" + name +
-                           "' is not a picture that can be read (PNG, JPEG, GIF, TIFF, WebP, BMP, PBM, PGM, PPM or TGA)");
+    throw RefusedFileError(
+        FormatText(Texts.MsgPictureUnknownFormat, {name, "PNG, JPEG, GIF, TIFF, WebP, BMP, PBM, PGM, PPM", "TGA"}));
   }
   if (decoder->Orientation() == 1) return decoder;
   return std::make_unique<OrientedPicture>(std::move(decoder), limits);

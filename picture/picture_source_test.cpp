@@ -8,7 +8,10 @@
 
 #include "model/errors.h"
 #include "model/files.h"
+#include "model/language_texts.h"
+#include "model/text_encoding.h"
 #include "picture/grey_rule.h"
+#include "testing/sample_texts.h"
 #include "testing/temp_folder.h"
 
 namespace pelk {
@@ -159,6 +162,7 @@ std::string PngChunk(const std::string& type, const std::string& data) {
 }
 
 TEST(PictureFormatsTest, DamagedPicturesAreRefusedNamingTheFileAndTheReason) {
+  const EnglishTexts english;
   const auto cut = [](std::string bytes, std::size_t keep) { return bytes.substr(0, keep); };
   const auto flip = [](std::string bytes, std::size_t at) {
     bytes[at] = static_cast<char>(bytes[at] ^ 0x55);
@@ -227,6 +231,7 @@ TEST(PictureFormatsTest, DamagedPicturesAreRefusedNamingTheFileAndTheReason) {
 }
 
 TEST(PictureFormatsTest, DeclaredSizesAreCheckedBeforeAnythingIsAllocated) {
+  const EnglishTexts english;
   const auto be32 = [](std::uint32_t v) { return std::string{char(v >> 24), char(v >> 16), char(v >> 8), char(v)}; };
   std::string jpeg = Fixture("pillow-baseline.jpg");
   const std::size_t sof = jpeg.find("\xff\xc0");
@@ -253,6 +258,7 @@ TEST(PictureFormatsTest, DeclaredSizesAreCheckedBeforeAnythingIsAllocated) {
 }
 
 TEST(PictureFormatsTest, PicturesReadWholeStayWithinTheirLimit) {
+  const EnglishTexts english;
   struct Case { const char* Picture; const char* Why; };
   PictureLimits small;
   small.MaxWholePictureBytes = 300;  // the fixtures are 23 x 17 = 391 pixels, 1173 bytes of RGB
@@ -270,6 +276,33 @@ TEST(PictureFormatsTest, PicturesReadWholeStayWithinTheirLimit) {
   // Rows decoded in bands need nothing of the kind.
   EXPECT_EQ(Refusal((Fixtures / "pillow-baseline.jpg").string(), small), "(read without a refusal)");
   EXPECT_EQ(Refusal((Fixtures / "pillow-rgb.png").string(), small), "(read without a refusal)");
+}
+
+// The messages are language texts: Hungarian unless a language file replaces them, the
+// frame and the reason our own code fills in alike; a library's own words stay as they are.
+TEST(PictureFormatsTest, RefusalsAreInTheLanguageInUse) {
+  const std::string png = Fixture("pillow-rgb.png");
+  std::string jpeg = Fixture("pillow-baseline.jpg");
+  jpeg[jpeg.find("\xff\xc0") + 4] = 12;
+  PictureLimits small;
+  small.MaxWholePictureBytes = 300;
+  TempFolder folder;
+  WriteBinaryFile(folder.Path() / "cut.png", png.substr(0, png.size() / 2));
+  WriteBinaryFile(folder.Path() / "deep.jpg", jpeg);
+  const std::string cut = (folder.Path() / "cut.png").string();
+  const std::string deep = (folder.Path() / "deep.jpg").string();
+  const std::string interlaced = (Fixtures / "imagemagick-interlaced.png").string();
+  EXPECT_EQ(Refusal(cut), Cp1250FromUtf8("'cut.png' sérült PNG kép: a fájl véget ér, mielőtt a kép véget érne"));
+  EXPECT_EQ(Refusal(deep), Cp1250FromUtf8("'deep.jpg' nem olvasható JPEG kép: Unsupported JPEG data precision 12"));
+  EXPECT_EQ(Refusal(interlaced, small),
+            Cp1250FromUtf8("'imagemagick-interlaced.png' 23 x 17 pixeles váltottsoros PNG kép, amelyet egészben kell "
+                           "beolvasni: 1 MiB kell hozzá, több, mint az egészben beolvasott képeknek engedett 1 MiB"));
+  const EnglishTexts english;
+  EXPECT_EQ(Refusal(cut), "'cut.png' is a damaged PNG picture: the file ends before the picture does");
+  EXPECT_EQ(Refusal(deep), "'deep.jpg' is a JPEG picture that cannot be read: Unsupported JPEG data precision 12");
+  EXPECT_EQ(Refusal(interlaced, small),
+            "'imagemagick-interlaced.png' is an interlaced PNG of 23 x 17 pixels, which is read whole: it needs 1 MiB, "
+            "more than the 1 MiB that a picture read whole may take");
 }
 
 }  // namespace

@@ -50,7 +50,7 @@ class PngDecoder : public Decoder {
     ReadColours();
     rowBytes_ = (std::size_t{width_} * channels_ * depth_ + 7) / 8;
     raw_.assign(rowBytes_, 0);
-    if (interlaced_) Hold(std::uint64_t{width_} * height_, limits, "an interlaced PNG");
+    if (interlaced_) Hold(std::uint64_t{width_} * height_, limits, Texts.HeldInterlacedPng);
     Check(spng_decode_image(ctx_, nullptr, 0, SPNG_FMT_RAW, SPNG_DECODE_PROGRESSIVE));
   }
 
@@ -92,9 +92,10 @@ class PngDecoder : public Decoder {
   void Check(int result) {
     if (result == 0) return;
     if (readFailure_) std::rethrow_exception(readFailure_);
-    if (result == SPNG_IO_EOF || result == SPNG_IO_ERROR) Damaged("the file ends before the picture does");
+    if (result == SPNG_IO_EOF || result == SPNG_IO_ERROR) Damaged(Texts.DamageEndsBeforePicture);
+    // The library's own message (English) goes into our frame as it stands.
     if (result == SPNG_EWIDTH || result == SPNG_EHEIGHT || result == SPNG_EUSER_WIDTH || result == SPNG_EUSER_HEIGHT) {
-      Refuse("has a width or height that cannot be read (" + std::string(spng_strerror(result)) + ")");
+      Refuse(FormatText(Texts.MsgPictureSizeUnreadable, {Name(), spng_strerror(result)}));
     }
     Damaged(spng_strerror(result));
   }

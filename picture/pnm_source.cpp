@@ -16,20 +16,20 @@ class PnmDecoder : public Decoder {
     input_->Get();
     kind_ = input_->Get() - '0';
     format_ = kind_ == 1 || kind_ == 4 ? "PBM" : kind_ == 2 || kind_ == 5 ? "PGM" : "PPM";
-    const std::uint64_t width = Number("width");
-    const std::uint64_t height = Number("height");
-    maxValue_ = Bitmap() ? 1 : static_cast<std::uint32_t>(Number("maxval"));
-    if (maxValue_ == 0 || maxValue_ > 65535) Damaged("its maxval " + std::to_string(maxValue_) + " is not between 1 and 65535");
+    const std::uint64_t width = Number(Texts.ValueWidth);
+    const std::uint64_t height = Number(Texts.ValueHeight);
+    maxValue_ = Bitmap() ? 1 : static_cast<std::uint32_t>(Number(Texts.ValueMaxval));
+    if (maxValue_ == 0 || maxValue_ > 65535) Damaged(FormatText(Texts.DamageMaxvalOutOfRange, {std::to_string(maxValue_)}));
     SetSize(width, height, limits);
     channels_ = kind_ == 3 || kind_ == 6 ? 3 : 1;
     if (kind_ >= 4) {
       // One whitespace byte ends the header of a raw picture.
       const int end = input_->Get();
       if (end != ' ' && end != '\t' && end != '\n' && end != '\r' && end != '\v' && end != '\f') {
-        Damaged("its header does not end with whitespace");
+        Damaged(Texts.DamageHeaderEnd);
       }
       rowBytes_ = kind_ == 4 ? (std::uint64_t{width_} + 7) / 8 : std::uint64_t{width_} * channels_ * (maxValue_ > 255 ? 2 : 1);
-      if (input_->Size() - input_->Position() < rowBytes_ * height_) Damaged("the file ends before its last row");
+      if (input_->Size() - input_->Position() < rowBytes_ * height_) Damaged(Texts.DamageEndsBeforeLastRow);
       raw_.resize(static_cast<std::size_t>(rowBytes_));
     }
   }
@@ -50,12 +50,12 @@ class PnmDecoder : public Decoder {
         if (kind_ == 1) {
           v = Bit();
         } else if (kind_ <= 3) {
-          v = static_cast<std::uint32_t>(Number("sample"));
+          v = static_cast<std::uint32_t>(Number(Texts.ValueSample));
         } else {
           const std::size_t i = std::size_t{x} * channels_ + c;
           v = wide ? (raw_[2 * i] << 8) | raw_[2 * i + 1] : raw_[i];
         }
-        if (v > maxValue_) Damaged("a sample of " + std::to_string(v) + " is above its maxval " + std::to_string(maxValue_));
+        if (v > maxValue_) Damaged(FormatText(Texts.DamageSampleAboveMaxval, {std::to_string(v), std::to_string(maxValue_)}));
         level[c] = Bitmap() ? (v ? 0 : 255) : ScaleSample(v, maxValue_);
       }
       grey[x] = channels_ == 3 ? GreyOfColour(level[0], level[1], level[2]) : level[0];
@@ -66,7 +66,7 @@ class PnmDecoder : public Decoder {
   bool Bitmap() const { return kind_ == 1 || kind_ == 4; }
 
   void ReadRaw() {
-    if (input_->Read(raw_.data(), raw_.size()) != raw_.size()) Damaged("the file ends before its last row");
+    if (input_->Read(raw_.data(), raw_.size()) != raw_.size()) Damaged(Texts.DamageEndsBeforeLastRow);
   }
 
   // Skips whitespace and comments (from '#' to the end of the line); the next byte.
@@ -82,15 +82,14 @@ class PnmDecoder : public Decoder {
     }
   }
 
-  std::uint64_t Number(const char* what) {
+  // A number of the header or a sample of a plain picture; `what` names it in messages.
+  std::uint64_t Number(const std::string& what) {
     int c = NextSignificant();
-    if (c < '0' || c > '9') {
-      Damaged(c < 0 ? std::string("the file ends before its ") + what : std::string("its ") + what + " is not a number");
-    }
+    if (c < '0' || c > '9') Damaged(FormatText(c < 0 ? Texts.DamageEndsBeforeValue : Texts.DamageValueNotNumber, {what}));
     std::uint64_t value = 0;
     for (; c >= '0' && c <= '9'; c = input_->Get()) {
       value = value * 10 + static_cast<std::uint64_t>(c - '0');
-      if (value > 0xffffffffu) Damaged(std::string("its ") + what + " is too large");
+      if (value > 0xffffffffu) Damaged(FormatText(Texts.DamageValueTooLarge, {what}));
     }
     // The byte after a number is whitespace (or the end of the file after the last one).
     if (c >= 0) input_->Seek(input_->Position() - 1);
@@ -101,7 +100,7 @@ class PnmDecoder : public Decoder {
   std::uint32_t Bit() {
     const int c = NextSignificant();
     if (c == '0' || c == '1') return static_cast<std::uint32_t>(c - '0');
-    Damaged(c < 0 ? "the file ends before its last row" : "a pixel is neither 0 nor 1");
+    Damaged(c < 0 ? Texts.DamageEndsBeforeLastRow : Texts.DamagePixelNotBit);
   }
 
   int kind_ = 0;

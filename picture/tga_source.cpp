@@ -38,7 +38,7 @@ class TgaDecoder : public Decoder {
     alpha_ = (header.Bits == 32 && alphaBits == 8) || (header.Bits == 16 && alphaBits == 1);
     std::uint64_t at = 18 + header.IdLength;
     if (type == 1) {
-      if (header.Bits != 8 || header.MapType != 1) Refuse("is a colour-mapped TGA of " + std::to_string(header.Bits) + " bits, which cannot be read");
+      if (header.Bits != 8 || header.MapType != 1) Unreadable(FormatText(Texts.UnreadableTgaMapped, {std::to_string(header.Bits)}));
       ReadColourMap(at);
     } else if (type == 2) {
       if (header.Bits != 15 && header.Bits != 16 && header.Bits != 24 && header.Bits != 32) BadBits();
@@ -49,10 +49,10 @@ class TgaDecoder : public Decoder {
     dataStart_ = at;
     const std::uint64_t rowBytes = std::uint64_t{width_} * bytes_;
     if (rle_) {
-      if (!topDown_) Hold(std::uint64_t{width_} * height_, limits, "an RLE-compressed TGA stored bottom row first");
+      if (!topDown_) Hold(std::uint64_t{width_} * height_, limits, Texts.HeldRleTga);
       input_->Seek(dataStart_);
     } else if (dataStart_ + rowBytes * height_ > input_->Size()) {
-      Damaged("the file ends before its last row");
+      Damaged(Texts.DamageEndsBeforeLastRow);
     }
     raw_.resize(static_cast<std::size_t>(rowBytes));
   }
@@ -76,7 +76,7 @@ class TgaDecoder : public Decoder {
     } else {
       const std::uint32_t stored = topDown_ ? rowsRead_ : height_ - 1 - rowsRead_;
       if (input_->ReadAt(dataStart_ + std::uint64_t{stored} * raw_.size(), raw_.data(), raw_.size()) != raw_.size()) {
-        Damaged("the file ends before its last row");
+        Damaged(Texts.DamageEndsBeforeLastRow);
       }
     }
     Convert(grey);
@@ -84,8 +84,7 @@ class TgaDecoder : public Decoder {
 
  private:
   [[noreturn]] void BadBits() const {
-    Refuse("is a TGA of type " + std::to_string(header_.ImageType) + " and " + std::to_string(header_.Bits) +
-           " bits, which cannot be read");
+    Unreadable(FormatText(Texts.UnreadableTgaType, {std::to_string(header_.ImageType), std::to_string(header_.Bits)}));
   }
 
   std::uint8_t LevelOf(const std::uint8_t* p, unsigned bytes, bool alpha) const {
@@ -107,9 +106,9 @@ class TgaDecoder : public Decoder {
   void ReadColourMap(std::uint64_t at) {
     map_.fill(255);  // an index beyond the map counts as white
     const unsigned entryBytes = (header_.MapEntryBits + 7) / 8;
-    if (entryBytes < 2 || entryBytes > 4) Damaged("its colour map has entries of " + std::to_string(header_.MapEntryBits) + " bits");
+    if (entryBytes < 2 || entryBytes > 4) Damaged(FormatText(Texts.DamageColourMapEntries, {std::to_string(header_.MapEntryBits)}));
     std::vector<std::uint8_t> map(std::size_t{header_.MapLength} * entryBytes);
-    if (input_->ReadAt(at, map.data(), map.size()) != map.size()) Damaged("the file ends inside its colour map");
+    if (input_->ReadAt(at, map.data(), map.size()) != map.size()) Damaged(Texts.DamageEndsInColourMap);
     for (std::uint32_t i = 0; i < header_.MapLength; ++i) {
       const std::uint32_t index = header_.MapFirst + i;
       if (index < 256) map_[index] = LevelOf(map.data() + std::size_t{i} * entryBytes, entryBytes, entryBytes == 4 && (header_.Descriptor & 15) == 8);
@@ -129,7 +128,7 @@ class TgaDecoder : public Decoder {
     while (filled < raw_.size()) {
       if (packetLeft_ == 0) {
         const int head = input_->Get();
-        if (head < 0) Damaged("the file ends before its last row");
+        if (head < 0) Damaged(Texts.DamageEndsBeforeLastRow);
         packetRepeats_ = head & 0x80;
         packetLeft_ = (static_cast<std::uint32_t>(head) & 0x7f) + 1;
         if (packetRepeats_) Next(packetPixel_);
@@ -145,7 +144,7 @@ class TgaDecoder : public Decoder {
   }
 
   void Next(std::uint8_t* pixel) {
-    if (input_->Read(pixel, bytes_) != bytes_) Damaged("the file ends before its last row");
+    if (input_->Read(pixel, bytes_) != bytes_) Damaged(Texts.DamageEndsBeforeLastRow);
   }
 
   void DecodeWhole() {
@@ -184,7 +183,7 @@ bool LooksLikeTga(const std::uint8_t* head, std::size_t size) {
 
 std::unique_ptr<Decoder> OpenTga(std::unique_ptr<PictureInput> input, const PictureLimits& limits) {
   std::uint8_t head[18];
-  if (input->ReadAt(0, head, sizeof head) != sizeof head) throw RefusedFileError("'" + input->Name() + "' is cut short");
+  if (input->ReadAt(0, head, sizeof head) != sizeof head) throw RefusedFileError(FormatText(Texts.MsgPictureCutShort, {input->Name()}));
   return std::make_unique<TgaDecoder>(std::move(input), ParseHeader(head), limits);
 }
 

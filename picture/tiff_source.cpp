@@ -32,12 +32,12 @@ class TiffDecoder : public Decoder {
     tiff_.reset(TIFFClientOpenExt(Name().c_str(), "rm", this, &TiffDecoder::ReadProc, &TiffDecoder::WriteProc,
                                   &TiffDecoder::SeekProc, &TiffDecoder::CloseProc, &TiffDecoder::SizeProc,
                                   &TiffDecoder::MapProc, &TiffDecoder::UnmapProc, options.get()));
-    if (!tiff_) Fail("it cannot be opened");
+    if (!tiff_) Fail(Texts.DamageCannotOpen);
     TIFF* tif = tiff_.get();
 
     std::uint32_t width = 0, height = 0;
     if (!TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &width) || !TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &height)) {
-      Fail("it has no picture size");
+      Fail(Texts.DamageNoPictureSize);
     }
     SetSize(width, height, limits);
     std::uint16_t orientation = 1, sampleFormat = SAMPLEFORMAT_UINT, planar = PLANARCONFIG_CONTIG, compression = 1;
@@ -54,8 +54,7 @@ class TiffDecoder : public Decoder {
     }
     separate_ = planar == PLANARCONFIG_SEPARATE && samples_ > 1;
     if (sampleFormat != SAMPLEFORMAT_UINT && sampleFormat != SAMPLEFORMAT_VOID) {
-      Refuse("is a TIFF picture of " + std::string(sampleFormat == SAMPLEFORMAT_IEEEFP ? "floating-point" : "signed") +
-             " samples, which cannot be read");
+      Unreadable(sampleFormat == SAMPLEFORMAT_IEEEFP ? Texts.UnreadableTiffFloatSamples : Texts.UnreadableTiffSignedSamples);
     }
     if (photometric_ == PHOTOMETRIC_YCBCR && compression == COMPRESSION_JPEG) {
       // The library turns the JPEG's own colours into RGB.
@@ -71,18 +70,17 @@ class TiffDecoder : public Decoder {
       case PHOTOMETRIC_SEPARATED: {
         std::uint16_t inkSet = INKSET_CMYK;
         TIFFGetFieldDefaulted(tif, TIFFTAG_INKSET, &inkSet);
-        if (inkSet != INKSET_CMYK) Refuse("is a TIFF picture of inks other than CMYK, which cannot be read");
+        if (inkSet != INKSET_CMYK) Unreadable(Texts.UnreadableTiffInks);
         colourSamples = 4;
         break;
       }
       default:
-        Refuse("is a TIFF picture of photometric interpretation " + std::to_string(photometric_) +
-               ", which cannot be read");
+        Unreadable(FormatText(Texts.UnreadableTiffPhotometric, {std::to_string(photometric_)}));
     }
-    if (samples_ < colourSamples) Damaged("it has fewer samples per pixel than its colours need");
+    if (samples_ < colourSamples) Damaged(Texts.DamageFewSamples);
     const bool packed = bits_ == 1 || bits_ == 2 || bits_ == 4;
     if (!(bits_ == 8 || bits_ == 16 || (packed && colourSamples == 1 && !separate_))) {
-      Refuse("is a TIFF picture of " + std::to_string(bits_) + " bits per sample, which cannot be read");
+      Unreadable(FormatText(Texts.UnreadableTiffBits, {std::to_string(bits_)}));
     }
     std::uint16_t extraCount = 0;
     std::uint16_t* extraTypes = nullptr;
@@ -93,7 +91,7 @@ class TiffDecoder : public Decoder {
     }
     colourSamples_ = colourSamples;
     if (photometric_ == PHOTOMETRIC_PALETTE) {
-      if (bits_ > 8) Refuse("is a TIFF picture with a palette of 16 bits, which cannot be read");
+      if (bits_ > 8) Unreadable(Texts.UnreadableTiffPalette);
       ReadPalette();
     }
 
@@ -102,7 +100,7 @@ class TiffDecoder : public Decoder {
     if (tiled_) {
       TIFFGetField(tif, TIFFTAG_TILEWIDTH, &tileWidth_);
       TIFFGetField(tif, TIFFTAG_TILELENGTH, &bandRows_);
-      if (tileWidth_ == 0 || bandRows_ == 0) Damaged("its tiles have no size");
+      if (tileWidth_ == 0 || bandRows_ == 0) Damaged(Texts.DamageTilesNoSize);
     } else if (separate_) {
       TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &bandRows_);
       bandRows_ = std::min(std::max<std::uint32_t>(bandRows_, 1), height_);
@@ -110,15 +108,15 @@ class TiffDecoder : public Decoder {
     if (tiled_ || separate_) {
       // A band of rows: a strip of every sample plane, or a row of tiles.
       const tmsize_t pieceBytes = tiled_ ? TIFFTileSize(tif) : TIFFStripSize(tif);
-      if (pieceBytes <= 0) Damaged(tiled_ ? "its tiles have no size that can be held" : "its strips have no size that can be held");
+      if (pieceBytes <= 0) Damaged(tiled_ ? Texts.DamageTilesTooLarge : Texts.DamageStripsTooLarge);
       const std::uint64_t bandBytes = rowBytes_ * bandRows_;
-      Hold(bandBytes + static_cast<std::uint64_t>(pieceBytes), limits, tiled_ ? "a tiled TIFF" : "a TIFF of separate sample planes",
-           tiled_ ? "which is read a row of tiles at a time" : "which is read a strip at a time");
+      Hold(bandBytes + static_cast<std::uint64_t>(pieceBytes), limits, tiled_ ? Texts.HeldTiledTiff : Texts.HeldSeparateTiff,
+           tiled_ ? Texts.HeldByTileRows : Texts.HeldByStrips);
       band_.resize(static_cast<std::size_t>(bandBytes));
       piece_.resize(static_cast<std::size_t>(pieceBytes));
     } else {
       const tmsize_t scanline = TIFFScanlineSize(tif);
-      if (scanline <= 0 || static_cast<std::uint64_t>(scanline) < rowBytes_) Damaged("its rows have no size");
+      if (scanline <= 0 || static_cast<std::uint64_t>(scanline) < rowBytes_) Damaged(Texts.DamageRowsNoSize);
       band_.resize(static_cast<std::size_t>(scanline));
     }
   }
@@ -130,7 +128,7 @@ class TiffDecoder : public Decoder {
       if (rowsRead_ == 0 || rowsRead_ - bandStart_ >= bandRows_) ReadBand(rowsRead_ - rowsRead_ % bandRows_);
       row = band_.data() + (rowsRead_ - bandStart_) * rowBytes_;
     } else {
-      if (TIFFReadScanline(tiff_.get(), band_.data(), rowsRead_, 0) < 0) Fail("row " + std::to_string(rowsRead_) + " cannot be read");
+      if (TIFFReadScanline(tiff_.get(), band_.data(), rowsRead_, 0) < 0) Fail(FormatText(Texts.DamageRowUnreadable, {std::to_string(rowsRead_)}));
       row = band_.data();
     }
     Convert(row, grey);
@@ -142,7 +140,7 @@ class TiffDecoder : public Decoder {
   void ReadPalette() {
     std::uint16_t *red = nullptr, *green = nullptr, *blue = nullptr;
     if (!TIFFGetField(tiff_.get(), TIFFTAG_COLORMAP, &red, &green, &blue) || !red || !green || !blue) {
-      Damaged("its palette is missing");
+      Damaged(Texts.DamagePaletteMissing);
     }
     const std::size_t entries = std::size_t{1} << std::min<unsigned>(bits_, 8);
     for (std::size_t i = 0; i < entries; ++i) {
@@ -168,12 +166,12 @@ class TiffDecoder : public Decoder {
           got = TIFFReadEncodedStrip(tif, TIFFComputeStrip(tif, first, static_cast<std::uint16_t>(plane)), piece_.data(),
                                      static_cast<tmsize_t>(piece_.size()));
         }
-        if (got < 0) Fail("rows from " + std::to_string(first) + " cannot be read");
+        if (got < 0) Fail(FormatText(Texts.DamageRowsUnreadable, {std::to_string(first)}));
         const std::uint32_t columns = std::min(pieceWidth, width_ - x0);
         const std::uint64_t pieceRowBytes = (std::uint64_t{pieceWidth} * (separate_ ? 1 : samples_) * bits_ + 7) / 8;
         for (std::uint32_t y = 0; y < rows; ++y) {
           const std::uint8_t* from = piece_.data() + y * pieceRowBytes;
-          if ((y + 1) * pieceRowBytes > static_cast<std::uint64_t>(got)) Fail("rows from " + std::to_string(first) + " are cut short");
+          if ((y + 1) * pieceRowBytes > static_cast<std::uint64_t>(got)) Fail(FormatText(Texts.DamageRowsCutShort, {std::to_string(first)}));
           std::uint8_t* to = band_.data() + y * rowBytes_;
           if (!separate_) {
             // Tiles are 16 pixels wide or more, so even packed bits start on a byte.
@@ -225,6 +223,8 @@ class TiffDecoder : public Decoder {
     }
   }
 
+  // The library's first error text (English) goes into our frame as it stands; without one,
+  // `what` says what failed.
   [[noreturn]] void Fail(const std::string& what) {
     if (readFailure_) std::rethrow_exception(readFailure_);
     Damaged(libraryError_.empty() ? what : libraryError_);

@@ -13,14 +13,14 @@
 namespace pelk::picture {
 namespace {
 
-const char* StatusText(VP8StatusCode status) {
+const std::string& StatusText(VP8StatusCode status) {
   switch (status) {
-    case VP8_STATUS_OUT_OF_MEMORY: return "out of memory";
-    case VP8_STATUS_INVALID_PARAM: return "invalid parameter";
-    case VP8_STATUS_BITSTREAM_ERROR: return "its data cannot be decoded";
-    case VP8_STATUS_UNSUPPORTED_FEATURE: return "it uses a feature that cannot be read";
-    case VP8_STATUS_NOT_ENOUGH_DATA: return "the file ends before the picture does";
-    default: return "it cannot be decoded";
+    case VP8_STATUS_OUT_OF_MEMORY: return Texts.DamageOutOfMemory;
+    case VP8_STATUS_INVALID_PARAM: return Texts.DamageInvalidParameter;
+    case VP8_STATUS_BITSTREAM_ERROR: return Texts.DamageDataUndecodable;
+    case VP8_STATUS_UNSUPPORTED_FEATURE: return Texts.DamageFeatureUnreadable;
+    case VP8_STATUS_NOT_ENOUGH_DATA: return Texts.DamageEndsBeforePicture;
+    default: return Texts.DamageUndecodable;
   }
 }
 
@@ -29,15 +29,14 @@ class WebpDecoder : public Decoder {
   WebpDecoder(std::unique_ptr<PictureInput> input, const PictureLimits& limits) : Decoder(std::move(input), "WebP") {
     const std::uint64_t size = input_->Size();
     if (size > limits.MaxWholePictureBytes) {
-      Refuse("is a WebP file of " + MiB(size) + ", which is read whole: more than the " + MiB(limits.MaxWholePictureBytes) +
-             " that a picture read whole may take");
+      Refuse(FormatText(Texts.MsgPictureFileTooLarge, {Name(), format_, MiB(size), MiB(limits.MaxWholePictureBytes)}));
     }
     held_ = size;
     file_.resize(static_cast<std::size_t>(size));
-    if (input_->ReadAt(0, file_.data(), file_.size()) != file_.size()) Damaged("the file ends before the picture does");
+    if (input_->ReadAt(0, file_.data(), file_.size()) != file_.size()) Damaged(Texts.DamageEndsBeforePicture);
     const WebPData data{file_.data(), file_.size()};
     demux_.reset(WebPDemux(&data));
-    if (!demux_) Damaged("its chunks cannot be read");
+    if (!demux_) Damaged(Texts.DamageChunksUnreadable);
     SetSize(WebPDemuxGetI(demux_.get(), WEBP_FF_CANVAS_WIDTH), WebPDemuxGetI(demux_.get(), WEBP_FF_CANVAS_HEIGHT), limits);
     if (WebPDemuxGetI(demux_.get(), WEBP_FF_FORMAT_FLAGS) & EXIF_FLAG) {
       WebPChunkIterator chunk;
@@ -46,14 +45,14 @@ class WebpDecoder : public Decoder {
         WebPDemuxReleaseChunkIterator(&chunk);
       }
     }
-    if (!WebPDemuxGetFrame(demux_.get(), 1, &frame_)) Damaged("it holds no frame");
+    if (!WebPDemuxGetFrame(demux_.get(), 1, &frame_)) Damaged(Texts.DamageNoFrame);
     haveFrame_ = true;
     if (frame_.width <= 0 || frame_.height <= 0 || frame_.x_offset < 0 || frame_.y_offset < 0 ||
         std::uint64_t(frame_.x_offset) + frame_.width > width_ || std::uint64_t(frame_.y_offset) + frame_.height > height_) {
-      Damaged("its first frame lies outside its canvas");
+      Damaged(Texts.DamageFrameOutsideCanvas);
     }
     channels_ = frame_.has_alpha ? 4 : 3;
-    Hold(std::uint64_t(frame_.width) * frame_.height * channels_, limits, "a WebP picture");
+    Hold(std::uint64_t(frame_.width) * frame_.height * channels_, limits, Texts.HeldWebp);
   }
 
   ~WebpDecoder() override {
@@ -89,7 +88,7 @@ class WebpDecoder : public Decoder {
     WebPFreeDecBuffer(&config.output);
     if (status != VP8_STATUS_OK) Damaged(StatusText(status));
     if (config.output.width != frame_.width || config.output.height != frame_.height) {
-      Damaged("its frame is not of the size its header gives");
+      Damaged(Texts.DamageFrameSize);
     }
     file_ = {};
   }

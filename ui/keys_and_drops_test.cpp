@@ -58,8 +58,8 @@ TEST_F(WindowTest, ADroppedFileIsOpenedAsItsButtonWouldOpenIt) {
   // picture.
   const fs::path text = WriteFile("notes.txt", "no picture");
   App.RunCommand([&] { Form.FileDropped(text); });
-  EXPECT_EQ(Fake.Exceptions, std::vector<std::string>{"'notes.txt' is not a picture that can be read (PNG, JPEG, "
-                                                      "GIF, TIFF, WebP, BMP, PBM, PGM, PPM or TGA)"});
+  EXPECT_EQ(Fake.Exceptions, std::vector<std::string>{W("'notes.txt' nem olyan kép, amely beolvasható (PNG, JPEG, "
+                                                        "GIF, TIFF, WebP, BMP, PBM, PGM, PPM vagy TGA)")});
   EXPECT_EQ(Picture.PicturePath, picture.string());
 }
 
