@@ -11,6 +11,7 @@
 #include "generation/move_writer.h"
 #include "generation/fast_row_scanner.h"
 #include "generation/raster_scan.h"
+#include "generation/run_estimate.h"
 #include "model/job_model.h"
 
 namespace pelk {
@@ -83,7 +84,9 @@ void BenchFastScanRow(benchmark::State& state, ScanCase scan) {
     bytes += static_cast<std::int64_t>(text.size());
     benchmark::DoNotOptimize(text.data());
   });
-  FastRowScanner scanner(writer);
+  // The estimate is added up in this thread too, as ScanRow adds it.
+  RunEstimate estimate(0);
+  FastRowScanner scanner(writer, estimate);
   // The stretches of the row, as the reading threads find them ahead of a run.
   std::vector<StretchColumn> stretches(MaxStretchColumns(width));
   std::vector<std::uint16_t> words(static_cast<std::size_t>(width) / 64 + 1);

@@ -22,8 +22,9 @@ install_packages() {
 BUILD_PACKAGES=(g++ make cmake pkg-config zlib1g-dev libspng-dev libjpeg62-turbo-dev libgif-dev libtiff-dev libwebp-dev)
 # What the window program needs: Qt 6 Widgets, and a virtual X display for its screenshot.
 GUI_PACKAGES=(qt6-base-dev xvfb xauth)
-# What the tests need besides: GoogleTest, and a real G-code interpreter that checks the programs.
-TEST_PACKAGES=(libgtest-dev libgmock-dev linuxcnc-uspace)
+# What the tests need besides: GoogleTest, Google Benchmark (the benchmarks are built with
+# the tests) and a real G-code interpreter that checks the programs.
+TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev linuxcnc-uspace)
 
 # What making and checking the Debian package needs besides (scripts/package).
 PACKAGE_PACKAGES=(dpkg-dev file lintian desktop-file-utils appstream groff-base gzip)
