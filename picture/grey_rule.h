@@ -3,6 +3,7 @@
 // gamma or colour-profile correction, integer arithmetic only, so that every build
 // machines the same pixels.
 
+#include <cstddef>
 #include <cstdint>
 
 namespace pelk {
@@ -18,6 +19,10 @@ constexpr std::uint8_t ScaleSample(std::uint32_t value, std::uint32_t maxValue) 
 constexpr std::uint8_t GreyOfColour(std::uint32_t r, std::uint32_t g, std::uint32_t b) {
   return static_cast<std::uint8_t>((299 * r + 587 * g + 114 * b + 500) / 1000);
 }
+
+/// GreyOfColour of each pixel of a row stored as R, G, B and a fourth byte that is not
+/// looked at: the very same levels, four pixels at a time where the processor has SSE2.
+void GreyOfRgbxRow(const std::uint8_t* rgbx, std::uint8_t* grey, std::size_t width);
 
 /// A pixel of grey `grey` and opacity `alpha` over white:
 /// (L x a + 255 x (255 - a) + 127) div 255.

@@ -178,7 +178,8 @@ class JpegDecoder : public Decoder {
         invertedInks_ = cinfo_.saw_Adobe_marker;
         break;
       case JCS_YCbCr:
-      case JCS_RGB: cinfo_.out_color_space = JCS_RGB; break;
+      // Four bytes a pixel, which the grey rule takes four pixels at a time.
+      case JCS_RGB: cinfo_.out_color_space = JCS_EXT_RGBX; break;
       default: Unreadable(FormatText(Texts.UnreadableJpegComponents, {std::to_string(cinfo_.num_components)}));
     }
     if (jpeg_has_multiple_scans(&cinfo_)) {
@@ -215,8 +216,8 @@ class JpegDecoder : public Decoder {
                                   : GreyOfInks(s[0], s[1], s[2], s[3]);
         }
         break;
-      default:
-        for (std::uint32_t x = 0; x < width_; ++x, s += 3) grey[x] = GreyOfColour(s[0], s[1], s[2]);
+      default:  // JCS_EXT_RGBX
+        GreyOfRgbxRow(s, grey, width_);
         break;
     }
   }

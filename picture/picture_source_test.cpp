@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "model/errors.h"
 #include "model/files.h"
@@ -26,6 +27,26 @@ TEST(GreyRuleTest, ScalesSamplesRoundingHalvesUp) {
                  Case{385, 65535, 1}, Case{386, 65535, 2}, Case{65535, 65535, 255}}) {
     SCOPED_TRACE(std::to_string(c.Value) + "/" + std::to_string(c.MaxValue));
     EXPECT_EQ(ScaleSample(c.Value, c.MaxValue), c.Level);
+  }
+}
+
+TEST(GreyRuleTest, ARowOfColoursTakenFourPixelsAtATimeGivesEveryLevelOfTheRule) {
+  // Every colour once, in rows of lengths that leave 0 to 7 pixels after the groups of 8.
+  std::vector<std::uint8_t> rgbx, grey;
+  for (const std::size_t width : {std::size_t{1} << 24, std::size_t{13}, std::size_t{7}}) {
+    rgbx.assign(4 * width, 0xAB);
+    for (std::size_t c = 0; c < width; ++c) {
+      const std::uint32_t colour = static_cast<std::uint32_t>((c * 2654435761u) & 0xFFFFFF);
+      rgbx[4 * c] = static_cast<std::uint8_t>(colour >> 16);
+      rgbx[4 * c + 1] = static_cast<std::uint8_t>(colour >> 8);
+      rgbx[4 * c + 2] = static_cast<std::uint8_t>(colour);
+    }
+    grey.assign(width + 1, 0x5A);
+    GreyOfRgbxRow(rgbx.data(), grey.data(), width);
+    for (std::size_t c = 0; c < width; ++c) {
+      ASSERT_EQ(grey[c], GreyOfColour(rgbx[4 * c], rgbx[4 * c + 1], rgbx[4 * c + 2])) << "pixel " << c;
+    }
+    EXPECT_EQ(grey[width], 0x5A);  // nothing written past the row
   }
 }
 
