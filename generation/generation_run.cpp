@@ -122,15 +122,17 @@ bool GenerateProgram(const RunCallbacks& callbacks, ScanPath path) {
     // The moves are told, a pass at a time, to the run's estimate and to the listener,
     // each on a thread of its own beside the scan; they have heard every move before the
     // writer, whose X values they read, goes.
-    // On fewer than four processors the threads would take turns with the scan and the
-    // writing thread instead of running beside them.
-    const bool beside = ListenBeside == BesideThreads::Always ||
-                        (ListenBeside == BesideThreads::AsProcessorsAllow && UsableProcessors() >= 4);
+    // The listener's thread from two processors on; the estimate's, which costs the scan
+    // less, only from four, where it does not take turns with the other threads.
+    const auto beside = [](unsigned processors) {
+      return ListenBeside == BesideThreads::Always ||
+             (ListenBeside == BesideThreads::AsProcessorsAllow && UsableProcessors() >= processors);
+    };
     RunEstimate estimate(Run.TotalTime);
-    ListenerThread estimating(estimate, beside);
+    ListenerThread estimating(estimate, beside(4));
     MoveListeners told{&estimating};
     std::optional<ListenerThread> listener;
-    if (Run.Listener) told.Add(listener.emplace(*Run.Listener, beside));
+    if (Run.Listener) told.Add(listener.emplace(*Run.Listener, beside(2)));
     FastRowScanner scanner(writer, told);
     // The Y texts of the rows are made by the reading threads too; the repeated pass's
     // only when its offset is a number. The offset read here is the one the passes use:

@@ -21,9 +21,15 @@ void RunEstimate::Strokes(const StrokesAtY& strokes) {
 }
 
 void RunEstimate::Points(const PointsAtY& points) {
+  // Every point but the very first of the stretches, which was told as a move of its own.
+  std::size_t count = 0;
+  for (std::size_t k = 0; k < points.Count; ++k) {
+    count += static_cast<std::size_t>(points.Stretches[2 * k + 1] - points.Stretches[2 * k]) + 1;
+  }
+  if (count > 0) --count;
   long double total = total_;
   const long double time = points.Time;
-  points.ForEach([&](double) { total += time; });
+  for (std::size_t i = 0; i < count; ++i) total += time;
   total_ = total;
 }
 

@@ -16,8 +16,8 @@ namespace pelk {
 template <unsigned SlotsLog2>
 class RepeatedValues {
  public:
-  /// work(d), worked out when d is not the length its slot holds. The common case, a
-  /// length met before, takes no call, so that a caller's sums stay in registers.
+  /// work(d), worked out when d is not the length its slot holds. The value is returned
+  /// where the table keeps it, so that a caller's sums stay in registers.
   template <typename Work>
   const long double& Of(double d, Work&& work) {
     const std::uint64_t bits = std::bit_cast<std::uint64_t>(d);
@@ -35,9 +35,6 @@ class RepeatedValues {
     bool Held = false;
   };
   template <typename Work>
-#if defined(__GNUC__)
-  __attribute__((noinline))
-#endif
   static const long double& Fill(Slot& slot, double d, Work& work) {
     slot.Value = work(d);
     slot.Bits = std::bit_cast<std::uint64_t>(d);
