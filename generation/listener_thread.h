@@ -22,7 +22,8 @@ class ListenerThread : public MoveListener {
  public:
   /// With `beside`, starts the thread (when the system gives one); otherwise, or without
   /// one, every move is told to `listener` at once in the caller's thread. The X values a
-  /// PointsAtY points to must stay as they are until Finish or the destructor.
+  /// StrokesAtY or PointsAtY points to must stay as they are until Finish or the
+  /// destructor (their stretches are copied).
   ListenerThread(MoveListener& listener, bool beside);
   /// Stops the thread; moves not yet told are dropped (the run ended early).
   ~ListenerThread();
