@@ -14,6 +14,15 @@ constexpr std::size_t BatchesInFlight = 4;
 
 }  // namespace
 
+ListenerThread::Part ListenerThread::PassPart(PartKind kind, bool leftToRight, double y, const double* columnX) {
+  Part part;
+  part.Kind = kind;
+  part.LeftToRight = leftToRight;
+  part.Y = y;
+  part.ColumnX = columnX;
+  return part;
+}
+
 void ListenerThread::Batch::Clear() {
   Moves.clear();
   Stretches.clear();
@@ -44,11 +53,11 @@ void ListenerThread::Moves(const MachineMove* moves, std::size_t count) {
   // Moves after moves are one part.
   if (filling_.Parts.empty() || filling_.Parts.back().Kind != PartKind::Moves) {
     Part part;
-    part.First = filling_.Moves.size();
+    part.First = static_cast<std::uint32_t>(filling_.Moves.size());
     filling_.Parts.push_back(part);
   }
   filling_.Moves.insert(filling_.Moves.end(), moves, moves + count);
-  filling_.Parts.back().Count += count;
+  filling_.Parts.back().Count += static_cast<std::uint32_t>(count);
   filling_.Weight += count;
   ShipIfFull();
 }
@@ -58,9 +67,9 @@ void ListenerThread::Strokes(const StrokesAtY& strokes) {
     listener_.Strokes(strokes);
     return;
   }
-  Part part;
-  part.Kind = PartKind::Strokes;
-  part.Strokes = strokes;
+  Part part = PassPart(PartKind::Strokes, strokes.LeftToRight, strokes.Y, strokes.ColumnX);
+  part.PreviousY = strokes.PreviousY;
+  part.Shifted = static_cast<std::uint32_t>(strokes.Shifted);
   AddStretches(part, strokes.Stretches, strokes.Count, strokes.Count);
 }
 
@@ -69,9 +78,8 @@ void ListenerThread::Points(const PointsAtY& points) {
     listener_.Points(points);
     return;
   }
-  Part part;
-  part.Kind = PartKind::Points;
-  part.Points = points;
+  Part part = PassPart(PartKind::Points, points.LeftToRight, points.Y, points.ColumnX);
+  part.Time = points.Time;
   std::size_t weight = 0;
   for (std::size_t k = 0; k < points.Count; ++k) {
     weight += static_cast<std::size_t>(points.Stretches[2 * k + 1] - points.Stretches[2 * k]) + 1;
@@ -81,8 +89,8 @@ void ListenerThread::Points(const PointsAtY& points) {
 
 void ListenerThread::AddStretches(Part part, const std::uint16_t* stretches, std::size_t count, std::size_t weight) {
   if (count == 0) return;
-  part.First = filling_.Stretches.size() / 2;
-  part.Count = count;
+  part.First = static_cast<std::uint32_t>(filling_.Stretches.size() / 2);
+  part.Count = static_cast<std::uint32_t>(count);
   filling_.Stretches.insert(filling_.Stretches.end(), stretches, stretches + 2 * count);
   filling_.Parts.push_back(part);
   filling_.Weight += weight;
@@ -125,23 +133,17 @@ void ListenerThread::Finish() {
 void ListenerThread::Tell(const Batch& batch) {
   for (const Part& part : batch.Parts) {
     // The stretches of a pass are the batch's copy.
-    const std::uint16_t* const stretches = batch.Stretches.data() + 2 * part.First;
+    const std::uint16_t* const stretches = batch.Stretches.data() + 2 * std::size_t{part.First};
     switch (part.Kind) {
       case PartKind::Moves:
         listener_.Moves(batch.Moves.data() + part.First, part.Count);
         break;
-      case PartKind::Strokes: {
-        StrokesAtY strokes = part.Strokes;
-        strokes.Stretches = stretches;
-        listener_.Strokes(strokes);
+      case PartKind::Strokes:
+        listener_.Strokes({stretches, part.Count, part.LeftToRight, part.Y, part.PreviousY, part.ColumnX, part.Shifted});
         break;
-      }
-      case PartKind::Points: {
-        PointsAtY points = part.Points;
-        points.Stretches = stretches;
-        listener_.Points(points);
+      case PartKind::Points:
+        listener_.Points({stretches, part.Count, part.LeftToRight, part.Y, part.ColumnX, part.Time});
         break;
-      }
     }
   }
 }

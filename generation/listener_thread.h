@@ -44,11 +44,16 @@ class ListenerThread : public MoveListener {
   // A batch holds parts in program order: moves, or the strokes or points of a pass at
   // one Y, whose stretches are copied into the batch (a few bytes a move).
   enum class PartKind : std::uint8_t { Moves, Strokes, Points };
-  struct Part {
+  // In one cache line: a batch's parts are written by the run's thread and read by the
+  // listener's, each line crossing between them.
+  struct alignas(64) Part {
+    long double Time = 0;               // Points
+    double Y = 0, PreviousY = 0;        // PreviousY: Strokes
+    const double* ColumnX = nullptr;
+    std::uint32_t First = 0, Count = 0;  // moves, or stretches, of the batch
+    std::uint32_t Shifted = 0;           // Strokes
     PartKind Kind = PartKind::Moves;
-    std::size_t First = 0, Count = 0;  // moves, or stretches, of the batch
-    StrokesAtY Strokes;                // as told, but for where its stretches are
-    PointsAtY Points;
+    bool LeftToRight = true;
   };
   struct Batch {
     std::vector<MachineMove> Moves;
@@ -57,6 +62,8 @@ class ListenerThread : public MoveListener {
     std::size_t Weight = 0;  // moves and points in it
     void Clear();
   };
+  // The part of a pass at one Y, its stretches still to be added.
+  static Part PassPart(PartKind kind, bool leftToRight, double y, const double* columnX);
   void AddStretches(Part part, const std::uint16_t* stretches, std::size_t count, std::size_t weight);
   void Tell(const Batch& batch);
   void ShipIfFull();
