@@ -18,23 +18,13 @@
 #include "postprocessor/format_settings.h"
 #include "postprocessor/post_processor_file.h"
 #include "testing/bmp_builder.h"
+#include "testing/move_job.h"
 #include "testing/state_reset.h"
 #include "testing/temp_folder.h"
 #include "travel/travel_time.h"
 
 namespace pelk {
 namespace {
-
-// Each move on a line of its own, with whether its Y changed and its stroke.
-constexpr const char* MovesPostProcessor =
-    "{format\r\n[ext]txt\r\n}\r\n{header\r\nstart\r\n}\r\n"
-    "{moving\r\nifym\r\nY[ya]\r\nX[xa]\r\nifsl\r\nL[sl]\r\nendsl\r\n}\r\n"
-    "{pgmend\r\ndone\r\n}\r\n";
-
-struct Heard : MoveListener {
-  std::vector<MachineMove> Moves;
-  void Move(const MachineMove& move) override { Moves.push_back(move); }
-};
 
 struct Written {
   std::string Program;
@@ -43,31 +33,12 @@ struct Written {
   long double WithTravel = 0;
 };
 
-class OrderedRunTest : public ::testing::Test {
+class OrderedRunTest : public MoveJobTest {
  protected:
-  void SetUp() override {
-    ResetSingleInstances();
-    Parameters = DefaultParameters();
-    Parameters.Edits[2] = Parameters.Edits[5] = "50";     // rapid X and Y
-    Parameters.Edits[21] = Parameters.Edits[22] = "500";  // their accelerations
-    Folder.Enter();
-  }
-  void TearDown() override { ResetSingleInstances(); }
-
   Written Run(const std::vector<std::string>& rows, MoveOrder order) {
-    WriteBinaryFile("picture.bmp", BuildBmp(OneBitBmp(rows)));
-    Picture.PicturePath = "picture.bmp";
-    Picture.PictureLoaded = true;
-    LoadPostProcessorText(MovesPostProcessor, "moves.pkp");
-    ReadFormatSection();
-    SetOutputFor("part", Format.OutputExtension);
-    CopyParametersToJob(Parameters);
-    PrepareTimeModel();
     Ordering.Order = order;
-    Heard heard;
-    RunCallbacks callbacks;
-    callbacks.Moves = &heard;
-    EXPECT_TRUE(GenerateProgram(callbacks));
+    HeardMoves heard;
+    EXPECT_TRUE(RunMoveJob(rows, heard));
     Written w;
     w.Program = ReadWholeFile("part.txt");
     w.Moves = heard.Moves;
@@ -85,9 +56,6 @@ class OrderedRunTest : public ::testing::Test {
     std::sort(all.begin(), all.end());
     return all;
   }
-
-  TempFolder Folder;
-  ParameterSet Parameters;
 };
 
 TEST_F(OrderedRunTest, ThreeDotsWorkedByHand) {

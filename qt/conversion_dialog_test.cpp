@@ -5,7 +5,6 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSlider>
-#include <QTemporaryDir>
 #include <QTest>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +14,7 @@
 #include "qt/qt_platform.h"
 #include "qt/window_program.h"
 #include "settings/start_dir.h"
+#include "testing/temp_folder.h"
 
 namespace pelk::qt {
 namespace {
@@ -31,13 +31,11 @@ class ConversionDialogTest : public QObject {
   Q_OBJECT
 
  private slots:
+  // Every test in the folder of this run, which is the start folder.
   void init() {
-    QVERIFY(folder_.isValid());
-    previous_ = std::filesystem::current_path();
-    std::filesystem::current_path(folder_.path().toStdString());
+    folder_.Enter();
     TakeStartDir();
   }
-  void cleanup() { std::filesystem::current_path(previous_); }
 
   void AGreyPictureIsConvertedThroughTheWindowWithALivePreview() {
     // 64 x 32: dark on the left, light on the right.
@@ -90,8 +88,7 @@ class ConversionDialogTest : public QObject {
   }
 
  private:
-  QTemporaryDir folder_;
-  std::filesystem::path previous_;
+  TempFolder folder_;
 };
 
 }  // namespace

@@ -1,7 +1,6 @@
 // The toolpath window in the real binding: its button on the tool bar opens it, and the
 // drawing it shows has the job's dots where the moves are.
 
-#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 #include <filesystem>
@@ -12,47 +11,24 @@
 #include "qt/toolpath_window.h"
 #include "qt/window_program.h"
 #include "settings/start_dir.h"
+#include "testing/bmp_builder.h"
+#include "testing/temp_folder.h"
 
 namespace pelk::qt {
 namespace {
-
-// A one-bit BMP, bottom row first in `rows` order from the top: '0' black, '1' white.
-std::string OneBitBmp(const std::vector<std::string>& rows) {
-  const int width = static_cast<int>(rows[0].size()), height = static_cast<int>(rows.size());
-  const int stride = (width + 31) / 32 * 4;
-  std::string bytes;
-  const auto put = [&](std::uint32_t value, int size) {
-    for (int i = 0; i < size; ++i) bytes += static_cast<char>((value >> (8 * i)) & 0xFF);
-  };
-  bytes += "BM";
-  put(62 + stride * height, 4), put(0, 4), put(62, 4);
-  put(40, 4), put(width, 4), put(height, 4), put(1, 2), put(1, 2), put(0, 4), put(stride * height, 4);
-  put(2835, 4), put(2835, 4), put(2, 4), put(0, 4);
-  put(0x000000, 4), put(0xFFFFFF, 4);
-  for (int r = height - 1; r >= 0; --r) {
-    std::string row(stride, '\0');
-    for (int c = 0; c < width; ++c) {
-      if (rows[r][c] == '1') row[c / 8] = static_cast<char>(row[c / 8] | (0x80 >> (c % 8)));
-    }
-    bytes += row;
-  }
-  return bytes;
-}
 
 class ToolpathWindowTest : public QObject {
   Q_OBJECT
 
  private slots:
+  // Every test in the folder of this run, which is the start folder.
   void init() {
-    QVERIFY(folder_.isValid());
-    previous_ = std::filesystem::current_path();
-    std::filesystem::current_path(folder_.path().toStdString());
+    folder_.Enter();
     TakeStartDir();
   }
-  void cleanup() { std::filesystem::current_path(previous_); }
 
   void TheButtonOpensAWindowThatShowsTheDotsWhereTheMovesAre() {
-    std::ofstream("job.bmp", std::ios::binary) << OneBitBmp({"0110", "1001", "0000"});
+    WriteBinaryFile("job.bmp", BuildBmp(OneBitBmp({"0110", "1001", "0000"})));
     std::filesystem::copy_file(std::filesystem::path(PELK_SOURCE_DIR) / "examples/hobby.pkp", "hobby.pkp");
     QtPlatform platform;
     WindowProgram program(platform);
@@ -93,8 +69,7 @@ class ToolpathWindowTest : public QObject {
   }
 
  private:
-  QTemporaryDir folder_;
-  std::filesystem::path previous_;
+  TempFolder folder_;
 };
 
 }  // namespace

@@ -1,13 +1,13 @@
 // The window program's life: a close request of the window manager runs the exit command,
 // so the default settings and the folder memory are written before the window closes.
 
-#include <QTemporaryDir>
 #include <QTest>
 #include <filesystem>
 
 #include "qt/qt_platform.h"
 #include "qt/window_program.h"
 #include "settings/start_dir.h"
+#include "testing/temp_folder.h"
 
 namespace pelk::qt {
 namespace {
@@ -16,13 +16,11 @@ class WindowProgramTest : public QObject {
   Q_OBJECT
 
  private slots:
+  // Every test in the folder of this run, which is the start folder.
   void init() {
-    QVERIFY(folder_.isValid());
-    previous_ = std::filesystem::current_path();
-    std::filesystem::current_path(folder_.path().toStdString());
+    folder_.Enter();
     TakeStartDir();
   }
-  void cleanup() { std::filesystem::current_path(previous_); }
 
   void ACloseRequestRunsTheExitCommandAndCloses() {
     QtPlatform platform;
@@ -52,8 +50,7 @@ class WindowProgramTest : public QObject {
   }
 
  private:
-  QTemporaryDir folder_;
-  std::filesystem::path previous_;
+  TempFolder folder_;
 };
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "postprocessor/format_settings.h"
 #include "postprocessor/post_processor_file.h"
 #include "testing/bmp_builder.h"
+#include "testing/move_job.h"
 #include "testing/state_reset.h"
 #include "testing/temp_folder.h"
 #include "toolpath/move_list_file.h"
@@ -26,43 +27,14 @@
 namespace pelk {
 namespace {
 
-constexpr const char* MovesPostProcessor =
-    "{format\r\n[ext]txt\r\n}\r\n{header\r\nstart\r\n}\r\n"
-    "{moving\r\nifym\r\nY[ya]\r\nX[xa]\r\nifsl\r\nL[sl]\r\nendsl\r\n}\r\n"
-    "{pgmend\r\ndone\r\n}\r\n";
-
 // The rapid speeds and accelerations the fixture sets.
 const TravelModel RapidModel{{50, 500}, {50, 500}, 1};
 
-struct Heard : MoveListener {
-  std::vector<MachineMove> Moves;
-  void Move(const MachineMove& move) override { Moves.push_back(move); }
-};
-
-class ToolpathTest : public ::testing::Test {
+class ToolpathTest : public MoveJobTest {
  protected:
-  void SetUp() override {
-    ResetSingleInstances();
-    Parameters = DefaultParameters();
-    Parameters.Edits[2] = Parameters.Edits[5] = "50";     // rapid X and Y
-    Parameters.Edits[21] = Parameters.Edits[22] = "500";  // their accelerations
-    Folder.Enter();
-  }
-  void TearDown() override { ResetSingleInstances(); }
-
   // Runs the job with its listener.
   void RunJob(const std::vector<std::string>& rows, MoveListener& listener) {
-    WriteBinaryFile("picture.bmp", BuildBmp(OneBitBmp(rows)));
-    Picture.PicturePath = "picture.bmp";
-    Picture.PictureLoaded = true;
-    LoadPostProcessorText(MovesPostProcessor, "moves.pkp");
-    ReadFormatSection();
-    SetOutputFor("part", Format.OutputExtension);
-    CopyParametersToJob(Parameters);
-    PrepareTimeModel();
-    RunCallbacks callbacks;
-    callbacks.Moves = &listener;
-    ASSERT_TRUE(GenerateProgram(callbacks));
+    ASSERT_TRUE(RunMoveJob(rows, listener));
   }
 
   static std::vector<std::string> RandomPicture(int width, int height, unsigned seed) {
@@ -73,9 +45,6 @@ class ToolpathTest : public ::testing::Test {
     }
     return rows;
   }
-
-  TempFolder Folder;
-  ParameterSet Parameters;
 };
 
 TEST_F(ToolpathTest, TheClockOfMovesTakenAtOnceSumsAsMoveByMove) {
@@ -92,7 +61,7 @@ TEST_F(ToolpathTest, TheClockOfMovesTakenAtOnceSumsAsMoveByMove) {
     Parameters.Boxes[11] = c.Join, Parameters.Boxes[12] = !c.Join;
     Parameters.Boxes[7] = false, Parameters.Boxes[6] = true;    // alternating rows
     TravelClockListener batched(TravelModel{{50, 500}, {40, 300}, 1.5});
-    Heard heard;
+    HeardMoves heard;
     MoveListeners both{&batched, &heard};
     RunJob(RandomPicture(c.Width, c.Height, 7), both);
     TravelClock oneByOne(TravelModel{{50, 500}, {40, 300}, 1.5});
@@ -119,7 +88,7 @@ TEST_F(ToolpathTest, TheReadmesExampleWorkedByHand) {
 TEST_F(ToolpathTest, TheTimesAtAMomentAreThoseOfTheMovesUpToIt) {
   Parameters.Boxes[11] = false, Parameters.Boxes[12] = true;
   ToolpathMoves moves(RapidModel);
-  Heard heard;
+  HeardMoves heard;
   MoveListeners both{&moves, &heard};
   RunJob(RandomPicture(90, 80, 3), both);  // some 2400 moves: checkpoints and moves between them
   ASSERT_EQ(moves.Size(), heard.Moves.size());
@@ -169,7 +138,7 @@ TEST_F(ToolpathTest, TheSvgHasACircleForEveryPointAndALineForEveryStroke) {
   Parameters.Boxes[22] = true, Parameters.Edits[8] = "0.1";
   Parameters.Boxes[5] = true, Parameters.Boxes[1] = false;  // the zero point in the centre
   SvgMoves svgMoves;
-  Heard heard;
+  HeardMoves heard;
   MoveListeners both{&svgMoves, &heard};
   RunJob({"0110100", "1111011", "0001100"}, both);
   const std::string svg = SvgDrawing(svgMoves.Moves(), FrameOfLastRun());

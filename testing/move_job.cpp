@@ -1,0 +1,44 @@
+#include "testing/move_job.h"
+
+#include "generation/generation_run.h"
+#include "generation/job_setup.h"
+#include "generation/time_estimate.h"
+#include "model/files.h"
+#include "model/picture_state.h"
+#include "postprocessor/format_settings.h"
+#include "postprocessor/post_processor_file.h"
+#include "testing/bmp_builder.h"
+#include "testing/state_reset.h"
+
+namespace pelk {
+
+const char* const MovesPostProcessor =
+    "{format\r\n[ext]txt\r\n}\r\n{header\r\nstart\r\n}\r\n"
+    "{moving\r\nifym\r\nY[ya]\r\nX[xa]\r\nifsl\r\nL[sl]\r\nendsl\r\n}\r\n"
+    "{pgmend\r\ndone\r\n}\r\n";
+
+void MoveJobTest::SetUp() {
+  ResetSingleInstances();
+  Parameters = DefaultParameters();
+  Parameters.Edits[2] = Parameters.Edits[5] = "50";     // rapid X and Y
+  Parameters.Edits[21] = Parameters.Edits[22] = "500";  // their accelerations
+  Folder.Enter();
+}
+
+void MoveJobTest::TearDown() { ResetSingleInstances(); }
+
+bool MoveJobTest::RunMoveJob(const std::vector<std::string>& rows, MoveListener& listener) {
+  WriteBinaryFile("picture.bmp", BuildBmp(OneBitBmp(rows)));
+  Picture.PicturePath = "picture.bmp";
+  Picture.PictureLoaded = true;
+  LoadPostProcessorText(MovesPostProcessor, "moves.pkp");
+  ReadFormatSection();
+  SetOutputFor("part", Format.OutputExtension);
+  CopyParametersToJob(Parameters);
+  PrepareTimeModel();
+  RunCallbacks callbacks;
+  callbacks.Moves = &listener;
+  return GenerateProgram(callbacks);
+}
+
+}  // namespace pelk
