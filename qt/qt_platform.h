@@ -85,6 +85,20 @@ class QtPlatform : public Platform {
     QtPlatform& platform_;
   };
 
+  /// While a box or dialog of the platform is shown during a command's progress: the
+  /// blocker lets its input through (the box is modal, the window takes none of it).
+  class BoxInput {
+   public:
+    explicit BoxInput(QtPlatform& platform);
+    ~BoxInput();
+    BoxInput(const BoxInput&) = delete;
+    BoxInput& operator=(const BoxInput&) = delete;
+
+   private:
+    QtPlatform& platform_;
+    bool paused_;
+  };
+
   std::optional<std::filesystem::path> RunFileDialog(const FileDialog& dialog, bool save);
   void BeginProgress();
   void HandleEvents();

@@ -116,7 +116,10 @@ void TMainForm::FileSave() {
   callbacks.Progress = [this](std::int64_t done, std::int64_t total) { App.ReportProgress(done, total); };
   Ordering.Order = IsCheckedSilently(ShortestOrderBox) ? MoveOrder::Shortest : MoveOrder::Rows;
   LastOrder = {};
-  if (!GenerateProgram(callbacks)) return;
+  const bool written = GenerateProgram(callbacks);
+  // The run is over: its progress display and the input it held back go before any box.
+  App.EndProgress();
+  if (!written) return;
 
   // The program stays written when the estimate is meaningless.
   Label31.SetCaption(FormatEstimate(Run.TotalTime).value_or(Texts.CaptionUnknownTime));
