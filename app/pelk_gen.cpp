@@ -73,7 +73,8 @@ std::string WithoutPictureEnding(const std::string& path, bool converted) {
 
 void PrintWarning(const std::string& text) { std::cerr << "pelk-gen: warning: " << text << std::endl; }
 
-// Shows "rows done of all rows" on a terminal, at most ten times a second.
+// Shows "rows done of all rows" on a terminal, at most ten times a second; in the steps of
+// a run in the shortest order, the step and its share done.
 class ProgressLine {
  public:
   ProgressLine() : enabled_(isatty(fileno(stderr))) {}
@@ -82,9 +83,20 @@ class ProgressLine {
     const auto now = std::chrono::steady_clock::now();
     if (done != total && now - last_ < std::chrono::milliseconds(100)) return;
     last_ = now;
-    std::fprintf(stderr, "\rRow %lld of %lld", static_cast<long long>(done), static_cast<long long>(total));
+    if (step_ == nullptr) {
+      std::fprintf(stderr, "\rRow %lld of %lld", static_cast<long long>(done), static_cast<long long>(total));
+    } else {
+      const int percent = total > 0 ? static_cast<int>(100 * static_cast<double>(done) / static_cast<double>(total)) : 100;
+      std::fprintf(stderr, "\r\033[K%s: %d%%", step_, percent);
+    }
     std::fflush(stderr);
     shown_ = true;
+  }
+  void Step(RunStep step) {
+    step_ = step == RunStep::Gathering ? "Gathering the moves"
+            : step == RunStep::Ordering ? "Finding the shortest order"
+                                        : "Writing the program";
+    last_ = {};
   }
   void End() {
     if (shown_) std::fprintf(stderr, "\r\033[K");
@@ -95,6 +107,7 @@ class ProgressLine {
  private:
   bool enabled_;
   bool shown_ = false;
+  const char* step_ = nullptr;
   std::chrono::steady_clock::time_point last_{};
 };
 
@@ -247,6 +260,7 @@ int Main(const std::vector<std::string>& arguments) {
     PrintError(reason);
   };
   callbacks.Progress = [&](std::int64_t done, std::int64_t total) { progress.Show(done, total); };
+  callbacks.Step = [&](RunStep step) { progress.Step(step); };
 
   // The time with the travel needs the rapid speeds and accelerations as numbers; without
   // them it is unknown, and the program is written as before.
