@@ -340,6 +340,21 @@ bool QtPlatform::ShowProgress(std::int64_t done, std::int64_t total) {
   return !cancelRequested_;
 }
 
+void QtPlatform::ShowProgressStep(const std::string& name) {
+  step_ = ToQString(name);
+  total_ = -1;  // the next report starts the step's count
+  if (progress_ == nullptr) return;
+  // The step's name on the bar, before its share; a screen reader reads it as the bar's.
+  progress_->setFormat(step_.isEmpty() ? QStringLiteral("%p%") : step_ + QStringLiteral(": %p%"));
+  progress_->setAccessibleDescription(step_);
+  if (busy_) {
+    // A step starts from nothing: the bar shows it at once.
+    progress_->setValue(0);
+    shownPerMille_ = 0;
+    sincePaint_.start();
+  }
+}
+
 void QtPlatform::BeginProgress() {
   busy_ = true;
   cancelRequested_ = false;
@@ -377,6 +392,7 @@ void QtPlatform::EndProgress() {
   bucketStart_ = bucketEnd_ = 0;
   if (progress_ != nullptr) progress_->hide();
   if (cancel_ != nullptr) cancel_->hide();
+  if (!step_.isEmpty()) ShowProgressStep({});
 }
 
 bool QtPlatform::InputBlocker::eventFilter(QObject* watched, QEvent* event) {

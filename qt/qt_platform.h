@@ -66,6 +66,7 @@ class QtPlatform : public Platform {
   void ShowException(const std::string& text) override;
   bool ShowProgress(std::int64_t done, std::int64_t total) override;
   void EndProgress() override;
+  void ShowProgressStep(const std::string& name) override;
 
   /// Whether a command shows its progress now: the window takes no input but the cancel
   /// button's and the Escape key.
@@ -111,6 +112,7 @@ class QtPlatform : public Platform {
   InputBlocker blocker_{*this};
   bool busy_ = false;
   bool cancelRequested_ = false;
+  QString step_;  // the step the progress counts, shown on the bar
   // Calls whose done lies in [bucketStart_, bucketEnd_) of total_ fall into the same
   // ten-thousandth of the run as the call before and cost two comparisons.
   std::int64_t total_ = -1;

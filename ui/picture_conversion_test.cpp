@@ -52,7 +52,12 @@ TEST_F(ConversionTest, APictureThatIsNotOneBitOpensTheConversionWindowAndItsRast
     EXPECT_TRUE(window.Ok.Enabled());
     return true;
   });
+  // The times of the job before go with it.
+  Form.Label31.SetCaption(" 0:01:02:05");
+  Form.TravelTime.SetCaption(" 0:01:12:00");
   OpenPicture(photo);
+  EXPECT_EQ(Form.Label31.Caption(), InitialTimeCaption);
+  EXPECT_EQ(Form.TravelTime.Caption(), InitialTimeCaption);
 
   EXPECT_TRUE(Fake.Boxes.empty());  // no one-bit warning
   EXPECT_TRUE(Fake.Exceptions.empty());
@@ -135,7 +140,9 @@ TEST_F(ConversionTest, CancelKeepsThePictureOpenedBefore) {
   const fs::path before = WritePicture("logo.bmp", 4, 2);
   OpenPicture(before);
   Fake.AnswerConversion([](ConversionWindow&) { return false; });
+  Form.Label31.SetCaption(" 0:01:02:05");
   OpenPicture(WritePhoto());
+  EXPECT_EQ(Form.Label31.Caption(), " 0:01:02:05");  // still the job shown
   EXPECT_EQ(Picture.PicturePath, before.string());
   EXPECT_EQ(Variables.Get(Slot::Bmpfile), "logo.bmp");
   EXPECT_EQ(Form.StatusBar1.PanelText(2), W(" Kép pixelmérete: 4x2"));
