@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "halftone/clustered_screen.h"
 #include "halftone/halftoning.h"
 #include "model/number_text.h"
 #include "model/text_encoding.h"
@@ -139,7 +140,7 @@ BatchOptions ParseCommandLine(const std::vector<std::string>& arguments) {
       result.Halftone = AsciiLowerCase(takeValue());
       if (!HalftoneMethodNamed(*result.Halftone)) {
         throw std::invalid_argument("--halftone: '" + *result.Halftone +
-                                    "' is not one of threshold, ordered, floyd-steinberg, atkinson");
+                                    "' is not one of threshold, ordered, floyd-steinberg, atkinson, clustered");
       }
       continue;
     }
@@ -148,6 +149,21 @@ BatchOptions ParseCommandLine(const std::vector<std::string>& arguments) {
       if (*result.Threshold != "auto" && !ThresholdLevelOf(*result.Threshold)) {
         throw std::invalid_argument("--threshold: '" + *result.Threshold + "' is not auto or a level of 0 to 255");
       }
+      continue;
+    }
+    if (name == "cell") {
+      const std::string text = takeValue();
+      result.Cell = ScreenCellOf(text);
+      if (!result.Cell) {
+        throw std::invalid_argument("--cell: '" + text + "' is not a whole number of points from " +
+                                    std::to_string(MinScreenCell) + " to " + std::to_string(MaxScreenCell));
+      }
+      continue;
+    }
+    if (name == "screen-angle") {
+      const std::string text = takeValue();
+      result.ScreenAngle = ScreenAngleOf(text);
+      if (!result.ScreenAngle) throw std::invalid_argument("--screen-angle: '" + text + "' is not 0 or 45");
       continue;
     }
     if (name == "width-mm" || name == "height-mm") {
@@ -303,8 +319,10 @@ std::string UsageText() {
       "  --save-raster FILE.bmp  also save the raster that is machined as a one-bit BMP\n"
       "\n"
       "Conversion to the raster:\n"
-      "  --halftone threshold|ordered|floyd-steinberg|atkinson\n"
+      "  --halftone threshold|ordered|floyd-steinberg|atkinson|clustered\n"
       "      how grey levels become machined and unmachined pixels (default threshold)\n"
+      "  --cell POINTS           the clustered screen's cell: 4 to 32 points (default 6)\n"
+      "  --screen-angle 0|45     the clustered screen's angle in degrees (default 45)\n"
       "  --threshold LEVEL|auto  a pixel darker than LEVEL (0 to 255) is black (default 128;\n"
       "                          auto: Otsu's level of the picture)\n"
       "  --width-mm MM           scale the picture to round(MM / X pitch) columns\n"

@@ -19,6 +19,8 @@ struct BatchOptions {
   // The conversion of a picture to its raster; a one-bit BMP without a size keeps its pixels.
   std::optional<std::string> Halftone;        // a method name of HalftoneMethodNamed
   std::optional<std::string> Threshold;       // "auto" or a level of 0 to 255
+  std::optional<int> Cell;                    // of the clustered screen, points
+  std::optional<int> ScreenAngle;             // of the clustered screen, 0 or 45
   std::optional<long double> WidthMm;
   std::optional<long double> HeightMm;
   std::string SaveRasterPath;                 // empty: the raster is not kept

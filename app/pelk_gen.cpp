@@ -124,7 +124,7 @@ PreparedRaster PrepareRaster(const BatchOptions& options, const ParameterSet& pa
   const auto open = [&] { return OpenPictureSource(path); };
   const bool sized = options.WidthMm || options.HeightMm;
   if (!sized && IsOneBitBmpFile(path)) {
-    if (options.Halftone || options.Threshold) {
+    if (options.Halftone || options.Threshold || options.Cell || options.ScreenAngle) {
       PrintWarning("'" + name + "' is a one-bit BMP and keeps its pixels: --halftone and --threshold apply to it "
                    "only with --width-mm or --height-mm");
     }
@@ -140,6 +140,11 @@ PreparedRaster PrepareRaster(const BatchOptions& options, const ParameterSet& pa
   }
   if (options.Threshold && choice.Method != HalftoneMethod::Threshold) {
     PrintWarning("--threshold applies to --halftone threshold only");
+  }
+  if (options.Cell) choice.Screen.Cell = *options.Cell;
+  if (options.ScreenAngle) choice.Screen.Angle = *options.ScreenAngle;
+  if ((options.Cell || options.ScreenAngle) && choice.Method != HalftoneMethod::Clustered) {
+    PrintWarning("--cell and --screen-angle apply to --halftone clustered only");
   }
   if (sized) {
     // Opened for its size alone: the conversion opens it again.

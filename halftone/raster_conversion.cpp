@@ -110,7 +110,7 @@ RasterRows::RasterRows(const PictureOpener& open, const RasterChoice& choice, co
     level_ = OtsuLevel(histogram);
     picture_ = openScaled();
   }
-  halftoner_ = std::make_unique<Halftoner>(choice.Method, level_, width_);
+  halftoner_ = std::make_unique<Halftoner>(choice.Method, level_, width_, choice.Screen);
 }
 
 RasterRows::~RasterRows() = default;

@@ -20,6 +20,7 @@ struct RasterChoice {
   HalftoneMethod Method = HalftoneMethod::Threshold;
   int Level = DefaultThresholdLevel;  // of the threshold method
   bool AutoLevel = false;             // the threshold method takes Otsu's level instead
+  ScreenShape Screen;                 // of the clustered screen
   std::uint32_t Width = 0;            // raster columns; 0: the picture's own size
   std::uint32_t Height = 0;           // raster rows; 0: the picture's own size
   bool operator==(const RasterChoice&) const = default;

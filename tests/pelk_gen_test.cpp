@@ -241,7 +241,7 @@ BitmapHeaderInfo HeaderOf(const std::string& path) {
 TEST_F(PelkGenTest, APictureOfAnotherFormatIsMachinedThroughItsRasterWhichGivesTheSameProgramBack) {
   WriteBinaryFile("photo.pgm", Pgm(40, 30, [](std::uint32_t x, std::uint32_t y) { return (x * 6 + y * 3) % 256; }));
   std::filesystem::create_directory("again");
-  for (const char* method : {"threshold", "ordered", "floyd-steinberg", "atkinson"}) {
+  for (const char* method : {"threshold", "ordered", "floyd-steinberg", "atkinson", "clustered"}) {
     SCOPED_TRACE(method);
     // The raster is named like the picture, so that [bmpfile] and the program name agree.
     const Result r = Gen({"--picture", "photo.pgm", "--post-processor", "iso.pkp", "--halftone", method,

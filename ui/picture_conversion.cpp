@@ -126,6 +126,7 @@ CheckBox& PictureConversion::MethodBox(HalftoneMethod method) {
     case HalftoneMethod::Ordered: return window_.MethodOrdered;
     case HalftoneMethod::FloydSteinberg: return window_.MethodFloydSteinberg;
     case HalftoneMethod::Atkinson: return window_.MethodAtkinson;
+    case HalftoneMethod::Clustered: break;  // not offered by the window yet
   }
   return window_.MethodThreshold;
 }
