@@ -23,6 +23,7 @@
 #include <malloc.h>
 #endif
 
+#include "app/batch_texts.h"
 #include "app/command_line.h"
 #include "app/version.h"
 #include "bitmap/bitmap_reader.h"
@@ -71,7 +72,7 @@ std::string WithoutPictureEnding(const std::string& path, bool converted) {
   return path;
 }
 
-void PrintWarning(const std::string& text) { std::cerr << "pelk-gen: warning: " << text << std::endl; }
+void PrintWarning(const std::string& text) { std::cerr << "pelk-gen: " << Say(batch::Warning) << text << std::endl; }
 
 // Shows "rows done of all rows" on a terminal, at most ten times a second; in the steps of
 // a run in the shortest order, the step and its share done.
@@ -84,18 +85,18 @@ class ProgressLine {
     if (done != total && now - last_ < std::chrono::milliseconds(100)) return;
     last_ = now;
     if (step_ == nullptr) {
-      std::fprintf(stderr, "\rRow %lld of %lld", static_cast<long long>(done), static_cast<long long>(total));
+      std::fprintf(stderr, "\r%s", Say(batch::Row, {std::to_string(done), std::to_string(total)}).c_str());
     } else {
       const int percent = total > 0 ? static_cast<int>(100 * static_cast<double>(done) / static_cast<double>(total)) : 100;
-      std::fprintf(stderr, "\r\033[K%s: %d%%", step_, percent);
+      std::fprintf(stderr, "\r\033[K%s: %d%%", Say(*step_).c_str(), percent);
     }
     std::fflush(stderr);
     shown_ = true;
   }
   void Step(RunStep step) {
-    step_ = step == RunStep::Gathering ? "Gathering the moves"
-            : step == RunStep::Ordering ? "Finding the shortest order"
-                                        : "Writing the program";
+    step_ = step == RunStep::Gathering ? &batch::GatheringStep
+            : step == RunStep::Ordering ? &batch::OrderingStep
+                                        : &batch::WritingStep;
     last_ = {};
   }
   void End() {
@@ -107,7 +108,7 @@ class ProgressLine {
  private:
   bool enabled_;
   bool shown_ = false;
-  const char* step_ = nullptr;
+  const BatchText* step_ = nullptr;
   std::chrono::steady_clock::time_point last_{};
 };
 
@@ -125,8 +126,7 @@ PreparedRaster PrepareRaster(const BatchOptions& options, const ParameterSet& pa
   const bool sized = options.WidthMm || options.HeightMm;
   if (!sized && IsOneBitBmpFile(path)) {
     if (options.Halftone || options.Threshold || options.Cell || options.ScreenAngle) {
-      PrintWarning("'" + name + "' is a one-bit BMP and keeps its pixels: --halftone and --threshold apply to it "
-                   "only with --width-mm or --height-mm");
+      PrintWarning(Say(batch::OneBitKeepsPixels, {name}));
     }
     if (!options.SaveRasterPath.empty()) WriteOneBitRaster(options.SaveRasterPath, path, Cp1250FromUtf8(name));
     return {};
@@ -139,7 +139,7 @@ PreparedRaster PrepareRaster(const BatchOptions& options, const ParameterSet& pa
     choice.Level = ThresholdLevelOf(*options.Threshold).value_or(DefaultThresholdLevel);
   }
   if (options.Threshold && choice.Method != HalftoneMethod::Threshold) {
-    PrintWarning("--threshold applies to --halftone threshold only");
+    PrintWarning(Say(batch::ThresholdOnlyThreshold));
   }
   if (options.Cell) choice.Screen.Cell = *options.Cell;
   if (options.ScreenAngle) choice.Screen.Angle = *options.ScreenAngle;
@@ -190,7 +190,7 @@ bool ValuesAccepted(const BatchOptions& options) {
   bool accepted = true;
   for (const JobFinding& finding : CheckJob(header.Width, header.Height)) {
     const bool error = IsError(finding) || options.Strict;
-    std::cerr << "pelk-gen: " << (error ? "" : "warning: ") << Utf8FromCp1250(DescribeFinding(finding, texts, nameOf))
+    std::cerr << "pelk-gen: " << (error ? "" : Say(batch::Warning)) << Utf8FromCp1250(DescribeFinding(finding, texts, nameOf))
               << std::endl;
     if (error) accepted = false;
   }
@@ -201,10 +201,18 @@ int Main(const std::vector<std::string>& arguments) {
   BatchOptions options;
   try {
     options = ParseCommandLine(arguments);
-  } catch (const std::invalid_argument& e) {
-    std::cerr << "pelk-gen: " << e.what() << std::endl;
+  } catch (const OptionError& e) {
+    // Said in the language asked for, when the language file can be read.
+    const LanguageChoice language = LanguageChoiceOf(arguments);
+    Messages = language.Messages;
+    try {
+      if (!language.LanguagePath.empty()) Texts = ReadLanguageFileTexts(language.LanguagePath).Texts;
+    } catch (const std::exception&) {
+    }
+    std::cerr << "pelk-gen: " << e.Said() << std::endl;
     return 2;
   }
+  Messages = options.Messages;
   if (options.Help) {
     std::cout << UsageText();
     return 0;
@@ -258,7 +266,7 @@ int Main(const std::vector<std::string>& arguments) {
       if (first == std::string::npos) continue;
       oneLine += (oneLine.empty() ? "" : " ") + line.substr(first, line.find_last_not_of(' ') - first + 1);
     }
-    std::cerr << "pelk-gen: warning: " << Utf8FromCp1250(oneLine) << std::endl;
+    std::cerr << "pelk-gen: " << Say(batch::Warning) << Utf8FromCp1250(oneLine) << std::endl;
   };
   callbacks.AccessBlocked = [&](const std::string&, const std::string& reason) {
     blocked = true;
@@ -291,8 +299,9 @@ int Main(const std::vector<std::string>& arguments) {
   if (moveList) moveList->Commit();
   int status = 0;
   if (svgMoves && svgMoves->TooMany()) {
-    std::cerr << "pelk-gen: the job has " << svgMoves->Count() << " moves, too many for an SVG drawing (at most "
-              << MostSvgMoves << "): draw it as a PNG (--preview NAME.png)" << std::endl;
+    std::cerr << "pelk-gen: "
+              << Say(batch::TooManySvgMoves, {std::to_string(svgMoves->Count()), std::to_string(MostSvgMoves)})
+              << std::endl;
     status = 1;
   } else if (svgMoves) {
     AtomicFile file(options.PreviewPath);
@@ -308,19 +317,19 @@ int Main(const std::vector<std::string>& arguments) {
   if (!options.WriteSettingsPath.empty()) WriteSettingsRecord(options.WriteSettingsPath, RecordOfParameters(parameters));
 
   if (LastOrder.Asked && !LastOrder.Note.empty()) {
-    std::cerr << "pelk-gen: warning: " << Utf8FromCp1250(LastOrder.Note) << std::endl;
+    std::cerr << "pelk-gen: " << Say(batch::Warning) << Utf8FromCp1250(LastOrder.Note) << std::endl;
   }
-  std::cout << "Program written to " << OutputPath << "\n";
+  std::cout << Say(batch::ProgramWritten, {OutputPath}) << "\n";
   if (LastOrder.Reordered) {
-    std::cout << "Travel in the shortest order found: " << FormatDuration(LastOrder.OrderTravel)
-              << " instead of " << FormatDuration(LastOrder.RowsTravel) << " row by row ("
-              << LastOrder.Moves << " moves" << (LastOrder.CutByTime ? "; cut short by the time bound" : "") << ")\n";
+    std::cout << Say(batch::ShortestTravel, {FormatDuration(LastOrder.OrderTravel), FormatDuration(LastOrder.RowsTravel),
+                                             std::to_string(LastOrder.Moves),
+                                             LastOrder.CutByTime ? Say(batch::CutByTime) : std::string()})
+              << "\n";
   }
   const std::optional<std::string> withTravel = clock ? FormatEstimate(clock->Clock.Total()) : std::nullopt;
-  std::cout << "Machining time with the travel between moves (days:hours:minutes:seconds): "
-            << withTravel.value_or("unknown") << "\n";
+  std::cout << Say(batch::TimeWithTravel, {withTravel.value_or(Say(batch::Unknown))}) << "\n";
   const std::optional<std::string> estimate = FormatEstimate(Run.TotalTime);
-  std::cout << "Estimated machining time (days:hours:minutes:seconds):\n" << estimate.value_or("unknown") << std::endl;
+  std::cout << Say(batch::Estimate) << "\n" << estimate.value_or(Say(batch::Unknown)) << std::endl;
   return status;
 }
 

@@ -77,6 +77,7 @@ class FakePlatform : public Platform {
   void AnswerConversion(ConversionAnswer answer) { ConversionAnswers.push_back(std::move(answer)); }
   std::deque<ConversionAnswer> ConversionAnswers;
   std::vector<ConversionPreview> ConversionPreviews;  // of the window shown last
+  std::uint32_t PreviewAreaWidth = 480, PreviewAreaHeight = 480;  // the area previews fit
 
   /// While set, LoadPreview records the attempt and answers with it as the loader's message.
   std::optional<std::string> PreviewError;

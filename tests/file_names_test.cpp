@@ -60,8 +60,8 @@ TEST_F(FileNamesTest, HungarianNamesComeWholeFromTheCommandLine) {
   parameters.Edits[9] = parameters.Edits[10] = "2";
   WriteSettingsRecord(settings, RecordOfParameters(parameters));
 
-  const ProgramResult run = RunProgram(PELK_GEN_PATH, {"--picture", picture, "--post-processor", postProcessor,
-                                                       "--settings", settings, "--output", In("kész ő.nc"),
+  const ProgramResult run = RunProgram(PELK_GEN_PATH, {"--messages", "c", "--picture", picture, "--post-processor",
+                                                       postProcessor, "--settings", settings, "--output", In("kész ő.nc"),
                                                        "--write-settings", In("használt ű.init")});
   ASSERT_EQ(run.Status, 0) << run.Err;
   EXPECT_EQ(run.Out.substr(0, run.Out.find('\n')), "Program written to " + In("kész ő.nc"));

@@ -47,7 +47,12 @@ class PelkGenTest : public ::testing::Test {
     WriteBinaryFile("iso.pkp", IsoPostProcessor);
   }
 
-  Result Gen(const std::vector<std::string>& arguments) const { return RunProgram(PELK_GEN_PATH, arguments); }
+  // With the fixed English lines that these tests read; Said() runs it as a user does.
+  Result Gen(std::vector<std::string> arguments) const {
+    arguments.insert(arguments.begin(), {"--messages", "c"});
+    return RunProgram(PELK_GEN_PATH, arguments);
+  }
+  Result Said(const std::vector<std::string>& arguments) const { return RunProgram(PELK_GEN_PATH, arguments); }
   Result GenLogo(std::vector<std::string> more) const {
     std::vector<std::string> arguments = {"--picture", "logo.bmp", "--post-processor", "iso.pkp"};
     arguments.insert(arguments.end(), more.begin(), more.end());
@@ -133,6 +138,60 @@ TEST_F(PelkGenTest, ALanguageFileGivesTheMessagesInItsLanguage) {
   EXPECT_EQ(r.Err, "pelk-gen: Cannot open file \"missing.bmp\". No such file or directory\n");
   r = GenLogo({"--language", "missing.txt"});
   EXPECT_EQ(r.Err, "pelk-gen: A fájl nem nyitható meg: \"missing.txt\". No such file or directory\n");
+}
+
+TEST_F(PelkGenTest, ItsOwnLinesComeFromTheLanguageTextsUnlessAskedForTheFixedOnes) {
+  const std::vector<std::string> logo = {"--picture", "logo.bmp", "--post-processor", "iso.pkp", "--output", "job",
+                                         "--depth-z", "3"};
+  const auto with = [&](std::vector<std::string> more) {
+    more.insert(more.end(), logo.begin(), logo.end());
+    return more;
+  };
+  // By default Hungarian, as the errors always were: no line mixes the two.
+  const Result hungarian = Said(logo);
+  ASSERT_EQ(hungarian.Status, 0) << hungarian.Err;
+  EXPECT_EQ(hungarian.Err, "pelk-gen: figyelmeztetés: --depth-z: 3 nincs a biztonsági szint (2) alatt\n");
+  const std::vector<std::string> lines = LinesOf(hungarian.Out);
+  ASSERT_EQ(lines.size(), 4u) << hungarian.Out;
+  EXPECT_EQ(lines[0], "A program elkészült: job.nc");
+  EXPECT_EQ(lines[1].rfind("Megmunkálási idő a mozgások közti gyorsmenetekkel (nap:óra:perc:másodperc): ", 0), 0u);
+  EXPECT_EQ(lines[2], "Becsült megmunkálási idő (nap:óra:perc:másodperc):");
+
+  // --messages c: the lines of earlier versions; the times are the same.
+  const Result fixed = Gen(logo);
+  const std::vector<std::string> fixedLines = LinesOf(fixed.Out);
+  ASSERT_EQ(fixedLines.size(), 4u) << fixed.Out;
+  EXPECT_EQ(fixedLines[0], "Program written to job.nc");
+  EXPECT_EQ(fixedLines[2], "Estimated machining time (days:hours:minutes:seconds):");
+  EXPECT_EQ(fixedLines[3], lines[3]);
+  EXPECT_EQ(fixed.Err, "pelk-gen: warning: --depth-z: 3 nincs a biztonsági szint (2) alatt\n");
+
+  // The English language file says what --messages c says.
+  const std::string english = std::string(PELK_SOURCE_DIR) + "/examples/LangFile.txt";
+  EXPECT_EQ(Said(with({"--language", english})).Out, fixed.Out);
+
+  // The option errors likewise, said in the language asked for wherever the option stands.
+  struct Case {
+    std::vector<std::string> Arguments;
+    const char* Said;
+  };
+  for (const Case& c : {
+           Case{with({"--colour", "red"}), "pelk-gen: ismeretlen opció: '--colour' (lásd --help)\n"},
+           Case{with({"--feed-xy", "-5"}),
+                "pelk-gen: --feed-xy: '-5' nem fogadható el: csak számjegyek és tizedespont írhatók\n"},
+           Case{{"--picture", "a.bmp"}, "pelk-gen: hiányzik a(z) --post-processor (lásd --help)\n"},
+           Case{with({"--order", "diagonal", "--language", english}),
+                "pelk-gen: --order: 'diagonal' is not rows or shortest\n"},
+           Case{with({"--language=" + english, "--feed-xy", "-5"}),
+                "pelk-gen: --feed-xy: '-5' is refused: only digits and a decimal point are allowed\n"},
+           Case{with({"--messages", "c", "--colour", "red"}), "pelk-gen: unknown option '--colour' (see --help)\n"},
+           Case{with({"--messages", "latin"}), "pelk-gen: --messages: 'latin' nem text és nem c\n"},
+       }) {
+    const Result r = Said(c.Arguments);
+    EXPECT_EQ(r.Status, 2);
+    EXPECT_EQ(r.Err, c.Said);
+  }
+  EXPECT_TRUE(std::filesystem::exists("job.nc"));
 }
 
 TEST_F(PelkGenTest, EveryErrorIsOneLineAndLeavesNoProgram) {

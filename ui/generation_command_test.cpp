@@ -393,7 +393,7 @@ TEST_F(GenerationCommandTest, AWholeRunWritesWhatTheBatchProgramWrites) {
   fs::create_directory(Folder.Path() / "batch");
   const ProgramResult batch = RunProgram(PELK_GEN_PATH, {"--picture", Utf8Of(picture), "--post-processor",
                                                          Utf8Of(postProcessor), "--output",
-                                                         Utf8Of(Folder.Path() / "batch" / "pat")});
+                                                         Utf8Of(Folder.Path() / "batch" / "pat"), "--messages", "c"});
   ASSERT_EQ(batch.Status, 0) << batch.Err;
 
   const std::string program = ReadBinaryFile(Out("pat.nc"));
