@@ -24,6 +24,7 @@
 #endif
 
 #include "app/command_line.h"
+#include "app/console_output.h"
 #include "app/version.h"
 #include "bitmap/bitmap_reader.h"
 #include "generation/generation_run.h"
@@ -82,12 +83,18 @@ class ProgressLine {
     const auto now = std::chrono::steady_clock::now();
     if (done != total && now - last_ < std::chrono::milliseconds(100)) return;
     last_ = now;
-    std::fprintf(stderr, "\rRow %lld of %lld", static_cast<long long>(done), static_cast<long long>(total));
-    std::fflush(stderr);
+    const std::string line = "Row " + std::to_string(done) + " of " + std::to_string(total);
+    std::cerr << '\r' << line << std::flush;
+    length_ = line.size();
     shown_ = true;
   }
   void End() {
-    if (shown_) std::fprintf(stderr, "\r\033[K");
+#if defined(_WIN32)
+    // Blanks over the line: a console takes no ANSI sequence unless its mode is changed.
+    if (shown_) std::cerr << '\r' << std::string(length_, ' ') << '\r' << std::flush;
+#else
+    if (shown_) std::cerr << "\r\033[K" << std::flush;
+#endif
     shown_ = false;
   }
   ~ProgressLine() { End(); }
@@ -95,6 +102,7 @@ class ProgressLine {
  private:
   bool enabled_;
   bool shown_ = false;
+  std::size_t length_ = 0;
   std::chrono::steady_clock::time_point last_{};
 };
 
@@ -318,8 +326,8 @@ int main(int argc, char** argv) {
 #endif
 #if defined(_WIN32)
   // The arguments as they were typed: argv holds them in the ANSI code page, where a name
-  // such as "ábra ő.bmp" has lost its letters. Inside, paths are UTF-8 as on Linux; the
-  // console shows the UTF-8 messages.
+  // such as "ábra ő.bmp" has lost its letters. Inside, paths are UTF-8 as on Linux; a
+  // console is written in UTF-16, in whatever code page it has.
   (void)argc;
   (void)argv;
   std::vector<std::string> arguments;
@@ -328,15 +336,12 @@ int main(int argc, char** argv) {
     for (int i = 1; i < count; ++i) arguments.push_back(pelk::Utf8Of(std::filesystem::path(wide[i])));
     LocalFree(wide);
   }
-  SetConsoleOutputCP(CP_UTF8);
-  // The progress line clears itself with an ANSI sequence, which a console takes only when
-  // asked to.
-  DWORD mode = 0;
-  HANDLE console = GetStdHandle(STD_ERROR_HANDLE);
-  if (GetConsoleMode(console, &mode)) SetConsoleMode(console, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
+  pelk::ShowStandardStreamsOnConsole();
 #else
   std::vector<std::string> arguments(argv + 1, argv + argc);
 #endif
+  // An interrupted run (Ctrl+C, a kill, the console closed) leaves no temporary file.
+  pelk::RemoveTemporaryFilesWhenInterrupted();
   try {
     return pelk::Main(arguments);
   } catch (const std::exception& e) {
