@@ -160,12 +160,12 @@ int WriteError() { return errno; }
 void BeforeWrite() {}
 #endif
 
-// The temporary files being written, kept where an interrupted program can remove them:
-// a signal handler (or the console's handler thread on Windows) may only read memory that
-// is there already, so the absolute paths are kept in slots allocated once. A slot is
-// taken (Filling), its path copied, then it is Pending; the handler removes only the
-// files of Pending slots. More files at once than slots are written all the same, without
-// this care.
+// The temporary files being written (and temporary folders), kept where an interrupted
+// program can remove them: a signal handler (or the console's handler thread on Windows)
+// may only read memory that is there already, so the absolute paths are kept in slots
+// allocated once. A slot is taken (Filling), its path copied, then it is Pending; the
+// handler removes only what Pending slots name. More files at once than slots are written
+// all the same, without this care.
 #if defined(_WIN32)
 using NativeChar = wchar_t;
 #else
@@ -174,13 +174,15 @@ using NativeChar = char;
 enum SlotState : int { Free, Filling, Pending };
 struct PendingFile {
   std::atomic<int> State{Free};
+  bool Folder = false;  // an empty folder, removed after the files
   NativeChar Path[4096];
 };
 static_assert(std::atomic<int>::is_always_lock_free, "the handler reads the slots' states without a lock");
 PendingFile PendingFiles[16];
 
-// Takes a slot for a temporary file just made; -1 when none is free or the path is too long.
-int KeepPending(const std::string& temporary) {
+// Takes a slot for a temporary file (or folder) just made; -1 when none is free or the
+// path is too long.
+int KeepPending(const std::string& temporary, bool folder = false) {
   std::error_code error;
   const std::filesystem::path absolute = std::filesystem::absolute(ToPath(temporary), error);
   if (error) return -1;
@@ -192,6 +194,7 @@ int KeepPending(const std::string& temporary) {
     if (!file.State.compare_exchange_strong(expected, Filling)) continue;
     std::copy(native.begin(), native.end(), file.Path);
     file.Path[native.size()] = 0;
+    file.Folder = folder;
     file.State.store(Pending);
     return slot;
   }
@@ -288,13 +291,30 @@ WriteFaultInjection WriteFaults;
 
 void RemovePendingTemporaryFiles() noexcept {
   for (PendingFile& file : PendingFiles) {
-    if (file.State.load() != Pending) continue;
+    if (file.State.load() != Pending || file.Folder) continue;
 #if defined(_WIN32)
     DeleteFileW(file.Path);  // opened with FILE_SHARE_DELETE: gone when its handle closes
 #else
     unlink(file.Path);
 #endif
   }
+  for (PendingFile& file : PendingFiles) {
+    if (file.State.load() != Pending || !file.Folder) continue;
+#if defined(_WIN32)
+    RemoveDirectoryW(file.Path);
+#else
+    rmdir(file.Path);
+#endif
+  }
+}
+
+RemovedWhenInterrupted::RemovedWhenInterrupted(const std::string& path, bool folder)
+    : slot_(KeepPending(path, folder)) {}
+
+RemovedWhenInterrupted::~RemovedWhenInterrupted() { ForgetPending(slot_); }
+
+RemovedWhenInterrupted::RemovedWhenInterrupted(RemovedWhenInterrupted&& other) noexcept : slot_(other.slot_) {
+  other.slot_ = -1;
 }
 
 void RemoveTemporaryFilesWhenInterrupted() {
@@ -560,20 +580,26 @@ AtomicFile::AtomicFile(std::string target, FileFlush flush) : target_(std::move(
       (folder.empty() ? std::string() : folder == "/" ? folder : folder + "/") + "." + FileNameOf(destination_) + ".";
   for (int attempt = 0; attempt < 100; ++attempt) {
     temporary_ = prefix + RandomSuffix() + ".tmp";
+    // Kept for an interruption before the file is made, so that a signal that comes just
+    // after its making finds it; a name that was taken already is let go at once.
+    pendingSlot_ = KeepPending(temporary_);
     // "x": fails when the name exists, so no other file is ever overwritten.
 #if defined(_WIN32)
     file_ = CreateNewFile(temporary_);
 #else
     file_ = std::fopen(temporary_.c_str(), "wbx");
 #endif
-    if (file_ || errno != EEXIST) break;
+    if (file_) break;
+    const int error = errno;
+    ForgetPending(pendingSlot_);
+    errno = error;
+    if (errno != EEXIST) break;
   }
   if (!file_) {
     const int error = errno;
     temporary_.clear();
     throw InOutError(InOutMessage(FileStep::Create, target_, error));
   }
-  pendingSlot_ = KeepPending(temporary_);
 #if !defined(_WIN32)
   // The old file's permission bits, before anything is written: a file kept private stays
   // private. A file system without permissions (FAT) refuses them, and has none to keep.

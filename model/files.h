@@ -139,10 +139,27 @@ class AtomicFile {
 /// the console's closing. For programs: call once at the start.
 void RemoveTemporaryFilesWhenInterrupted();
 
-/// Removes the temporary file of every AtomicFile not yet committed, as an interrupted
-/// program does; safe in a signal handler. The AtomicFiles are not told: for a program
-/// about to end.
+/// Removes the temporary file of every AtomicFile not yet committed and what every
+/// RemovedWhenInterrupted names, as an interrupted program does; safe in a signal handler.
+/// Their objects are not told: for a program about to end.
 void RemovePendingTemporaryFiles() noexcept;
+
+/// A file, or a folder that is empty once such files are gone, that an interrupted program
+/// removes (RemoveTemporaryFilesWhenInterrupted) while this object lives: the files of a
+/// temporary folder and the folder. At most 16 such paths and AtomicFiles are kept at once;
+/// further ones are not removed then.
+class RemovedWhenInterrupted {
+ public:
+  RemovedWhenInterrupted(const std::string& path, bool folder);
+  ~RemovedWhenInterrupted();
+  RemovedWhenInterrupted(RemovedWhenInterrupted&& other) noexcept;
+  RemovedWhenInterrupted(const RemovedWhenInterrupted&) = delete;
+  RemovedWhenInterrupted& operator=(const RemovedWhenInterrupted&) = delete;
+  RemovedWhenInterrupted& operator=(RemovedWhenInterrupted&&) = delete;
+
+ private:
+  int slot_;
+};
 
 /// A seam for tests: while Active, the writes of every AtomicFile together may put out
 /// only FailAfterBytes more bytes; the write that would go beyond them writes what still

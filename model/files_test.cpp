@@ -264,7 +264,7 @@ TEST_F(AtomicFileTest, AFailedFlushLeavesTheOldFile) {
 #endif
 
 // An interrupted program (Ctrl+C, a kill, the terminal or console closed) leaves no
-// temporary file and every old file as it was, however many files it was writing.
+// temporary file or folder and every old file as it was, however many it was writing.
 TEST_F(AtomicFileTest, AnInterruptedProgramLeavesNoTemporaryFile) {
   std::string folder = Utf8Of(Folder.Path());
 #if defined(_WIN32)
@@ -284,11 +284,16 @@ TEST_F(AtomicFileTest, AnInterruptedProgramLeavesNoTemporaryFile) {
   WriteWholeFile(target, "old");
   const auto interruptedRun = [&](int signal) {
     RemoveTemporaryFilesWhenInterrupted();
+    // A temporary folder with a file written whole in it, as a converted picture's raster.
+    fs::create_directory(PathOf(folder + "/raster"));
+    const RemovedWhenInterrupted rasterFolder(folder + "/raster", true);
+    const RemovedWhenInterrupted raster(folder + "/raster/raster.bmp", false);
+    WriteWholeFile(folder + "/raster/raster.bmp", "BM");
     AtomicFile program(target, FileFlush::Cache);
     AtomicFile moves(folder + "/out.moves");
     program.Write("G0 X1\r\n");
     moves.Write("1 2\n");
-    if (entries().size() != 3) std::_Exit(2);  // the temporary files were not there
+    if (entries().size() != 4) std::_Exit(2);  // the temporary files were not there
 #if defined(_WIN32)
     // What the console's handler does on Ctrl+C before the system ends the program.
     (void)signal;
