@@ -1,6 +1,7 @@
 // pelk-gen: the batch program. Generates one machine program from a picture, a
 // post-processor and a settings file, without any window.
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <exception>
@@ -25,6 +26,7 @@
 
 #include "app/batch_texts.h"
 #include "app/command_line.h"
+#include "app/console_output.h"
 #include "app/version.h"
 #include "bitmap/bitmap_reader.h"
 #include "generation/generation_run.h"
@@ -84,13 +86,18 @@ class ProgressLine {
     const auto now = std::chrono::steady_clock::now();
     if (done != total && now - last_ < std::chrono::milliseconds(100)) return;
     last_ = now;
+    std::string line;
     if (step_ == nullptr) {
-      std::fprintf(stderr, "\r%s", Say(batch::Row, {std::to_string(done), std::to_string(total)}).c_str());
+      line = Say(batch::Row, {std::to_string(done), std::to_string(total)});
     } else {
       const int percent = total > 0 ? static_cast<int>(100 * static_cast<double>(done) / static_cast<double>(total)) : 100;
-      std::fprintf(stderr, "\r\033[K%s: %d%%", Say(*step_).c_str(), percent);
+      line = Say(*step_) + ": " + std::to_string(percent) + "%";
     }
-    std::fflush(stderr);
+    // Blanks over what a longer line before left, so no ANSI sequence is needed.
+    std::cerr << '\r' << line;
+    if (line.size() < length_) std::cerr << std::string(length_ - line.size(), ' ') << '\r' << line;
+    std::cerr << std::flush;
+    length_ = std::max(length_, line.size());
     shown_ = true;
   }
   void Step(RunStep step) {
@@ -100,7 +107,12 @@ class ProgressLine {
     last_ = {};
   }
   void End() {
-    if (shown_) std::fprintf(stderr, "\r\033[K");
+#if defined(_WIN32)
+    // Blanks over the line: a console takes no ANSI sequence unless its mode is changed.
+    if (shown_) std::cerr << '\r' << std::string(length_, ' ') << '\r' << std::flush;
+#else
+    if (shown_) std::cerr << "\r\033[K" << std::flush;
+#endif
     shown_ = false;
   }
   ~ProgressLine() { End(); }
@@ -109,6 +121,7 @@ class ProgressLine {
   bool enabled_;
   bool shown_ = false;
   const BatchText* step_ = nullptr;
+  std::size_t length_ = 0;
   std::chrono::steady_clock::time_point last_{};
 };
 
@@ -346,8 +359,8 @@ int main(int argc, char** argv) {
 #endif
 #if defined(_WIN32)
   // The arguments as they were typed: argv holds them in the ANSI code page, where a name
-  // such as "ábra ő.bmp" has lost its letters. Inside, paths are UTF-8 as on Linux; the
-  // console shows the UTF-8 messages.
+  // such as "ábra ő.bmp" has lost its letters. Inside, paths are UTF-8 as on Linux; a
+  // console is written in UTF-16, in whatever code page it has.
   (void)argc;
   (void)argv;
   std::vector<std::string> arguments;
@@ -356,15 +369,12 @@ int main(int argc, char** argv) {
     for (int i = 1; i < count; ++i) arguments.push_back(pelk::Utf8Of(std::filesystem::path(wide[i])));
     LocalFree(wide);
   }
-  SetConsoleOutputCP(CP_UTF8);
-  // The progress line clears itself with an ANSI sequence, which a console takes only when
-  // asked to.
-  DWORD mode = 0;
-  HANDLE console = GetStdHandle(STD_ERROR_HANDLE);
-  if (GetConsoleMode(console, &mode)) SetConsoleMode(console, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
+  pelk::ShowStandardStreamsOnConsole();
 #else
   std::vector<std::string> arguments(argv + 1, argv + argc);
 #endif
+  // An interrupted run (Ctrl+C, a kill, the console closed) leaves no temporary file.
+  pelk::RemoveTemporaryFilesWhenInterrupted();
   try {
     return pelk::Main(arguments);
   } catch (const std::exception& e) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "halftone/halftoning.h"
+#include "model/files.h"
 #include "picture/picture_source.h"
 
 namespace pelk {
@@ -111,6 +112,9 @@ class RasterFolder {
 
  private:
   std::string path_;
+  // What an interrupted program removes: the files handed out, then the folder.
+  std::unique_ptr<RemovedWhenInterrupted> folderKept_;
+  mutable std::vector<RemovedWhenInterrupted> filesKept_;
 };
 
 }  // namespace pelk

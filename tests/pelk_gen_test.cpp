@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +16,15 @@
 #include "testing/bmp_builder.h"
 #include "testing/run_program.h"
 #include "testing/temp_folder.h"
+
+#if defined(__linux__)
+#include <poll.h>
+#include <signal.h>
+#include <sys/inotify.h>
+#include <sys/wait.h>
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 namespace pelk {
 namespace {
@@ -473,6 +483,64 @@ TEST_F(PelkGenTest, ADrawingItCannotMakeIsRefused) {
   EXPECT_TRUE(std::filesystem::exists("big.nc"));
   EXPECT_FALSE(std::filesystem::exists("big.svg"));
 }
+
+#if defined(__linux__)
+// Stopped while it writes (Ctrl+C, a kill), pelk-gen leaves no temporary file behind, and
+// the program of an earlier run stays as it was; the signal still ends it.
+TEST_F(PelkGenTest, AnInterruptedRunLeavesNoTemporaryFile) {
+  // Large enough that the run is still writing when the signal comes.
+  ASSERT_EQ(RunProgram(PELK_MAKE_PICTURE_PATH, {"--kind", "random", "--width", "8000", "--height", "8000", "big.bmp"})
+                .Status,
+            0);
+  WriteBinaryFile("big.nc", "old");
+  const std::vector<std::string> before = {"big.bmp", "big.nc", "iso.pkp", "logo.bmp"};
+  const auto names = [] {
+    std::vector<std::string> found;
+    for (const auto& entry : std::filesystem::directory_iterator(".")) found.push_back(entry.path().filename().string());
+    std::sort(found.begin(), found.end());
+    return found;
+  };
+  for (const int signal : {SIGINT, SIGTERM}) {
+    SCOPED_TRACE(signal);
+    // Told of every file made in the folder: the first is the program's temporary file.
+    const int watch = inotify_init1(IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(inotify_add_watch(watch, ".", IN_CREATE), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      // As from a terminal: the signals not ignored, whatever this test was started with.
+      ::signal(SIGINT, SIG_DFL);
+      ::signal(SIGTERM, SIG_DFL);
+      const int null = open("/dev/null", O_WRONLY);
+      dup2(null, 1);
+      dup2(null, 2);
+      execl(PELK_GEN_PATH, "pelk-gen", "--picture", "big.bmp", "--post-processor", "iso.pkp", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    bool temporarySeen = false;
+    alignas(inotify_event) char events[4096];
+    pollfd ready{watch, POLLIN, 0};
+    while (!temporarySeen && poll(&ready, 1, 30000) == 1) {
+      const ssize_t got = read(watch, events, sizeof events);
+      for (ssize_t at = 0; at < got;) {
+        const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+        const std::string name = event->len > 0 ? event->name : "";
+        if (name.rfind(".big.nc.", 0) == 0) temporarySeen = true;
+        at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+      }
+    }
+    kill(child, signal);
+    int status = 0;
+    waitpid(child, &status, 0);
+    close(watch);
+    EXPECT_TRUE(temporarySeen);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << "status " << status;
+    EXPECT_EQ(names(), before);
+    EXPECT_EQ(ReadBinaryFile("big.nc"), "old");
+  }
+}
+#endif
 
 }  // namespace
 }  // namespace pelk
