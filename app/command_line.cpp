@@ -151,6 +151,30 @@ BatchOptions ParseCommandLine(const std::vector<std::string>& arguments) {
       }
       continue;
     }
+    if (name == "dot-depth") {
+      const std::string mode = AsciiLowerCase(takeValue());
+      if (mode != "field" && mode != "grey") throw std::invalid_argument("--dot-depth: '" + mode + "' is not field or grey");
+      result.GreyDepth = mode == "grey";
+      continue;
+    }
+    if (name == "min-depth" || name == "tool-angle") {
+      const std::string text = takeValue();
+      long double number = -1;
+      try {
+        number = ParseNumber(text);
+      } catch (const std::exception&) {
+      }
+      if (name == "min-depth") {
+        if (!(number >= 0)) throw std::invalid_argument("--min-depth: '" + text + "' is not a depth of 0 or more");
+        result.MinDepth = number;
+      } else {
+        if (!(number >= 1 && number <= 179)) {
+          throw std::invalid_argument("--tool-angle: '" + text + "' is not an angle of 1 to 179 degrees");
+        }
+        result.ToolAngle = static_cast<double>(number);
+      }
+      continue;
+    }
     if (name == "cell") {
       const std::string text = takeValue();
       result.Cell = ScreenCellOf(text);
@@ -262,6 +286,9 @@ BatchOptions ParseCommandLine(const std::vector<std::string>& arguments) {
     if (!known) throw std::invalid_argument("unknown option '--" + name + "' (see --help)");
   }
   if (!result.Help && !result.Version) {
+    if (result.GreyDepth && result.Boxes.count(11) && result.Boxes.at(11)) {
+      throw std::invalid_argument("--join yes cannot be machined with --dot-depth grey: its dots are single points");
+    }
     if (result.PicturePath.empty()) throw std::invalid_argument("--picture is missing (see --help)");
     if (result.PostProcessorPath.empty()) throw std::invalid_argument("--post-processor is missing (see --help)");
   }
@@ -308,7 +335,8 @@ std::string UsageText() {
       "  --strict                make the warnings about values errors: no program is written\n"
       "  --language FILE         the messages from a language file of the window\n"
       "                          (examples/LangFile.txt: English; default: Hungarian)\n"
-      "  --moves FILE.csv        also write the list of the moves: index,kind,x,y,x_end,time_s\n"
+      "  --moves FILE.csv        also write the list of the moves:\n"
+      "                          index,kind,x,y,x_end,time_s,z\n"
       "  --preview FILE          also draw the job: FILE.svg (up to 200000 moves) or FILE.png\n"
       "  --preview-size PIXELS   the longer side of the PNG drawing (default 2000)\n"
       "  --order rows|shortest   the order of the moves: row by row (default), or the order\n"
@@ -316,6 +344,14 @@ std::string UsageText() {
       "  --order-budget SECONDS  the optimiser's budget (default 2): a count of work steps,\n"
       "                          the same on every machine; twice the seconds bound it\n"
       "  --save-raster FILE.bmp  also save the raster that is machined as a one-bit BMP\n"
+      "\n"
+      "Depth of the dots:\n"
+      "  --dot-depth field|grey  every dot to the Z drilling depth (default), or each\n"
+      "                          point of darkness c = (255 - grey) / 255 a dot plunged to\n"
+      "                          depth x sqrt(c), for a V tool (points only)\n"
+      "  --min-depth MM          with grey: leave out dots shallower than MM (default 0)\n"
+      "  --tool-angle DEG        the V tool's included angle, 1 to 179 (default 90): the\n"
+      "                          drawings show each dot at 2 x depth x tan(DEG / 2)\n"
       "\n"
       "Conversion to the raster:\n"
       "  --halftone threshold|ordered|floyd-steinberg|atkinson|clustered\n"

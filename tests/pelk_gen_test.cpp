@@ -386,8 +386,8 @@ TEST_F(PelkGenTest, TheMoveListAndTheDrawingsAreWrittenBesideTheProgram) {
       << lines[lines.size() - 3];
   // Points at columns 0 and 3 of the bottom row, a stroke over columns 1 and 2 above.
   EXPECT_TRUE(std::regex_match(ReadBinaryFile("job.csv"),
-                               std::regex("index,kind,x,y,x_end,time_s\n1,point,0,0,0,[0-9.]+\n"
-                                          "2,point,1.5,0,1.5,[0-9.]+\n3,stroke,0.5,0.5,1,[0-9.]+\n")))
+                               std::regex("index,kind,x,y,x_end,time_s,z\n1,point,0,0,0,[0-9.]+,-1\n"
+                                          "2,point,1.5,0,1.5,[0-9.]+,-1\n3,stroke,0.5,0.5,1,[0-9.]+,-1\n")))
       << ReadBinaryFile("job.csv");
   EXPECT_NE(ReadBinaryFile("job.svg").find("<circle cx=\"1.5\" cy=\"0\""), std::string::npos);
   ASSERT_EQ(GenLogo({"--output", "job", "--preview", "job.PNG", "--preview-size", "64"}).Status, 0);

@@ -14,13 +14,13 @@ std::string NumberText(double value) {
   return std::string(text, result.ptr);
 }
 
-MoveListFile::MoveListFile(const std::string& path, const TravelModel& travel)
-    : file_(path, FileFlush::Cache), clock_(travel) {
-  text_ = "index,kind,x,y,x_end,time_s\n";
+MoveListFile::MoveListFile(const std::string& path, const TravelModel& travel, double fieldDepth)
+    : file_(path, FileFlush::Cache), clock_(travel), fieldDepth_(NumberText(fieldDepth)) {
+  text_ = "index,kind,x,y,x_end,time_s,z\n";
 }
 
 void MoveListFile::Move(const MachineMove& move) {
-  clock_.AddMove(move.StartX, move.Y, move.EndX);
+  clock_.AddMove(move);
   text_ += std::to_string(++index_);
   text_ += move.Stroke ? ",stroke," : ",point,";
   text_ += NumberText(move.StartX);
@@ -30,6 +30,8 @@ void MoveListFile::Move(const MachineMove& move) {
   text_ += NumberText(move.EndX);
   text_ += ',';
   text_ += NumberText(static_cast<double>(clock_.Total()));
+  text_ += ',';
+  text_ += move.OwnDepth ? NumberText(move.Z) : fieldDepth_;
   text_ += '\n';
   if (text_.size() >= (1 << 16)) Drain();
 }
