@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,9 @@
 #include "testing/move_job.h"
 #include "testing/state_reset.h"
 #include "testing/temp_folder.h"
+#include "toolpath/move_list_file.h"
+#include "toolpath/toolpath_moves.h"
+#include "toolpath/toolpath_raster.h"
 
 namespace pelk {
 namespace {
@@ -200,6 +204,73 @@ TEST_F(GreyDepthTest, TheChecksTakeTheDeepestDot) {
   EXPECT_EQ(depthFindings(std::nullopt), 1u);
   EXPECT_EQ(depthFindings(2.5L), 1u);
   EXPECT_EQ(depthFindings(1.5L), 0u);
+}
+
+TEST_F(GreyDepthTest, TheDrawingsShowEveryDotAtTheDiameterOfTheTool) {
+  // Darkness 255, 191, 64 and none: depths -1, -0.8654..., -0.5009..., no dot.
+  UsePicture(GreyRows({{255, 255, 255, 255}, {0, 64, 191, 255}, {255, 255, 255, 255}}));
+  DotDepths.ToolAngle = 60;
+  Parameters.Edits[9] = Parameters.Edits[10] = "2";  // the pitch
+  SvgMoves svg;
+  ToolpathMoves drawn(TravelModel{{50, 500}, {50, 500}, 1});
+  MoveListeners both{&svg, &drawn};
+  Generate(ScanPath::Fast, &both);
+  const std::string text = SvgDrawing(svg.Moves(), FrameOfLastRun());
+  const std::regex circle("<circle cx=\"([^\"]+)\" cy=\"([^\"]+)\" r=\"([^\"]+)\"");
+  std::vector<std::vector<double>> circles;
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), circle); it != std::sregex_iterator(); ++it) {
+    circles.push_back({std::stod((*it)[1]), std::stod((*it)[2]), std::stod((*it)[3])});
+  }
+  // r = |depth| x tan(30 degrees) = sqrt(k / 255) / sqrt(3).
+  const double expected[3][3] = {{0, 2, 1 / std::sqrt(3.0)},
+                                 {2, 2, std::sqrt(191 / 255.0) / std::sqrt(3.0)},
+                                 {4, 2, std::sqrt(64 / 255.0) / std::sqrt(3.0)}};
+  ASSERT_EQ(circles.size(), 3u);
+  for (std::size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(circles[i][0], expected[i][0]);
+    EXPECT_EQ(circles[i][1], expected[i][1]);
+    EXPECT_NEAR(circles[i][2], expected[i][2], 1e-12) << i;
+  }
+  EXPECT_EQ(text.find("id=\"travel\""), std::string::npos);  // the panel, not the path
+  // The sizes beside the pitch (2): the darkest dot is 2 / sqrt(3) wide, apart from its
+  // neighbours; with a tool of 150 degrees 2 tan(75 degrees) = 7.46... wide, into them.
+  const DotSizes sizes = drawn.SizesOfDots(FrameOfLastRun());
+  ASSERT_TRUE(sizes.Any);
+  EXPECT_NEAR(sizes.Largest, 2 / std::sqrt(3.0), 1e-6);
+  EXPECT_NEAR(sizes.Smallest, 2 * std::sqrt(64 / 255.0) / std::sqrt(3.0), 1e-6);
+  EXPECT_FALSE(sizes.Overlap);
+  DotDepths.ToolAngle = 150;
+  EXPECT_TRUE(drawn.SizesOfDots(FrameOfLastRun()).Overlap);
+  // In pixels the darker dots cover more of the material.
+  DotDepths.ToolAngle = 60;
+  const RgbaImage image = DrawWholeJob(drawn, FrameOfLastRun(), 400);
+  double l, b, r, t;
+  JobExtent(drawn, FrameOfLastRun(), l, b, r, t);
+  const ViewTransform view = FitView(l, b, r, t, image.Width, image.Height);
+  const int near = static_cast<int>(0.7 * view.PixelsPerMm);  // 0.7 mm about each point
+  // The ink about a point, in pixels: each grey pixel by how far it is from the material's
+  // colour (0xe0ddd5) towards the ink's (0x1c1c1c); the red axes are no grey.
+  const auto darkAround = [&](double x) {
+    double dark = 0;
+    for (int v = -near; v <= near; ++v) {
+      for (int u = -near; u <= near; ++u) {
+        const int px = static_cast<int>(view.PixelX(x)) + u, py = static_cast<int>(view.PixelY(2)) + v;
+        EXPECT_TRUE(px >= 0 && px < image.Width && py >= 0 && py < image.Height);
+        if (!(px >= 0 && px < image.Width && py >= 0 && py < image.Height)) return -1.0;
+        const std::uint32_t p = image.Pixels[static_cast<std::size_t>(py) * image.Width + static_cast<std::size_t>(px)];
+        const int red = p & 0xFF, green = (p >> 8) & 0xFF, blue = (p >> 16) & 0xFF;
+        if (std::abs(red - green) > 0x10 || std::abs(green - blue) > 0x18) continue;
+        dark += std::max(0, 0xE0 - red) / static_cast<double>(0xE0 - 0x1C);
+      }
+    }
+    return dark;
+  };
+  // Each dot's area in pixels: pi r^2 = pi k / 255 / 3 mm^2.
+  const double pixels = view.PixelsPerMm * view.PixelsPerMm * 3.14159265 / 3;
+  EXPECT_NEAR(darkAround(0) / pixels, 1, 0.05);
+  EXPECT_NEAR(darkAround(2) / pixels, 191 / 255.0, 0.05);
+  EXPECT_NEAR(darkAround(4) / pixels, 64 / 255.0, 0.05);
+  EXPECT_EQ(darkAround(6), 0);
 }
 
 TEST(DotDiameterTest, IsTwiceTheDepthTimesTheTangentOfHalfTheAngle) {

@@ -58,6 +58,9 @@ class SvgMoves : public MoveListener {
 /// zero point, the travel between moves, every point a <circle> and every stroke a
 /// <line> at its coordinates in mm (y up), the start and the end marked. Only the moves
 /// are circles and lines; the rest are paths and texts.
+/// A job of dots of their own depth (depth from the grey) is drawn as the filled panel:
+/// every dot a dark <circle> of the diameter the V tool of frame.ToolAngle cuts at its
+/// depth, on the material's colour, without the travel.
 std::string SvgDrawing(const std::vector<MachineMove>& moves, const JobFrame& frame);
 
 }  // namespace pelk
