@@ -9,6 +9,7 @@
 #include "generation/move_writer.h"
 #include "generation/ordered_run.h"
 #include "generation/fast_row_scanner.h"
+#include "generation/grey_depth.h"
 #include "generation/raster_scan.h"
 #include "generation/run_estimate.h"
 #include "generation/row_stretches.h"
@@ -84,6 +85,16 @@ bool GenerateProgram(const RunCallbacks& callbacks, ScanPath path) {
 
   SetZeroPoint();
   Variables.Set(Slot::Pname, UpperCase(Params.ProgramNameText));
+  // Depth from the grey: the dots and their depths are known before the header, whose
+  // [zmin] is the deepest of them; [zd] is each dot's own in the moving section only.
+  std::optional<GreyDepthPlan> plan;
+  std::optional<FieldDepthAfterwards> fieldDepth;
+  if (DotDepths.Mode == DotDepth::Grey) {
+    plan.emplace(*picture, Run.Header, pictureName, ParseNumber(Params.DepthZText));
+    plan->PrepareCycles();
+    if (const GreyDepthPlan::Level* deepest = plan->Deepest()) Variables.Set(Slot::Zmin, deepest->Text);
+    fieldDepth.emplace();
+  }
 
   ProgramText text;
   text.Text.reserve(ProgramText::DrainSize + 65536);
@@ -109,7 +120,15 @@ bool GenerateProgram(const RunCallbacks& callbacks, ScanPath path) {
       if (callbacks.Progress) callbacks.Progress(Run.RowIndex, totalRows);
     }
   };
-  if (Ordering.Order == MoveOrder::Shortest && WriteMovesInShortestOrder(*picture, pictureName, text, callbacks)) {
+  if (plan) {
+    // Each dot's depth changes a text that the fast path's prepared plans hold as a
+    // constant: both paths write these dots one by one through the moving section.
+    if (!(Ordering.Order == MoveOrder::Shortest && WriteDotsInShortestOrder(*plan, text, callbacks))) {
+      scanRows([&] { return Run.RowIndex < totalRows; }, [&] { ScanGreyRow(*plan, text); });
+    }
+    fieldDepth.reset();
+  } else if (Ordering.Order == MoveOrder::Shortest &&
+             WriteMovesInShortestOrder(*picture, pictureName, text, callbacks)) {
     // Written in the order of least travel.
   } else if (path == ScanPath::Fast) {
     text.Drain();

@@ -20,6 +20,10 @@ struct MachineMove {
   double EndX = 0;
   bool Stroke = false;     // the moving section's stroke lines were written for it
   long double Time = 0;    // seconds the machining time estimate counts for it
+  /// A dot whose depth comes from the picture's grey: plunged to Z, not to the depth
+  /// field, with the Z cycle of that depth. Without it Z is not set.
+  bool OwnDepth = false;
+  double Z = 0;
 };
 
 /// Moves to single points at one Y, told at once: one to every column of `Count`

@@ -12,6 +12,7 @@ namespace pelk {
 
 struct ProgramText;
 class ReadOnlyFile;
+class GreyDepthPlan;
 
 enum class MoveOrder { Rows, Shortest };
 
@@ -44,5 +45,9 @@ extern OrderOutcome LastOrder;
 /// be found for; LastOrder.Note then says why.
 bool WriteMovesInShortestOrder(const ReadOnlyFile& picture, const std::string& pictureName, ProgramText& out,
                                const RunCallbacks& callbacks);
+
+/// The same for the dots of depth from the grey: every dot the rows order would make, each
+/// written with its own depth.
+bool WriteDotsInShortestOrder(const GreyDepthPlan& plan, ProgramText& out, const RunCallbacks& callbacks);
 
 }  // namespace pelk

@@ -69,6 +69,8 @@ class RasterRows {
   std::size_t RowBytes() const { return (width_ + 7) / 8; }
   /// Halftones the next row into `bits` (RowBytes() bytes: 1 bits light, 0 bits dark).
   void NextRow(std::uint8_t* bits);
+  /// The grey levels (Width() of them) of the row NextRow halftoned last.
+  const std::uint8_t* Grey() const { return grey_.data(); }
 
  private:
   std::unique_ptr<PictureSource> picture_;

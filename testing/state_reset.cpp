@@ -1,6 +1,7 @@
 #include "testing/state_reset.h"
 
 #include "generation/generation_run.h"
+#include "generation/grey_depth.h"
 #include "generation/ordered_run.h"
 #include "generation/raster_scan.h"
 #include "generation/time_estimate.h"
@@ -29,6 +30,7 @@ void ResetSingleInstances() {
   StretchOptions = {};
   ListenBeside = BesideThreads::AsProcessorsAllow;
   Ordering = {};
+  DotDepths = {};
   LastOrder = {};
   WriteFaults = {};
   Sections = {};
