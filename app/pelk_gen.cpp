@@ -61,7 +61,7 @@ void PrintError(const std::string& text) { std::cerr << "pelk-gen: " << Utf8From
 std::string WithoutPictureEnding(const std::string& path, bool converted) {
   const std::string name = AsciiLowerCase(FileNameOf(path));
   for (const char* ending : {".bmp", ".png", ".jpg", ".jpeg", ".gif", ".tif", ".tiff", ".webp", ".pbm", ".pgm",
-                             ".ppm", ".pnm", ".tga"}) {
+                             ".ppm", ".pnm", ".pam", ".tga"}) {
     const std::string_view end(ending);
     if (!converted && end != ".bmp") break;
     if (name.size() > end.size() && std::string_view(name).substr(name.size() - end.size()) == end) {
