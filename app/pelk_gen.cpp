@@ -29,17 +29,17 @@
 #include "generation/generation_run.h"
 #include "generation/job_checks.h"
 #include "generation/job_setup.h"
-#include "generation/ordered_run.h"
 #include "generation/raster_scan.h"
-#include "generation/time_estimate.h"
 #include "halftone/raster_conversion.h"
-#include "model/number_text.h"
 #include "model/errors.h"
 #include "model/files.h"
 #include "model/job_model.h"
 #include "model/language_texts.h"
+#include "model/number_text.h"
 #include "model/picture_state.h"
 #include "model/text_encoding.h"
+#include "moves/time_estimate.h"
+#include "order/ordered_run.h"
 #include "picture/picture_source.h"
 #include "postprocessor/format_settings.h"
 #include "postprocessor/post_processor_file.h"
@@ -226,8 +226,7 @@ int Main(const std::vector<std::string>& arguments) {
   if (!ValuesAccepted(options)) return 1;
   PrepareTimeModel();
 
-  Ordering.Order = options.ShortestOrder ? MoveOrder::Shortest : MoveOrder::Rows;
-  Ordering.BudgetSeconds = options.OrderBudgetSeconds;
+  UseOrder({options.ShortestOrder ? MoveOrder::Shortest : MoveOrder::Rows, options.OrderBudgetSeconds});
 
   bool blocked = false;
   RunCallbacks callbacks;

@@ -8,12 +8,12 @@
 
 #include "generation/job_setup.h"
 #include "generation/raster_scan.h"
-#include "generation/time_estimate.h"
 #include "model/files.h"
 #include "model/job_model.h"
 #include "model/number_text.h"
 #include "model/parameter_set.h"
 #include "model/picture_state.h"
+#include "moves/time_estimate.h"
 #include "postprocessor/format_settings.h"
 #include "postprocessor/post_processor_file.h"
 #include "testing/state_reset.h"

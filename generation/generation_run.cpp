@@ -5,13 +5,12 @@
 #include <optional>
 
 #include "bitmap/bitmap_reader.h"
+#include "generation/fast_row_scanner.h"
 #include "generation/listener_thread.h"
 #include "generation/move_writer.h"
-#include "generation/ordered_run.h"
-#include "generation/fast_row_scanner.h"
 #include "generation/raster_scan.h"
-#include "generation/run_estimate.h"
 #include "generation/row_stretches.h"
+#include "generation/run_estimate.h"
 #include "model/errors.h"
 #include "model/files.h"
 #include "model/helper_threads.h"
@@ -28,6 +27,7 @@ namespace pelk {
 std::string OutputPath;
 RowStretchOptions StretchOptions;
 BesideThreads ListenBeside = BesideThreads::AsProcessorsAllow;
+OrderWriter OtherOrder = nullptr;
 
 namespace {
 
@@ -109,8 +109,8 @@ bool GenerateProgram(const RunCallbacks& callbacks, ScanPath path) {
       if (callbacks.Progress) callbacks.Progress(Run.RowIndex, totalRows);
     }
   };
-  if (Ordering.Order == MoveOrder::Shortest && WriteMovesInShortestOrder(*picture, pictureName, text, callbacks)) {
-    // Written in the order of least travel.
+  if (OtherOrder && OtherOrder(*picture, pictureName, text, callbacks)) {
+    // Written in another order, as asked.
   } else if (path == ScanPath::Fast) {
     text.Drain();
     // The program file is written behind the scan, and the rows' stretches are found

@@ -5,9 +5,9 @@
 #include <cmath>
 #include <limits>
 
-#include "generation/time_estimate.h"
 #include "model/errors.h"
 #include "model/job_model.h"
+#include "moves/time_estimate.h"
 #include "testing/state_reset.h"
 
 namespace pelk {

@@ -1,4 +1,4 @@
-#include "generation/ordered_run.h"
+#include "order/ordered_run.h"
 
 #include <cmath>
 #include <optional>
@@ -17,6 +17,11 @@ namespace pelk {
 
 OrderOptions Ordering;
 OrderOutcome LastOrder;
+
+void UseOrder(const OrderOptions& options) {
+  Ordering = options;
+  OtherOrder = options.Order == MoveOrder::Shortest ? &WriteMovesInShortestOrder : nullptr;
+}
 
 namespace {
 
