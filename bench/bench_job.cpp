@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "bitmap/bmp_writer.h"
 #include "generation/job_setup.h"
 #include "generation/raster_scan.h"
 #include "model/files.h"
@@ -115,35 +116,14 @@ std::int64_t ProgramBytesOf(const std::function<void(ProgramText&)>& scan, const
   return bytes;
 }
 
-namespace {
-
-void PutLittleEndian(std::string& out, std::uint64_t value, int bytes) {
-  for (int i = 0; i < bytes; ++i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
-}
-
-}  // namespace
-
 void WriteRandomBmp(const std::filesystem::path& path, std::int32_t width, std::int32_t height, double density) {
   const std::uint32_t stride = ((static_cast<std::uint32_t>(width) + 31) / 32) * 4;
-  const std::uint64_t size = 62 + static_cast<std::uint64_t>(stride) * static_cast<std::uint64_t>(height);
-  std::string header;
-  header += "BM";
-  PutLittleEndian(header, size, 4);
-  PutLittleEndian(header, 0, 4);
-  PutLittleEndian(header, 62, 4);                      // pixel data offset
-  PutLittleEndian(header, 40, 4);                      // information header size
-  PutLittleEndian(header, static_cast<std::uint32_t>(width), 4);
-  PutLittleEndian(header, static_cast<std::uint32_t>(height), 4);
-  PutLittleEndian(header, 1, 2);                       // planes
-  PutLittleEndian(header, 1, 2);                       // bits per pixel
-  PutLittleEndian(header, 0, 4);                       // no compression
-  PutLittleEndian(header, static_cast<std::uint64_t>(stride) * static_cast<std::uint64_t>(height), 4);
-  PutLittleEndian(header, 2835, 4);
-  PutLittleEndian(header, 2835, 4);
-  PutLittleEndian(header, 2, 4);                       // colours used
-  PutLittleEndian(header, 0, 4);
-  PutLittleEndian(header, 0xFFFFFF, 4);                // entry 0 white
-  PutLittleEndian(header, 0x000000, 4);                // entry 1 black
+  // Entry 0 white, entry 1 black; 72 dots per inch.
+  const std::string header = OneBitBmpHeader({.Width = static_cast<std::uint32_t>(width),
+                                              .Height = static_cast<std::uint32_t>(height),
+                                              .Colour0 = 0xFFFFFF,
+                                              .Colour1 = 0x000000,
+                                              .PixelsPerMetre = 2835});
 
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(header.data(), static_cast<std::streamsize>(header.size()));
