@@ -12,6 +12,7 @@
 
 #include "bitmap/bitmap_reader.h"
 #include "bitmap/bmp_writer.h"
+#include "halftone/bayer_matrix.h"
 
 namespace pelk {
 
@@ -544,15 +545,11 @@ void PictureMaker::DrawnRow(std::int32_t y, std::span<std::uint8_t> bits) const 
 }
 
 void PictureMaker::GradientRow(std::int32_t y, std::span<std::uint8_t> bits) const {
-  // An 8 x 8 Bayer matrix: column x is black where its threshold lies below the darkness
-  // there, (x + 1/2) / width of the way from white to black, in 64ths.
-  static constexpr std::uint8_t Bayer[8][8] = {
-      {0, 32, 8, 40, 2, 34, 10, 42},  {48, 16, 56, 24, 50, 18, 58, 26}, {12, 44, 4, 36, 14, 46, 6, 38},
-      {60, 28, 52, 20, 62, 30, 54, 22}, {3, 35, 11, 43, 1, 33, 9, 41},  {51, 19, 59, 27, 49, 17, 57, 25},
-      {15, 47, 7, 39, 13, 45, 5, 37},  {63, 31, 55, 23, 61, 29, 53, 21}};
+  // Ordered dithering by the Bayer matrix: column x is black where its threshold lies
+  // below the darkness there, (x + 1/2) / width of the way from white to black, in 64ths.
   const std::int64_t width = options_.Width;
   for (std::int64_t x = 0; x < width; ++x) {
-    if (static_cast<std::int64_t>(Bayer[y % 8][x % 8]) * 2 * width < (2 * x + 1) * 64)
+    if (static_cast<std::int64_t>(BayerMatrix[y % 8][x % 8]) * 2 * width < (2 * x + 1) * 64)
       bits[static_cast<std::size_t>(x) / 8] |= static_cast<std::uint8_t>(0x80u >> (x % 8));
   }
 }
