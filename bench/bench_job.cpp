@@ -81,27 +81,8 @@ std::int64_t MovesOfRow(const RowBuffer& row, std::int32_t width, bool join) {
   return moves;
 }
 
-BenchFolder::BenchFolder() {
-  std::random_device device;
-  const std::filesystem::path base = std::filesystem::temp_directory_path();
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    const std::filesystem::path candidate = base / ("pelk-bench-" + std::to_string(device()));
-    // create_directory is false when the folder is there already: never share one.
-    if (std::filesystem::create_directory(candidate)) {
-      path_ = candidate;
-      return;
-    }
-  }
-  throw std::runtime_error("no free folder name under " + base.string());
-}
-
-BenchFolder::~BenchFolder() {
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
-}
-
-std::int64_t ProgramBytesOf(const std::function<void(ProgramText&)>& scan, const BenchFolder& folder) {
-  const std::string path = folder.Path("scan.nc").string();
+std::int64_t ProgramBytesOf(const std::function<void(ProgramText&)>& scan, const TemporaryFolder& folder) {
+  const std::string path = folder.PathOf("scan.nc").string();
   std::int64_t bytes = 0;
   {
     AtomicFile file(path, FileFlush::Cache);  // written as pelk-gen writes programs

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
-#include <random>
 #include <system_error>
 #include <istream>
 #include <limits>
@@ -176,28 +175,8 @@ void WriteOneBitRaster(const std::string& path, const std::string& bitmapPath, c
       true);
 }
 
-RasterFolder::RasterFolder() {
-  std::error_code error;
-  const std::filesystem::path base = std::filesystem::temp_directory_path(error);
-  if (error) throw InOutError("Cannot create a temporary folder: " + error.message());
-  std::random_device random;
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    const std::filesystem::path folder = base / ("pelk-raster-" + std::to_string(random()));
-    // Fails when the name exists: the folder is always a new one of this process.
-    if (std::filesystem::create_directory(folder, error)) {
-      path_ = folder.string();
-      return;
-    }
-    if (error) break;
-  }
-  throw InOutError("Cannot create a temporary folder in \"" + base.string() + "\": " + error.message());
-}
+RasterFolder::RasterFolder() : folder_("pelk-raster-") {}
 
-RasterFolder::~RasterFolder() {
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
-}
-
-std::string RasterFolder::PathOf(const std::string& fileName) const { return path_ + "/" + fileName; }
+std::string RasterFolder::PathOf(const std::string& fileName) const { return Utf8Of(folder_.PathOf(fileName)); }
 
 }  // namespace pelk

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "halftone/halftoning.h"
+#include "model/temporary_folder.h"
 #include "picture/picture_source.h"
 
 namespace pelk {
@@ -102,14 +103,11 @@ class RasterFolder {
  public:
   /// Creates the folder; throws InOutError when it cannot.
   RasterFolder();
-  ~RasterFolder();
-  RasterFolder(const RasterFolder&) = delete;
-  RasterFolder& operator=(const RasterFolder&) = delete;
-  /// A path in the folder.
+  /// A path in the folder, as a UTF-8 text.
   std::string PathOf(const std::string& fileName) const;
 
  private:
-  std::string path_;
+  TemporaryFolder folder_;
 };
 
 }  // namespace pelk
