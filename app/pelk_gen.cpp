@@ -33,18 +33,18 @@
 #include "generation/grey_depth.h"
 #include "generation/job_checks.h"
 #include "generation/job_setup.h"
-#include "generation/ordered_run.h"
 #include "generation/raster_scan.h"
-#include "generation/time_estimate.h"
 #include "halftone/grey_raster.h"
 #include "halftone/raster_conversion.h"
-#include "model/number_text.h"
 #include "model/errors.h"
 #include "model/files.h"
 #include "model/job_model.h"
 #include "model/language_texts.h"
+#include "model/number_text.h"
 #include "model/picture_state.h"
 #include "model/text_encoding.h"
+#include "moves/time_estimate.h"
+#include "order/ordered_run.h"
 #include "picture/picture_source.h"
 #include "postprocessor/format_settings.h"
 #include "postprocessor/post_processor_file.h"
@@ -66,7 +66,7 @@ void PrintError(const std::string& text) { std::cerr << "pelk-gen: " << Utf8From
 std::string WithoutPictureEnding(const std::string& path, bool converted) {
   const std::string name = AsciiLowerCase(FileNameOf(path));
   for (const char* ending : {".bmp", ".png", ".jpg", ".jpeg", ".gif", ".tif", ".tiff", ".webp", ".pbm", ".pgm",
-                             ".ppm", ".pnm", ".tga"}) {
+                             ".ppm", ".pnm", ".pam", ".tga"}) {
     const std::string_view end(ending);
     if (!converted && end != ".bmp") break;
     if (name.size() > end.size() && std::string_view(name).substr(name.size() - end.size()) == end) {
@@ -293,8 +293,7 @@ int Main(const std::vector<std::string>& arguments) {
   if (!ValuesAccepted(options)) return 1;
   PrepareTimeModel();
 
-  Ordering.Order = options.ShortestOrder ? MoveOrder::Shortest : MoveOrder::Rows;
-  Ordering.BudgetSeconds = options.OrderBudgetSeconds;
+  UseOrder({options.ShortestOrder ? MoveOrder::Shortest : MoveOrder::Rows, options.OrderBudgetSeconds});
 
   bool blocked = false;
   RunCallbacks callbacks;

@@ -3,10 +3,10 @@
 #include <cmath>
 
 #include "generation/move_writer.h"
-#include "generation/time_estimate.h"
 #include "model/job_model.h"
 #include "model/number_text.h"
 #include "model/picture_state.h"
+#include "moves/time_estimate.h"
 
 namespace pelk {
 

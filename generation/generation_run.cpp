@@ -5,14 +5,13 @@
 #include <optional>
 
 #include "bitmap/bitmap_reader.h"
+#include "generation/fast_row_scanner.h"
 #include "generation/listener_thread.h"
 #include "generation/move_writer.h"
-#include "generation/ordered_run.h"
-#include "generation/fast_row_scanner.h"
 #include "generation/grey_depth.h"
 #include "generation/raster_scan.h"
-#include "generation/run_estimate.h"
 #include "generation/row_stretches.h"
+#include "generation/run_estimate.h"
 #include "model/errors.h"
 #include "model/files.h"
 #include "model/helper_threads.h"
@@ -29,6 +28,8 @@ namespace pelk {
 std::string OutputPath;
 RowStretchOptions StretchOptions;
 BesideThreads ListenBeside = BesideThreads::AsProcessorsAllow;
+OrderWriter OtherOrder = nullptr;
+DotOrderWriter OtherDotOrder = nullptr;
 
 namespace {
 
@@ -123,13 +124,12 @@ bool GenerateProgram(const RunCallbacks& callbacks, ScanPath path) {
   if (plan) {
     // Each dot's depth changes a text that the fast path's prepared plans hold as a
     // constant: both paths write these dots one by one through the moving section.
-    if (!(Ordering.Order == MoveOrder::Shortest && WriteDotsInShortestOrder(*plan, text, callbacks))) {
+    if (!(OtherDotOrder && OtherDotOrder(*plan, text, callbacks))) {
       scanRows([&] { return Run.RowIndex < totalRows; }, [&] { ScanGreyRow(*plan, text); });
     }
     fieldDepth.reset();
-  } else if (Ordering.Order == MoveOrder::Shortest &&
-             WriteMovesInShortestOrder(*picture, pictureName, text, callbacks)) {
-    // Written in the order of least travel.
+  } else if (OtherOrder && OtherOrder(*picture, pictureName, text, callbacks)) {
+    // Written in another order, as asked.
   } else if (path == ScanPath::Fast) {
     text.Drain();
     // The program file is written behind the scan, and the rows' stretches are found

@@ -6,7 +6,7 @@
 
 #include "bitmap/bitmap_reader.h"
 #include "generation/raster_scan.h"
-#include "generation/time_estimate.h"
+#include "moves/time_estimate.h"
 #include "halftone/grey_raster.h"
 #include "model/errors.h"
 #include "model/files.h"

@@ -12,9 +12,9 @@
 #include "generation/generation_run.h"
 #include "generation/job_checks.h"
 #include "generation/job_setup.h"
-#include "generation/ordered_run.h"
+#include "order/ordered_run.h"
 #include "generation/raster_scan.h"
-#include "generation/time_estimate.h"
+#include "moves/time_estimate.h"
 #include "halftone/grey_raster.h"
 #include "model/files.h"
 #include "model/job_model.h"
@@ -174,7 +174,7 @@ TEST_F(GreyDepthTest, TheShortestOrderOrdersTheDotsWithTheirDepths) {
   UsePicture(picture);
   Parameters.Boxes[6] = Parameters.Boxes[8] = false, Parameters.Boxes[7] = true;  // left to right
   const std::string rows = Generate(ScanPath::Fast);
-  Ordering.Order = MoveOrder::Shortest;
+  UseOrder({MoveOrder::Shortest, Ordering.BudgetSeconds});
   const std::string shortest = Generate(ScanPath::Fast);
   ASSERT_TRUE(LastOrder.Reordered) << LastOrder.Note;
   const auto sortedLines = [](const std::string& text) {

@@ -13,8 +13,8 @@
 #include <mutex>
 #include <vector>
 
-#include "generation/move_listener.h"
 #include "model/helper_threads.h"
+#include "moves/move_listener.h"
 
 namespace pelk {
 

@@ -8,11 +8,11 @@
 #include <stdlib.h>
 #endif
 
-#include "generation/time_estimate.h"
 #include "model/files.h"
 #include "model/job_model.h"
 #include "model/number_text.h"
 #include "model/picture_state.h"
+#include "moves/time_estimate.h"
 
 namespace pelk {
 

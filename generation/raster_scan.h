@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "bitmap/bitmap_reader.h"
-#include "generation/move_listener.h"
+#include "moves/move_listener.h"
 #include "postprocessor/template_expansion.h"
 
 namespace pelk {

@@ -12,6 +12,7 @@
 
 #include "halftone/halftoning.h"
 #include "model/files.h"
+#include "model/temporary_folder.h"
 #include "picture/picture_source.h"
 
 namespace pelk {
@@ -106,14 +107,11 @@ class RasterFolder {
  public:
   /// Creates the folder; throws InOutError when it cannot.
   RasterFolder();
-  ~RasterFolder();
-  RasterFolder(const RasterFolder&) = delete;
-  RasterFolder& operator=(const RasterFolder&) = delete;
-  /// A path in the folder.
+  /// A path in the folder, as a UTF-8 text.
   std::string PathOf(const std::string& fileName) const;
 
  private:
-  std::string path_;
+  TemporaryFolder folder_;
   // What an interrupted program removes: the files handed out, then the folder.
   std::unique_ptr<RemovedWhenInterrupted> folderKept_;
   mutable std::vector<RemovedWhenInterrupted> filesKept_;

@@ -234,7 +234,7 @@ TEST_F(PelkGenTest, EveryErrorIsOneLineAndLeavesNoProgram) {
        "--pitch: '0.5x' is refused: only digits and a decimal point are allowed"},
       // Not a BMP: read as a picture of any format, and refused as none.
       {{"--picture", "text.bmp", "--post-processor", "iso.pkp"},
-       "'text.bmp' nem olyan kép, amely beolvasható (PNG, JPEG, GIF, TIFF, WebP, BMP, PBM, PGM, PPM vagy TGA)"},
+       "'text.bmp' nem olyan kép, amely beolvasható (PNG, JPEG, GIF, TIFF, WebP, BMP, PBM, PGM, PPM, PAM vagy TGA)"},
       {{"--picture", "logo.bmp", "--post-processor", "long.pkp"},
        "'long.pkp': a(z) header szakasz a záró sorával 26 sor; legfeljebb 20 lehet"},
       {{"--picture", "logo.bmp", "--post-processor", "overflow.pkp"}, "Integer overflow"},

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "generation/move_listener.h"
 #include "model/files.h"
+#include "moves/move_listener.h"
 #include "toolpath/toolpath_moves.h"
 #include "travel/travel_time.h"
 

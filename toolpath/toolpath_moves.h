@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "generation/move_listener.h"
-#include "generation/time_estimate.h"
+#include "moves/move_listener.h"
+#include "moves/time_estimate.h"
 #include "travel/travel_time.h"
 
 namespace pelk {

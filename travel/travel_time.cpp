@@ -4,9 +4,9 @@
 #include <cmath>
 #include <limits>
 
-#include "generation/time_estimate.h"
 #include "model/job_model.h"
 #include "model/number_text.h"
+#include "moves/time_estimate.h"
 
 namespace pelk {
 

@@ -10,8 +10,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "generation/move_listener.h"
 #include "model/repeated_values.h"
+#include "moves/move_listener.h"
 
 namespace pelk {
 

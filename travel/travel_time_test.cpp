@@ -7,9 +7,9 @@
 #include <cstring>
 #include <vector>
 
-#include "generation/time_estimate.h"
 #include "model/errors.h"
 #include "model/job_model.h"
+#include "moves/time_estimate.h"
 #include "testing/state_reset.h"
 
 namespace pelk {

@@ -7,7 +7,7 @@
 #include <initializer_list>
 #include <vector>
 
-#include "generation/time_estimate.h"
+#include "moves/time_estimate.h"
 
 namespace pelk {
 

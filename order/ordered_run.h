@@ -21,9 +21,13 @@ struct OrderOptions {
   double BudgetSeconds = 2;           // the optimiser's budget (see WorkStepsForSeconds)
 };
 
-/// The order the next run uses. pelk-gen and the window set it; it is no part of the
-/// settings files.
+/// The order the next run uses, set with UseOrder. pelk-gen and the window set it; it is
+/// no part of the settings files.
 extern OrderOptions Ordering;
+
+/// Makes `options` the order of the next runs: Ordering, and the run's writer of another
+/// order (OtherOrder).
+void UseOrder(const OrderOptions& options);
 
 /// What the last run in the shortest order did.
 struct OrderOutcome {

@@ -1,4 +1,4 @@
-#include "generation/ordered_run.h"
+#include "order/ordered_run.h"
 
 #include <cmath>
 #include <functional>
@@ -19,6 +19,12 @@ namespace pelk {
 
 OrderOptions Ordering;
 OrderOutcome LastOrder;
+
+void UseOrder(const OrderOptions& options) {
+  Ordering = options;
+  OtherOrder = options.Order == MoveOrder::Shortest ? &WriteMovesInShortestOrder : nullptr;
+  OtherDotOrder = options.Order == MoveOrder::Shortest ? &WriteDotsInShortestOrder : nullptr;
+}
 
 namespace {
 
