@@ -117,11 +117,9 @@ bool GenerateProgram(const RunCallbacks& callbacks, ScanPath path) {
     // ahead of it; the writer is gone before the file.
     MoveWriter writer(Options.DwellOn, Picture.PictureWidth, [&](std::string_view bytes) { output->Write(bytes); },
                       true);
-    // The listener hears the moves from a thread of its own, beside the scan; it has
-    // heard them all before the writer, whose X values it reads, goes.
     // The moves are told, a pass at a time, to the run's estimate and to the listener,
-    // each on a thread of its own beside the scan; they have heard every move before the
-    // writer, whose X values they read, goes.
+    // each on a thread of its own beside the scan; their batches keep a share of the
+    // writer's X values.
     // The listener's thread from two processors on; the estimate's, which costs the scan
     // less, only from four, where it does not take turns with the other threads.
     const auto beside = [](unsigned processors) {
