@@ -40,9 +40,13 @@ class BlockWriter {
 
  private:
   struct Filled {
-    std::unique_ptr<char[]> Data;
+    char* Data = nullptr;
     std::size_t Used = 0;
   };
+  struct FreeMemory {
+    void operator()(char* memory) const;
+  };
+  static std::unique_ptr<char[], FreeMemory> Allocate(std::size_t bytes);
   bool Start();
   void Loop();
 
@@ -51,6 +55,7 @@ class BlockWriter {
   bool started_ = false;
   const std::size_t size_, slack_;
   std::unique_ptr<char[]> first_;  // the only block until a second one is needed
+  std::unique_ptr<char[], FreeMemory> further_;  // the others, side by side
   char* current_ = nullptr;
   BoundedHandOver<Filled>::Claimed filling_;  // the block being filled, once the thread runs
   BoundedHandOver<Filled> blocks_;            // last: the thread stops before the rest goes
