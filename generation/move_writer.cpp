@@ -14,10 +14,13 @@
 namespace pelk {
 namespace {
 
-// Blocks of 1 MiB: the kernel takes a write() of 1 MiB into the page cache for less
+// Blocks of about 1 MiB: the kernel takes a write() of 1 MiB into the page cache for less
 // processor time than four of 256 KiB (the writing thread is then no longer the slower of
-// the two), and the run wakes the writing thread a quarter as often.
-constexpr std::size_t BufferSize = 1 << 20;
+// the two), and the run wakes the writing thread a quarter as often. A block and its slack
+// stay within 1 MiB, so that the two blocks that are written while the run fills a third
+// take one large page of 2 MiB.
+constexpr std::size_t BufferSize = (std::size_t{1} << 20) - 64;
+constexpr std::size_t BlocksInUse = 3;
 // How far ahead of the fill point its cache lines are asked for, for writing: a few moves.
 constexpr std::size_t WriteAhead = 1024;
 
@@ -32,7 +35,8 @@ MoveWriter::MoveWriter(bool dwellOn, std::int32_t width, std::function<void(std:
       drain_(std::move(drain)) {
   static_assert(sizeof(Coordinate) == 32, "an X entry is half a cache line");
   capacity_ = std::max(BufferSize, 2 * plans_.MostBytesOfAny());
-  blocks_.emplace([this](std::string_view bytes) { drain_(bytes); }, writeBehind, capacity_, MovePlans::Slack);
+  blocks_.emplace([this](std::string_view bytes) { drain_(bytes); }, writeBehind, capacity_, MovePlans::Slack,
+                  BlocksInUse);
   block_ = blocks_->Block();
 }
 
