@@ -222,15 +222,30 @@ std::size_t MoveWriter::WriteStretches(const std::uint16_t* stretches, std::size
     showsX = shows.StartX || shows.LineEndX;
   };
   check();
+  // The text goes to a local end of the block, as in WriteStrokes: the stores of the text
+  // then leave the writer's fields in registers.
+  const std::size_t most = plans_.MostBytes(MovePlan::SameY);
+  char* out = block_ + used_;
+  char* last = block_ + capacity_ - most;  // where a move may start
   const auto writePoint = [&](std::size_t entry) {
-    if (used_ + plans_.MostBytes(MovePlan::SameY) > capacity_) Ship();
+    if (out > last) {
+      used_ = static_cast<std::size_t>(out - block_);
+      Ship();
+      out = block_ + used_;
+      last = block_ + capacity_ - most;
+    }
     const Coordinate& x = x_[entry];
     if (planReady && (!showsX || x.Made)) {
-      WritePrepared(MovePlan::SameY, x, x, sequence);
+      PrefetchForWrite(out + WriteAhead);
+      out = plans_.WritePrepared(MovePlan::SameY, out, sequence, {x.Text, x.Length}, {y_.Text, y_.Length},
+                                 {x.Text, x.Length});
     } else {
+      used_ = static_cast<std::size_t>(out - block_);
       sequence.Store();
       WriteMove(MovePlan::SameY, entry, entry, y);
       sequence.Load();
+      out = block_ + used_;
+      last = block_ + capacity_ - most;
       check();
     }
   };
@@ -259,6 +274,7 @@ std::size_t MoveWriter::WriteStretches(const std::uint16_t* stretches, std::size
     moves += last - first + 1;
     skip = false;
   }
+  used_ = static_cast<std::size_t>(out - block_);
   --moves;  // the first, written before
   if (moves > 0) {
     moved_ = true;
