@@ -136,22 +136,19 @@ bool GenerateProgram(const RunCallbacks& callbacks, ScanPath path) {
     // ahead of it; the writer is gone before the file.
     MoveWriter writer(Options.DwellOn, Picture.PictureWidth, [&](std::string_view bytes) { output->Write(bytes); },
                       true);
-    // The listener hears the moves from a thread of its own, beside the scan; it has
-    // heard them all before the writer, whose X values it reads, goes.
     // The moves are told, a pass at a time, to the run's estimate and to the listener,
-    // each on a thread of its own beside the scan; they have heard every move before the
-    // writer, whose X values they read, goes.
-    // The listener's thread from two processors on; the estimate's, which costs the scan
-    // less, only from four, where it does not take turns with the other threads.
+    // both from one thread beside the scan, whose batches keep a share of the writer's X
+    // values: from two processors on when the run has a listener, from four for the
+    // estimate alone, which costs the scan less than a hand-over where the threads take
+    // turns. One thread for both copies each pass into one batch, not two.
     const auto beside = [](unsigned processors) {
       return ListenBeside == BesideThreads::Always ||
              (ListenBeside == BesideThreads::AsProcessorsAllow && UsableProcessors() >= processors);
     };
     RunEstimate estimate(Run.TotalTime);
-    ListenerThread estimating(estimate, beside(4));
-    MoveListeners told{&estimating};
-    std::optional<ListenerThread> listener;
-    if (Run.Listener) told.Add(listener.emplace(*Run.Listener, beside(2)));
+    MoveListeners heard{&estimate};
+    if (Run.Listener) heard.Add(*Run.Listener);
+    ListenerThread told(heard, beside(Run.Listener ? 2 : 4));
     FastRowScanner scanner(writer, told);
     // The Y texts of the rows are made by the reading threads too; the repeated pass's
     // only when its offset is a number. The offset read here is the one the passes use:
@@ -182,8 +179,7 @@ bool GenerateProgram(const RunCallbacks& callbacks, ScanPath path) {
         [&] { scanner.ScanStretches(stretches, count, rows.RowYs() + pass++); });
     writer.Flush();
     writer.StoreVariables();
-    estimating.Finish();
-    if (listener) listener->Finish();
+    told.Finish();
     Run.TotalTime = estimate.Total();
   } else {
     BitmapRowReader rows(bitmap, Run.Header, pictureName);

@@ -39,8 +39,8 @@ extern std::string OutputPath;
 extern RowStretchOptions StretchOptions;
 
 /// Whether the fast path adds up its estimate (RunEstimate) and tells its listener the
-/// moves from threads of their own (see ListenerThread): by default the listener's when
-/// the process may use two processors or more, the estimate's from four. A seam for tests, which see both ways on any machine; the
+/// moves from a thread of its own (see ListenerThread): by default when the process may
+/// use two processors or more and the run has a listener, from four for the estimate alone. A seam for tests, which see both ways on any machine; the
 /// program keeps the default.
 enum class BesideThreads { AsProcessorsAllow, Always, Never };
 extern BesideThreads ListenBeside;

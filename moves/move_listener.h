@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <vector>
 
 #include "moves/time_estimate.h"
@@ -30,7 +31,8 @@ struct MachineMove {
 /// stretches (pairs of first and last column, left to right), taken in the order of the
 /// pass (left to right or right to left), but for the very first column of them, which
 /// was told before as a move of its own. Each is a point at (ColumnX[column], Y), no
-/// stroke, of the estimate's time Time.
+/// stroke, of the estimate's time Time. ColumnXOwner, when given, owns ColumnX: a
+/// listener that keeps the points for later keeps a share of it.
 struct PointsAtY {
   const std::uint16_t* Stretches = nullptr;
   std::size_t Count = 0;
@@ -38,6 +40,7 @@ struct PointsAtY {
   double Y = 0;
   const double* ColumnX = nullptr;
   long double Time = 0;
+  std::shared_ptr<const double[]> ColumnXOwner;
 
   /// Calls `f(x)` for the X of every point, in program order.
   template <typename F>
@@ -61,7 +64,7 @@ struct PointsAtY {
 /// pass. A stretch's move runs from the X of its first column in that direction to the X
 /// of the other: ColumnX[column], or ColumnX[Shifted + column] at the end of greater X
 /// (its X with the shift; Shifted is 0 without one). Each move's time is the estimate's,
-/// the first one's after a move at PreviousY.
+/// the first one's after a move at PreviousY. ColumnXOwner as for PointsAtY.
 struct StrokesAtY {
   const std::uint16_t* Stretches = nullptr;
   std::size_t Count = 0;
@@ -70,6 +73,7 @@ struct StrokesAtY {
   double PreviousY = 0;
   const double* ColumnX = nullptr;
   std::size_t Shifted = 0;
+  std::shared_ptr<const double[]> ColumnXOwner;
 
   /// Calls `f(startX, endX)` for every move, in program order.
   template <typename F>
