@@ -31,7 +31,7 @@ PACKAGE_PACKAGES=(dpkg-dev file lintian desktop-file-utils appstream groff-base 
 
 # What the Windows build needs: MinGW-w64 with posix threads, Wine to run the tests,
 # GoogleTest's sources (built for MinGW by scripts/windows) and zip for the package.
-WINDOWS_PACKAGES=(cmake make g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine64 googletest zip)
+WINDOWS_PACKAGES=(cmake make g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine64 googletest zip xvfb imagemagick)
 
 # Parallel build jobs: the machine's cores.
 jobs() { nproc 2>/dev/null || echo 2; }
