@@ -401,15 +401,19 @@ HWND Binding::WindowOf(const std::string& name) const {
 void Binding::Bind(Edit& edit, HWND window) {
   Slot& slot = SlotOf(window);
   auto show = [this, &edit, window, &slot] {
-    slot.Showing = true;
-    SetText(window, Wide(edit.Text()));
-    slot.Showing = false;
+    // While a typed change is handled, the field keeps what was typed (and its caret): the
+    // control's state in between is not shown, only where the change ends.
+    if (!slot.Typing) {
+      slot.Showing = true;
+      SetText(window, Wide(edit.Text()));
+      slot.Showing = false;
+    }
     ShowCommon(edit, window);
     ShowReason(edit, window);
   };
   SendMessageW(window, EM_SETLIMITTEXT, 0, 0);  // fields have no length limit
   Hook(edit, window, show);
-  slot.OnCommand = [this, &edit, window, show](int code) {
+  slot.OnCommand = [this, &edit, window, show, &slot](int code) {
     if (code == EN_KILLFOCUS) {
       // Leaving the field is a person's action too: the reason beside it goes.
       application_.RunCommand([&edit] { edit.Exit(); });
@@ -422,10 +426,12 @@ void Binding::Bind(Edit& edit, HWND window) {
     const std::string text = Narrow(typed);
     // What was selected has been typed over: the control's selection goes too, also when
     // the text came out the same.
+    slot.Typing = true;
     application_.RunCommand([&edit, &text, cursor] {
       edit.SetSelection(cursor, 0);
       edit.SetText(text);
     });
+    slot.Typing = false;
     if (!IsWindow(window)) return;
     // The field shows what the control holds, also when the handler put back the old text
     // or the typed text held characters that the system's texts cannot.
@@ -476,11 +482,13 @@ void Binding::ShowReason(const Edit& edit, HWND field) {
   SendMessageW(tip, TTM_TRACKACTIVATE, TRUE, reinterpret_cast<LPARAM>(&tool));
 }
 
-void Binding::Bind(CheckBox& box, HWND window) {
+void Binding::Bind(CheckBox& box, HWND window, const std::string* name) {
   Slot& slot = SlotOf(window);
-  auto show = [this, &box, window, &slot] {
+  auto show = [this, &box, window, &slot, name] {
     slot.Showing = true;
-    SetText(window, Wide(box.Caption()));
+    // A box without a caption is named by its name, else by its hint.
+    const std::string& text = !box.Caption().empty() ? box.Caption() : name != nullptr ? *name : box.Hint();
+    SetText(window, Wide(text));
     const WPARAM state = box.Checked() ? BST_CHECKED : BST_UNCHECKED;
     if (SendMessageW(window, BM_GETCHECK, 0, 0) != static_cast<LRESULT>(state)) SendMessageW(window, BM_SETCHECK, state, 0);
     slot.Showing = false;
@@ -522,7 +530,11 @@ void Binding::Bind(Panel& panel, HWND window) {
 
 void Binding::Bind(SpeedButton& button, HWND window) {
   Slot& slot = SlotOf(window);
-  Hook(button, window, [this, &button, window] { ShowCommon(button, window); });
+  // The button shows a picture; its text, the hint, is what screen readers read.
+  Hook(button, window, [this, &button, window] {
+    SetText(window, Wide(button.Hint()));
+    ShowCommon(button, window);
+  });
   slot.OnCommand = [this, &button](int code) {
     if (code == BN_CLICKED) application_.RunCommand([&button] { button.Click(); });
   };

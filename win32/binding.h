@@ -32,6 +32,7 @@ struct Slot {
   std::function<void(const DRAWITEMSTRUCT& item)> OnDraw;
   std::function<void()> OnScroll;
   bool Showing = false;  // the binding changes the window: its notifications are ignored
+  bool Typing = false;   // a person's change is being handled: the window keeps what was typed
 };
 
 /// Passes WM_COMMAND, WM_DRAWITEM and WM_HSCROLL of a child to the child's slot. True when
@@ -105,7 +106,10 @@ class Binding {
   Binding& operator=(const Binding&) = delete;
 
   void Bind(Edit& edit, HWND window);
-  void Bind(CheckBox& box, HWND window);
+  /// A box without a caption carries `name` (a text in use, e.g. a member of Texts), else
+  /// its hint, as its window text, which screen readers read; the box is too narrow to
+  /// show it.
+  void Bind(CheckBox& box, HWND window, const std::string* name = nullptr);
   void Bind(Label& label, HWND window);
   void Bind(Panel& panel, HWND window);
   void Bind(SpeedButton& button, HWND window);
@@ -123,6 +127,11 @@ class Binding {
 
   /// The control window bound to a control, by the control's name (for tests and tools).
   HWND WindowOf(const std::string& name) const;
+  /// The tooltip that shows a field's reason beside it (none before it first had one).
+  HWND ReasonOf(HWND field) const {
+    const auto found = reasons_.find(field);
+    return found == reasons_.end() ? nullptr : found->second;
+  }
   /// Shows a picture read from `source` for the image on its window.
   void ShowPicture(const Image& image, PreviewPicture picture, const std::filesystem::path& source);
   /// The sizes (in the screen's pixels) a picture is read at for the image's window.

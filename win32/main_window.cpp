@@ -109,12 +109,9 @@ class Builder {
   }
 
   HWND AddBox(CheckBox& box, HWND parent, POINT place, const std::string* name) {
-    // A box without a caption carries its name as its text for screen readers; the box is
-    // too narrow to show it.
-    const std::wstring text = name != nullptr ? Wide(*name) : std::wstring();
-    HWND view = placement_.Add(L"BUTTON", text.c_str(), WS_VISIBLE | WS_TABSTOP | BS_CHECKBOX, 0, parent,
+    HWND view = placement_.Add(L"BUTTON", L"", WS_VISIBLE | WS_TABSTOP | BS_CHECKBOX, 0, parent,
                                Box(place.x, place.y, BoxSide, BoxSide), BaseFontPixels, false);
-    binding_.Bind(box, view);
+    binding_.Bind(box, view, name);
     return view;
   }
 
@@ -167,7 +164,7 @@ void Builder::BuildToolBar() {
                                // In the gap between the settings and the about button.
                                Button{form_.SpeedButton10, 603, 53, ToolPicture::Toolpath}}) {
     // Tool bar buttons take no focus: no tab stop. The hint names it for screen readers.
-    HWND view = placement_.Add(L"BUTTON", Wide(button.Control.Hint()).c_str(), WS_VISIBLE | BS_OWNERDRAW, 0, bar,
+    HWND view = placement_.Add(L"BUTTON", L"", WS_VISIBLE | BS_OWNERDRAW, 0, bar,
                                Box(button.X, 2, button.Width, 53), BaseFontPixels, false);
     binding_.Bind(button.Control, view);
     const ToolPicture picture = button.Picture;
@@ -458,8 +455,9 @@ void MainWindow::Show(int how) {
 void MainWindow::OrderTabs() {
   // The fields and boxes in the order of the layout: the panels of the left side by their
   // rows, then those of the right side, then what lies on the window itself (the status
-  // bar with the hint switch); inside a panel, row by row. Windows that take no tab stop
-  // come last, under the others.
+  // bar with the hint switch); inside a panel, row by row, so that a field's label comes
+  // just before it, as screen readers look for it. The picture areas come last, under the
+  // boxes that lie on them.
   auto placeOf = [](HWND child) {
     RECT box;
     GetWindowRect(child, &box);
@@ -485,8 +483,10 @@ void MainWindow::OrderTabs() {
     std::vector<std::pair<std::tuple<int, int, int, int>, HWND>> children;
     for (HWND child = GetWindow(panel, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
       const RECT place = placeOf(child);
-      const bool stop = (GetWindowLongW(child, GWL_STYLE) & WS_TABSTOP) != 0;
-      children.push_back({{stop ? 0 : 1, (place.top + place.bottom) / 2, place.left, 0}, child});
+      wchar_t childClass[32] = {};
+      GetClassNameW(child, childClass, 32);
+      const bool picture = lstrcmpiW(childClass, ImageClass) == 0;
+      children.push_back({{picture ? 1 : 0, (place.top + place.bottom) / 2, place.left, 0}, child});
     }
     reorder(children);
   }

@@ -201,6 +201,12 @@ TEST_F(Win32WindowTest, OpensWithTheDescribedClientAreaEveryControlAndItsTabOrde
                            "StatusBar2", "Image5", "Label31"}) {
     EXPECT_NE(Control(name), nullptr) << name;
   }
+  // Screen readers read a control's window text: a box without a caption, and a tool bar
+  // button, which shows a picture, carry their names; a field's label comes just before it.
+  EXPECT_EQ(TextOf(Control("CheckBox5")), Wide(Texts.NameZeroCentre));
+  EXPECT_EQ(TextOf(Control("CheckBox13")), Wide(form.Label17.Caption()));
+  EXPECT_EQ(TextOf(Control("SpeedButton8")), Wide(form.SpeedButton8.Hint()));
+  EXPECT_EQ(GetWindow(Control("Edit1"), GW_HWNDPREV), Control("label1"));
   // The estimated time and the panels of the status bar show what their controls hold.
   EXPECT_EQ(TextOf(Control("Label31")), Wide(form.Label31.Caption()));
   EXPECT_EQ(SendMessageW(Control("StatusBar1"), SB_GETPARTS, 0, 0), 4);
@@ -241,6 +247,72 @@ TEST_F(Win32WindowTest, TypingAndClicksReachTheControlsAndTheirHandlers) {
   EXPECT_FALSE(form.CheckBox7.Checked());
   EXPECT_EQ(SendMessageW(Control("CheckBox8"), BM_GETCHECK, 0, 0), BST_CHECKED);
   EXPECT_EQ(SendMessageW(Control("CheckBox7"), BM_GETCHECK, 0, 0), BST_UNCHECKED);
+}
+
+TEST_F(Win32WindowTest, ARefusedCharacterDisappearsWithItsReasonBesideTheField) {
+  BoxAnswerer boxes;
+  TMainForm& form = Program().Form;
+  auto type = [](HWND field, const std::wstring& keys) {
+    for (wchar_t key : keys) SendMessageW(field, WM_CHAR, key, 1);
+  };
+  auto selection = [](HWND field) {
+    DWORD start = 0, end = 0;
+    SendMessageW(field, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    return std::pair<DWORD, DWORD>(start, end);
+  };
+  HWND tool = Control("Edit1");
+  SetFocus(tool);
+  SendMessageW(tool, EM_SETSEL, 1, 1);
+  type(tool, L"2a");
+  EXPECT_EQ(TextOf(tool), L"12");
+  EXPECT_EQ(form.Edit1.Text(), "12");
+  EXPECT_EQ(selection(tool), (std::pair<DWORD, DWORD>(2, 2)));
+  HWND reason = Program().Binder.ReasonOf(tool);
+  ASSERT_NE(reason, nullptr);
+  EXPECT_TRUE(IsWindowVisible(reason));
+  wchar_t text[256] = {};
+  TOOLINFOW info{};
+  info.cbSize = sizeof info;
+  info.hwnd = tool;
+  info.uId = 1;
+  info.lpszText = text;
+  SendMessageW(reason, TTM_GETTEXTW, 256, reinterpret_cast<LPARAM>(&info));
+  EXPECT_EQ(std::wstring(text), Wide(form.Edit1.Reason()));
+  EXPECT_FALSE(form.Edit1.Reason().empty());
+  // Just under the field.
+  RECT field, tip;
+  GetWindowRect(tool, &field);
+  GetWindowRect(reason, &tip);
+  EXPECT_GE(tip.top, field.bottom - 1);
+  EXPECT_LE(tip.top, field.bottom + 4);
+
+  // Typing goes on where it stopped, and the reason goes; so it does when the field is left.
+  type(tool, L"7");
+  EXPECT_EQ(TextOf(tool), L"127");
+  EXPECT_FALSE(IsWindowVisible(reason));
+  type(tool, L"b");
+  EXPECT_TRUE(IsWindowVisible(reason));
+  SetFocus(Control("Edit3"));
+  EXPECT_FALSE(IsWindowVisible(reason));
+  EXPECT_TRUE(boxes.Seen.empty());  // no box to close before typing on
+
+  // A decimal comma is the point.
+  HWND feed = Control("Edit4");
+  SetFocus(feed);
+  SendMessageW(feed, EM_SETSEL, 0, -1);
+  type(feed, L"1,5");
+  EXPECT_EQ(TextOf(feed), L"1.5");
+  EXPECT_EQ(selection(feed), (std::pair<DWORD, DWORD>(3, 3)));
+  // An emptied pitch field gets "0" at once, selected, so the next key replaces it.
+  HWND pitch = Control("Edit9");
+  SetFocus(pitch);
+  SendMessageW(pitch, EM_SETSEL, 0, -1);
+  type(pitch, L"\b");
+  EXPECT_EQ(TextOf(pitch), L"0");
+  EXPECT_EQ(selection(pitch), (std::pair<DWORD, DWORD>(0, 1)));
+  type(pitch, L"0.7");
+  EXPECT_EQ(TextOf(pitch), L"0.7");
+  EXPECT_EQ(form.Edit10.Text(), "0.7");
 }
 
 TEST_F(Win32WindowTest, AJobThroughTheButtonsWritesTheRecordedProgramAndAsksBeforeReplacingIt) {
