@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "app/batch_texts.h"
+#include "halftone/clustered_screen.h"
 #include "halftone/halftoning.h"
 #include "model/number_text.h"
 #include "model/text_encoding.h"
@@ -84,14 +86,12 @@ const std::vector<GroupOption>& GroupOptions() {
 int SingleBoxOf(const GroupOption& option) { return option.Choices[0].Box; }
 bool IsSingle(const GroupOption& option) { return option.Choices.size() == 2 && option.Choices[1].Box == 0; }
 
-const char* RuleText(FieldRule rule) {
+const BatchText& RuleText(FieldRule rule) {
   switch (rule) {
-    case FieldRule::Digits: return "only digits are allowed";
-    case FieldRule::Decimal: return "only digits and a decimal point are allowed";
-    case FieldRule::SignedDecimal: return "only digits, signs and a decimal point are allowed";
-    case FieldRule::AnyText: return "";
+    case FieldRule::Digits: return batch::OnlyDigits;
+    case FieldRule::SignedDecimal: return batch::OnlySignedDecimal;
+    default: return batch::OnlyDecimal;
   }
-  return "";
 }
 
 // A drawing smaller than this has no room for its scale; a larger one would take more
@@ -118,7 +118,7 @@ BatchOptions ParseCommandLine(const std::vector<std::string>& arguments) {
       result.Version = true;
       continue;
     }
-    if (name.rfind("--", 0) != 0) throw std::invalid_argument("unexpected argument '" + name + "' (see --help)");
+    if (name.rfind("--", 0) != 0) throw OptionError(batch::UnexpectedArgument, {name});
     name = name.substr(2);
     if (const std::size_t equals = name.find('='); equals != std::string::npos) {
       value = name.substr(equals + 1);
@@ -126,7 +126,7 @@ BatchOptions ParseCommandLine(const std::vector<std::string>& arguments) {
     }
     const auto takeValue = [&]() -> std::string {
       if (value) return *value;
-      if (i + 1 >= arguments.size()) throw std::invalid_argument("--" + name + " needs a value");
+      if (i + 1 >= arguments.size()) throw OptionError(batch::NeedsValue, {"--" + name});
       return arguments[++i];
     };
     if (name == "picture") { result.PicturePath = takeValue(); continue; }
@@ -138,16 +138,31 @@ BatchOptions ParseCommandLine(const std::vector<std::string>& arguments) {
     if (name == "halftone") {
       result.Halftone = AsciiLowerCase(takeValue());
       if (!HalftoneMethodNamed(*result.Halftone)) {
-        throw std::invalid_argument("--halftone: '" + *result.Halftone +
-                                    "' is not one of threshold, ordered, floyd-steinberg, atkinson");
+        throw OptionError(batch::NotOneOf,
+                          {"--halftone", *result.Halftone, "threshold, ordered, floyd-steinberg, atkinson, clustered"});
       }
       continue;
     }
     if (name == "threshold") {
       result.Threshold = AsciiLowerCase(takeValue());
       if (*result.Threshold != "auto" && !ThresholdLevelOf(*result.Threshold)) {
-        throw std::invalid_argument("--threshold: '" + *result.Threshold + "' is not auto or a level of 0 to 255");
+        throw OptionError(batch::NotThreshold, {"--threshold", *result.Threshold});
       }
+      continue;
+    }
+    if (name == "cell") {
+      const std::string text = takeValue();
+      result.Cell = ScreenCellOf(text);
+      if (!result.Cell) {
+        throw std::invalid_argument("--cell: '" + text + "' is not a whole number of points from " +
+                                    std::to_string(MinScreenCell) + " to " + std::to_string(MaxScreenCell));
+      }
+      continue;
+    }
+    if (name == "screen-angle") {
+      const std::string text = takeValue();
+      result.ScreenAngle = ScreenAngleOf(text);
+      if (!result.ScreenAngle) throw std::invalid_argument("--screen-angle: '" + text + "' is not 0 or 45");
       continue;
     }
     if (name == "width-mm" || name == "height-mm") {
@@ -158,22 +173,28 @@ BatchOptions ParseCommandLine(const std::vector<std::string>& arguments) {
       } catch (const std::exception&) {
         mm = -1;
       }
-      if (!(mm > 0)) throw std::invalid_argument("--" + name + ": '" + text + "' is not a size above 0");
+      if (!(mm > 0)) throw OptionError(batch::NotSize, {"--" + name, text});
       (name == "width-mm" ? result.WidthMm : result.HeightMm) = mm;
       continue;
     }
     if (name == "strict") {
-      if (value) throw std::invalid_argument("--strict takes no value");
+      if (value) throw OptionError(batch::TakesNoValue, {"--strict"});
       result.Strict = true;
       continue;
     }
     if (name == "language") { result.LanguagePath = takeValue(); continue; }
+    if (name == "messages") {
+      const std::string messages = AsciiLowerCase(takeValue());
+      if (messages != "text" && messages != "c") throw OptionError(batch::NotMessages, {"--messages", messages});
+      result.Messages = messages == "c" ? BatchMessages::C : BatchMessages::Texts;
+      continue;
+    }
     if (name == "moves") { result.MovesPath = takeValue(); continue; }
     if (name == "preview") {
       result.PreviewPath = takeValue();
       const std::string ending = AsciiLowerCase(result.PreviewPath.substr(result.PreviewPath.size() - std::min<std::size_t>(4, result.PreviewPath.size())));
       if (ending != ".svg" && ending != ".png") {
-        throw std::invalid_argument("--preview: '" + result.PreviewPath + "' ends in neither .svg nor .png");
+        throw OptionError(batch::NotPreviewFile, {"--preview", result.PreviewPath});
       }
       continue;
     }
@@ -182,8 +203,8 @@ BatchOptions ParseCommandLine(const std::vector<std::string>& arguments) {
       int size = 0;
       const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), size);
       if (error != std::errc() || end != text.data() + text.size() || size < MinPreviewSize || size > MaxPreviewSize) {
-        throw std::invalid_argument("--preview-size: '" + text + "' is not a whole number of pixels from " +
-                                    std::to_string(MinPreviewSize) + " to " + std::to_string(MaxPreviewSize));
+        throw OptionError(batch::NotPreviewSize,
+                          {"--preview-size", text, std::to_string(MinPreviewSize), std::to_string(MaxPreviewSize)});
       }
       result.PreviewSize = size;
       continue;
@@ -191,7 +212,7 @@ BatchOptions ParseCommandLine(const std::vector<std::string>& arguments) {
     if (name == "order") {
       const std::string order = AsciiLowerCase(takeValue());
       if (order != "rows" && order != "shortest") {
-        throw std::invalid_argument("--order: '" + order + "' is not rows or shortest");
+        throw OptionError(batch::NotOrder, {"--order", order});
       }
       result.ShortestOrder = order == "shortest";
       continue;
@@ -201,7 +222,7 @@ BatchOptions ParseCommandLine(const std::vector<std::string>& arguments) {
       double seconds = 0;
       const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seconds);
       if (error != std::errc() || end != text.data() + text.size() || !(seconds > 0 && seconds <= 3600)) {
-        throw std::invalid_argument("--order-budget: '" + text + "' is not a number of seconds above 0, at most 3600");
+        throw OptionError(batch::NotBudget, {"--order-budget", text});
       }
       result.OrderBudgetSeconds = seconds;
       continue;
@@ -217,10 +238,10 @@ BatchOptions ParseCommandLine(const std::vector<std::string>& arguments) {
         const FieldRule rule = FieldRuleOf(edit);
         for (char c : text) {
           if (!CharacterAllowed(rule, c)) {
-            throw std::invalid_argument("--" + name + ": '" + Utf8FromCp1250(text) + "' is refused: " + RuleText(rule));
+            throw OptionError(batch::Refused, {"--" + name, Utf8FromCp1250(text), RuleText(rule)});
           }
         }
-        if (text.empty() && FieldNeverEmpty(edit)) throw std::invalid_argument("--" + name + " cannot be empty");
+        if (text.empty() && FieldNeverEmpty(edit)) throw OptionError(batch::CannotBeEmpty, {"--" + name});
         result.Edits[edit] = text;
       }
     }
@@ -235,7 +256,7 @@ BatchOptions ParseCommandLine(const std::vector<std::string>& arguments) {
       if (!match) {
         std::string allowed;
         for (const Choice& choice : option.Choices) allowed += std::string(allowed.empty() ? "" : ", ") + choice.Value;
-        throw std::invalid_argument("--" + name + ": '" + chosen + "' is not one of " + allowed);
+        throw OptionError(batch::NotOneOf, {"--" + name, chosen, allowed});
       }
       if (IsSingle(option)) {
         result.Boxes[SingleBoxOf(option)] = match->Box != 0;
@@ -243,13 +264,33 @@ BatchOptions ParseCommandLine(const std::vector<std::string>& arguments) {
         for (const Choice& choice : option.Choices) result.Boxes[choice.Box] = &choice == match;
       }
     }
-    if (!known) throw std::invalid_argument("unknown option '--" + name + "' (see --help)");
+    if (!known) throw OptionError(batch::UnknownOption, {"--" + name});
   }
   if (!result.Help && !result.Version) {
-    if (result.PicturePath.empty()) throw std::invalid_argument("--picture is missing (see --help)");
-    if (result.PostProcessorPath.empty()) throw std::invalid_argument("--post-processor is missing (see --help)");
+    if (result.PicturePath.empty()) throw OptionError(batch::Missing, {"--picture"});
+    if (result.PostProcessorPath.empty()) throw OptionError(batch::Missing, {"--post-processor"});
   }
   return result;
+}
+
+LanguageChoice LanguageChoiceOf(const std::vector<std::string>& arguments) {
+  LanguageChoice choice;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    for (const std::string name : {"--language", "--messages"}) {
+      std::optional<std::string> value;
+      if (arguments[i] == name && i + 1 < arguments.size()) {
+        value = arguments[++i];
+      } else if (arguments[i].rfind(name + "=", 0) == 0) {
+        value = arguments[i].substr(name.size() + 1);
+      }
+      if (!value) continue;
+      if (name == "--language") choice.LanguagePath = *value;
+      if (name == "--messages" && AsciiLowerCase(*value) == "c") choice.Messages = BatchMessages::C;
+      if (name == "--messages" && AsciiLowerCase(*value) == "text") choice.Messages = BatchMessages::Texts;
+      break;
+    }
+  }
+  return choice;
 }
 
 void ApplyCommandLine(const BatchOptions& options, ParameterSet& parameters) {
@@ -292,18 +333,24 @@ std::string UsageText() {
       "  --strict                make the warnings about values errors: no program is written\n"
       "  --language FILE         the messages from a language file of the window\n"
       "                          (examples/LangFile.txt: English; default: Hungarian)\n"
+      "  --messages text|c       pelk-gen's own lines (its results, warnings and option\n"
+      "                          errors) from the language texts (text, the default), or\n"
+      "                          the fixed English lines for scripts (c)\n"
       "  --moves FILE.csv        also write the list of the moves: index,kind,x,y,x_end,time_s\n"
       "  --preview FILE          also draw the job: FILE.svg (up to 200000 moves) or FILE.png\n"
       "  --preview-size PIXELS   the longer side of the PNG drawing (default 2000)\n"
       "  --order rows|shortest   the order of the moves: row by row (default), or the order\n"
       "                          of least travel the optimiser finds, kept only when shorter\n"
       "  --order-budget SECONDS  the optimiser's budget (default 2): a count of work steps,\n"
-      "                          the same on every machine; twice the seconds bound it\n"
+      "                          the same on every machine, and at most about that many\n"
+      "                          seconds for the whole search\n"
       "  --save-raster FILE.bmp  also save the raster that is machined as a one-bit BMP\n"
       "\n"
       "Conversion to the raster:\n"
-      "  --halftone threshold|ordered|floyd-steinberg|atkinson\n"
+      "  --halftone threshold|ordered|floyd-steinberg|atkinson|clustered\n"
       "      how grey levels become machined and unmachined pixels (default threshold)\n"
+      "  --cell POINTS           the clustered screen's cell: 4 to 32 points (default 6)\n"
+      "  --screen-angle 0|45     the clustered screen's angle in degrees (default 45)\n"
       "  --threshold LEVEL|auto  a pixel darker than LEVEL (0 to 255) is black (default 128;\n"
       "                          auto: Otsu's level of the picture)\n"
       "  --width-mm MM           scale the picture to round(MM / X pitch) columns\n"

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/batch_texts.h"
 #include "model/parameter_set.h"
 
 namespace pelk {
@@ -19,10 +20,13 @@ struct BatchOptions {
   // The conversion of a picture to its raster; a one-bit BMP without a size keeps its pixels.
   std::optional<std::string> Halftone;        // a method name of HalftoneMethodNamed
   std::optional<std::string> Threshold;       // "auto" or a level of 0 to 255
+  std::optional<int> Cell;                    // of the clustered screen, points
+  std::optional<int> ScreenAngle;             // of the clustered screen, 0 or 45
   std::optional<long double> WidthMm;
   std::optional<long double> HeightMm;
   std::string SaveRasterPath;                 // empty: the raster is not kept
   std::string LanguagePath;            // empty: the built-in (Hungarian) messages
+  BatchMessages Messages = BatchMessages::Texts;  // --messages: pelk-gen's own lines
   std::map<int, std::string> Edits;    // field number -> text given on the command line
   std::map<int, bool> Boxes;           // check box number -> state given on the command line
   std::string MovesPath;               // empty: no move list written
@@ -35,9 +39,17 @@ struct BatchOptions {
   bool Version = false;
 };
 
-/// Parses the arguments (without the program name). Throws std::invalid_argument with a
-/// one-line message for an unknown option, a missing value or a value a field refuses.
+/// Parses the arguments (without the program name). Throws OptionError with a one-line
+/// message for an unknown option, a missing value or a value a field refuses.
 BatchOptions ParseCommandLine(const std::vector<std::string>& arguments);
+
+/// --language and --messages, looked for on their own, so that an error of the other
+/// options can be said in the language asked for.
+struct LanguageChoice {
+  std::string LanguagePath;
+  BatchMessages Messages = BatchMessages::Texts;
+};
+LanguageChoice LanguageChoiceOf(const std::vector<std::string>& arguments);
 
 /// Applies the fields and boxes given on the command line over a parameter set.
 void ApplyCommandLine(const BatchOptions& options, ParameterSet& parameters);

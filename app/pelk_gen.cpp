@@ -1,6 +1,7 @@
 // pelk-gen: the batch program. Generates one machine program from a picture, a
 // post-processor and a settings file, without any window.
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <exception>
@@ -23,7 +24,9 @@
 #include <malloc.h>
 #endif
 
+#include "app/batch_texts.h"
 #include "app/command_line.h"
+#include "app/console_output.h"
 #include "app/version.h"
 #include "bitmap/bitmap_reader.h"
 #include "generation/generation_run.h"
@@ -71,9 +74,10 @@ std::string WithoutPictureEnding(const std::string& path, bool converted) {
   return path;
 }
 
-void PrintWarning(const std::string& text) { std::cerr << "pelk-gen: warning: " << text << std::endl; }
+void PrintWarning(const std::string& text) { std::cerr << "pelk-gen: " << Say(batch::Warning) << text << std::endl; }
 
-// Shows "rows done of all rows" on a terminal, at most ten times a second.
+// Shows "rows done of all rows" on a terminal, at most ten times a second; in the steps of
+// a run in the shortest order, the step and its share done.
 class ProgressLine {
  public:
   ProgressLine() : enabled_(isatty(fileno(stderr))) {}
@@ -82,12 +86,33 @@ class ProgressLine {
     const auto now = std::chrono::steady_clock::now();
     if (done != total && now - last_ < std::chrono::milliseconds(100)) return;
     last_ = now;
-    std::fprintf(stderr, "\rRow %lld of %lld", static_cast<long long>(done), static_cast<long long>(total));
-    std::fflush(stderr);
+    std::string line;
+    if (step_ == nullptr) {
+      line = Say(batch::Row, {std::to_string(done), std::to_string(total)});
+    } else {
+      const int percent = total > 0 ? static_cast<int>(100 * static_cast<double>(done) / static_cast<double>(total)) : 100;
+      line = Say(*step_) + ": " + std::to_string(percent) + "%";
+    }
+    // Blanks over what a longer line before left, so no ANSI sequence is needed.
+    std::cerr << '\r' << line;
+    if (line.size() < length_) std::cerr << std::string(length_ - line.size(), ' ') << '\r' << line;
+    std::cerr << std::flush;
+    length_ = std::max(length_, line.size());
     shown_ = true;
   }
+  void Step(RunStep step) {
+    step_ = step == RunStep::Gathering ? &batch::GatheringStep
+            : step == RunStep::Ordering ? &batch::OrderingStep
+                                        : &batch::WritingStep;
+    last_ = {};
+  }
   void End() {
-    if (shown_) std::fprintf(stderr, "\r\033[K");
+#if defined(_WIN32)
+    // Blanks over the line: a console takes no ANSI sequence unless its mode is changed.
+    if (shown_) std::cerr << '\r' << std::string(length_, ' ') << '\r' << std::flush;
+#else
+    if (shown_) std::cerr << "\r\033[K" << std::flush;
+#endif
     shown_ = false;
   }
   ~ProgressLine() { End(); }
@@ -95,6 +120,8 @@ class ProgressLine {
  private:
   bool enabled_;
   bool shown_ = false;
+  const BatchText* step_ = nullptr;
+  std::size_t length_ = 0;
   std::chrono::steady_clock::time_point last_{};
 };
 
@@ -111,9 +138,8 @@ PreparedRaster PrepareRaster(const BatchOptions& options, const ParameterSet& pa
   const auto open = [&] { return OpenPictureSource(path); };
   const bool sized = options.WidthMm || options.HeightMm;
   if (!sized && IsOneBitBmpFile(path)) {
-    if (options.Halftone || options.Threshold) {
-      PrintWarning("'" + name + "' is a one-bit BMP and keeps its pixels: --halftone and --threshold apply to it "
-                   "only with --width-mm or --height-mm");
+    if (options.Halftone || options.Threshold || options.Cell || options.ScreenAngle) {
+      PrintWarning(Say(batch::OneBitKeepsPixels, {name}));
     }
     if (!options.SaveRasterPath.empty()) WriteOneBitRaster(options.SaveRasterPath, path, Cp1250FromUtf8(name));
     return {};
@@ -126,7 +152,12 @@ PreparedRaster PrepareRaster(const BatchOptions& options, const ParameterSet& pa
     choice.Level = ThresholdLevelOf(*options.Threshold).value_or(DefaultThresholdLevel);
   }
   if (options.Threshold && choice.Method != HalftoneMethod::Threshold) {
-    PrintWarning("--threshold applies to --halftone threshold only");
+    PrintWarning(Say(batch::ThresholdOnlyThreshold));
+  }
+  if (options.Cell) choice.Screen.Cell = *options.Cell;
+  if (options.ScreenAngle) choice.Screen.Angle = *options.ScreenAngle;
+  if ((options.Cell || options.ScreenAngle) && choice.Method != HalftoneMethod::Clustered) {
+    PrintWarning("--cell and --screen-angle apply to --halftone clustered only");
   }
   if (sized) {
     // Opened for its size alone: the conversion opens it again.
@@ -172,7 +203,7 @@ bool ValuesAccepted(const BatchOptions& options) {
   bool accepted = true;
   for (const JobFinding& finding : CheckJob(header.Width, header.Height)) {
     const bool error = IsError(finding) || options.Strict;
-    std::cerr << "pelk-gen: " << (error ? "" : "warning: ") << Utf8FromCp1250(DescribeFinding(finding, texts, nameOf))
+    std::cerr << "pelk-gen: " << (error ? "" : Say(batch::Warning)) << Utf8FromCp1250(DescribeFinding(finding, texts, nameOf))
               << std::endl;
     if (error) accepted = false;
   }
@@ -183,10 +214,18 @@ int Main(const std::vector<std::string>& arguments) {
   BatchOptions options;
   try {
     options = ParseCommandLine(arguments);
-  } catch (const std::invalid_argument& e) {
-    std::cerr << "pelk-gen: " << e.what() << std::endl;
+  } catch (const OptionError& e) {
+    // Said in the language asked for, when the language file can be read.
+    const LanguageChoice language = LanguageChoiceOf(arguments);
+    Messages = language.Messages;
+    try {
+      if (!language.LanguagePath.empty()) Texts = ReadLanguageFileTexts(language.LanguagePath).Texts;
+    } catch (const std::exception&) {
+    }
+    std::cerr << "pelk-gen: " << e.Said() << std::endl;
     return 2;
   }
+  Messages = options.Messages;
   if (options.Help) {
     std::cout << UsageText();
     return 0;
@@ -240,13 +279,14 @@ int Main(const std::vector<std::string>& arguments) {
       if (first == std::string::npos) continue;
       oneLine += (oneLine.empty() ? "" : " ") + line.substr(first, line.find_last_not_of(' ') - first + 1);
     }
-    std::cerr << "pelk-gen: warning: " << Utf8FromCp1250(oneLine) << std::endl;
+    std::cerr << "pelk-gen: " << Say(batch::Warning) << Utf8FromCp1250(oneLine) << std::endl;
   };
   callbacks.AccessBlocked = [&](const std::string&, const std::string& reason) {
     blocked = true;
     PrintError(reason);
   };
   callbacks.Progress = [&](std::int64_t done, std::int64_t total) { progress.Show(done, total); };
+  callbacks.Step = [&](RunStep step) { progress.Step(step); };
 
   // The time with the travel needs the rapid speeds and accelerations as numbers; without
   // them it is unknown, and the program is written as before.
@@ -272,8 +312,9 @@ int Main(const std::vector<std::string>& arguments) {
   if (moveList) moveList->Commit();
   int status = 0;
   if (svgMoves && svgMoves->TooMany()) {
-    std::cerr << "pelk-gen: the job has " << svgMoves->Count() << " moves, too many for an SVG drawing (at most "
-              << MostSvgMoves << "): draw it as a PNG (--preview NAME.png)" << std::endl;
+    std::cerr << "pelk-gen: "
+              << Say(batch::TooManySvgMoves, {std::to_string(svgMoves->Count()), std::to_string(MostSvgMoves)})
+              << std::endl;
     status = 1;
   } else if (svgMoves) {
     AtomicFile file(options.PreviewPath);
@@ -289,19 +330,19 @@ int Main(const std::vector<std::string>& arguments) {
   if (!options.WriteSettingsPath.empty()) WriteSettingsRecord(options.WriteSettingsPath, RecordOfParameters(parameters));
 
   if (LastOrder.Asked && !LastOrder.Note.empty()) {
-    std::cerr << "pelk-gen: warning: " << Utf8FromCp1250(LastOrder.Note) << std::endl;
+    std::cerr << "pelk-gen: " << Say(batch::Warning) << Utf8FromCp1250(LastOrder.Note) << std::endl;
   }
-  std::cout << "Program written to " << OutputPath << "\n";
+  std::cout << Say(batch::ProgramWritten, {OutputPath}) << "\n";
   if (LastOrder.Reordered) {
-    std::cout << "Travel in the shortest order found: " << FormatDuration(LastOrder.OrderTravel)
-              << " instead of " << FormatDuration(LastOrder.RowsTravel) << " row by row ("
-              << LastOrder.Moves << " moves" << (LastOrder.CutByTime ? "; cut short by the time bound" : "") << ")\n";
+    std::cout << Say(batch::ShortestTravel, {FormatDuration(LastOrder.OrderTravel), FormatDuration(LastOrder.RowsTravel),
+                                             std::to_string(LastOrder.Moves),
+                                             LastOrder.CutByTime ? Say(batch::CutByTime) : std::string()})
+              << "\n";
   }
   const std::optional<std::string> withTravel = clock ? FormatEstimate(clock->Clock.Total()) : std::nullopt;
-  std::cout << "Machining time with the travel between moves (days:hours:minutes:seconds): "
-            << withTravel.value_or("unknown") << "\n";
+  std::cout << Say(batch::TimeWithTravel, {withTravel.value_or(Say(batch::Unknown))}) << "\n";
   const std::optional<std::string> estimate = FormatEstimate(Run.TotalTime);
-  std::cout << "Estimated machining time (days:hours:minutes:seconds):\n" << estimate.value_or("unknown") << std::endl;
+  std::cout << Say(batch::Estimate) << "\n" << estimate.value_or(Say(batch::Unknown)) << std::endl;
   return status;
 }
 
@@ -318,8 +359,8 @@ int main(int argc, char** argv) {
 #endif
 #if defined(_WIN32)
   // The arguments as they were typed: argv holds them in the ANSI code page, where a name
-  // such as "ábra ő.bmp" has lost its letters. Inside, paths are UTF-8 as on Linux; the
-  // console shows the UTF-8 messages.
+  // such as "ábra ő.bmp" has lost its letters. Inside, paths are UTF-8 as on Linux; a
+  // console is written in UTF-16, in whatever code page it has.
   (void)argc;
   (void)argv;
   std::vector<std::string> arguments;
@@ -328,15 +369,12 @@ int main(int argc, char** argv) {
     for (int i = 1; i < count; ++i) arguments.push_back(pelk::Utf8Of(std::filesystem::path(wide[i])));
     LocalFree(wide);
   }
-  SetConsoleOutputCP(CP_UTF8);
-  // The progress line clears itself with an ANSI sequence, which a console takes only when
-  // asked to.
-  DWORD mode = 0;
-  HANDLE console = GetStdHandle(STD_ERROR_HANDLE);
-  if (GetConsoleMode(console, &mode)) SetConsoleMode(console, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
+  pelk::ShowStandardStreamsOnConsole();
 #else
   std::vector<std::string> arguments(argv + 1, argv + argc);
 #endif
+  // An interrupted run (Ctrl+C, a kill, the console closed) leaves no temporary file.
+  pelk::RemoveTemporaryFilesWhenInterrupted();
   try {
     return pelk::Main(arguments);
   } catch (const std::exception& e) {

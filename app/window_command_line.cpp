@@ -26,8 +26,13 @@ std::string WindowUsageText() {
          "Opens the main window. Pelk keeps its own files (Pelk.init, InitDirs.dirs and the\n"
          "language file LangFile.txt) in the folder it is started in.\n"
          "\n"
+#if defined(_WIN32)
+         "  --user-folder   start in the folder of its own instead: %APPDATA%\\Pelk, made on\n"
+         "                  the first start (the Start menu's entry)\n"
+#else
          "  --user-folder   start in the folder of its own instead: $XDG_CONFIG_HOME/pelk,\n"
          "                  or ~/.config/pelk, made on the first start (the menu entry)\n"
+#endif
          "  --help          show this text\n"
          "  --version       show the version\n";
 }

@@ -24,5 +24,14 @@ TEST(WindowCommandLineTest, TakesItsOwnOptionsAndLeavesQtItsOwn) {
   }
 }
 
+TEST(WindowCommandLineTest, HelpNamesThePlatformsUserFolder) {
+#if defined(_WIN32)
+  const char* folder = "%APPDATA%\\Pelk";
+#else
+  const char* folder = "~/.config/pelk";
+#endif
+  EXPECT_NE(WindowUsageText().find(folder), std::string::npos) << WindowUsageText();
+}
+
 }  // namespace
 }  // namespace pelk

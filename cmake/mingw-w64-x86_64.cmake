@@ -10,9 +10,18 @@ set(CMAKE_C_COMPILER ${PELK_MINGW_PREFIX}-gcc-posix)
 set(CMAKE_CXX_COMPILER ${PELK_MINGW_PREFIX}-g++-posix)
 set(CMAKE_RC_COMPILER ${PELK_MINGW_PREFIX}-windres)
 
-# Libraries and packages for Windows only: the MinGW sysroot and the prefixes given in
-# CMAKE_PREFIX_PATH (GoogleTest built for MinGW); programs from the build machine.
-set(CMAKE_FIND_ROOT_PATH /usr/${PELK_MINGW_PREFIX})
+# Libraries and packages for Windows only: the MinGW sysroot, the picture libraries built
+# for Windows (PELK_MINGW_LIBRARIES: scripts/windows-libraries makes them) and the prefixes
+# given in CMAKE_PREFIX_PATH (GoogleTest built for MinGW); programs from the build machine.
+set(PELK_MINGW_LIBRARIES "" CACHE PATH "A folder of libraries built for Windows, searched like the MinGW sysroot")
+set(CMAKE_FIND_ROOT_PATH ${PELK_MINGW_LIBRARIES} /usr/${PELK_MINGW_PREFIX})
+list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES PELK_MINGW_LIBRARIES)   # the checks read this file too
+# pkg-config reads the files of the Windows libraries, never those of the build machine.
+if(PELK_MINGW_LIBRARIES)
+  set(ENV{PKG_CONFIG_LIBDIR} ${PELK_MINGW_LIBRARIES}/lib/pkgconfig)
+else()
+  set(ENV{PKG_CONFIG_LIBDIR} /usr/${PELK_MINGW_PREFIX}/lib/pkgconfig)
+endif()
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)

@@ -10,6 +10,11 @@
 
 namespace pelk {
 
+/// The steps of a run in the shortest order, each with progress of its own: the moves
+/// gathered from the picture's rows, their order searched, the program written. A run in
+/// the rows order does all three at once and names no step.
+enum class RunStep { Gathering, Ordering, Writing };
+
 /// What a run needs of its caller besides the job model: where warnings and the access
 /// error go, and how the rows done are reported.
 struct RunCallbacks {
@@ -17,7 +22,11 @@ struct RunCallbacks {
   /// The output file cannot be created: `message` (MsgAccessBlocked) goes to an error box
   /// with one Abort button; `reason` is the system's account of the failure.
   std::function<void(const std::string& message, const std::string& reason)> AccessBlocked;
+  /// The work done of the step under way: rows, or other units of its own. It may throw
+  /// to stop the run, in any step; the run then removes its unfinished file.
   std::function<void(std::int64_t rowsDone, std::int64_t rowsTotal)> Progress;
+  /// Told when the next step begins, before its first Progress.
+  std::function<void(RunStep step)> Step;
   /// Told of every move in the order of the program, when set.
   MoveListener* Moves = nullptr;
 };

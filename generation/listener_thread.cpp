@@ -6,9 +6,12 @@ namespace pelk {
 
 namespace {
 
-// Moves and points in a batch before it is handed over: enough that a hand-over costs
-// little beside telling them, few enough that the batches in flight stay small.
-constexpr std::size_t BatchWeight = 1 << 13;
+// Moves and points in a batch before it is handed over: enough that a hand-over, which
+// wakes the listener's thread, costs little beside telling them, few enough that the
+// batches in flight stay small. Moves of their own take 48 bytes each in a batch, points
+// a few: a batch holds fewer of those.
+constexpr std::size_t BatchWeight = 1 << 16;
+constexpr std::size_t BatchMoves = 1 << 13;
 // Batches in flight: the one being filled, and those shipped and not yet told.
 constexpr std::size_t BatchesInFlight = 4;
 
@@ -98,7 +101,7 @@ void ListenerThread::AddStretches(Part part, const std::uint16_t* stretches, std
 }
 
 void ListenerThread::ShipIfFull() {
-  if (filling_.Weight >= BatchWeight) Ship();
+  if (filling_.Weight >= BatchWeight || filling_.Moves.size() >= BatchMoves) Ship();
 }
 
 void ListenerThread::Ship() {

@@ -7,13 +7,19 @@
 
 #include "model/job_model.h"
 #include "model/number_text.h"
+#include "model/write_prefetch.h"
 #include "postprocessor/format_settings.h"
 #include "postprocessor/post_processor_file.h"
 
 namespace pelk {
 namespace {
 
-constexpr std::size_t BufferSize = 1 << 18;
+// Blocks of 1 MiB: the kernel takes a write() of 1 MiB into the page cache for less
+// processor time than four of 256 KiB (the writing thread is then no longer the slower of
+// the two), and the run wakes the writing thread a quarter as often.
+constexpr std::size_t BufferSize = 1 << 20;
+// How far ahead of the fill point its cache lines are asked for, for writing: a few moves.
+constexpr std::size_t WriteAhead = 1024;
 
 }  // namespace
 
@@ -90,6 +96,7 @@ inline bool MoveWriter::Ready(MovePlan plan, const Coordinate& startX, const Coo
 
 inline void MoveWriter::WritePrepared(MovePlan plan, const Coordinate& startX, const Coordinate& lineEndX,
                                       SequenceCounter::Local& sequence) {
+  PrefetchForWrite(block_ + used_ + WriteAhead);
   used_ = static_cast<std::size_t>(plans_.WritePrepared(plan, block_ + used_, sequence, {startX.Text, startX.Length},
                                                         {y_.Text, y_.Length}, {lineEndX.Text, lineEndX.Length}) -
                                    block_);
@@ -181,6 +188,7 @@ MoveWriter::Strokes MoveWriter::WriteStrokes(const std::uint16_t* stretches, std
       // An X the plan does not show is not looked up: y_ stands in for it.
       const Coordinate& startX = shows[p].StartX ? x_[startEntry] : y_;
       const Coordinate& lineEndX = shows[p].LineEndX ? x_[endEntry] : y_;
+      PrefetchForWrite(out + WriteAhead);
       out = plans_.WritePrepared(plan, out, sequence, {startX.Text, startX.Length}, {y_.Text, y_.Length},
                                  {lineEndX.Text, lineEndX.Length});
       continue;

@@ -96,6 +96,10 @@ bool WriteMovesInShortestOrder(const ReadOnlyFile& picture, const std::string& p
     LastOrder.Note = Texts.MsgOrderNoTravelModel;
     return false;
   }
+  const auto step = [&callbacks](RunStep next) {
+    if (callbacks.Step) callbacks.Step(next);
+  };
+  step(RunStep::Gathering);
   const JobMoves moves = GatherMoves(picture, pictureName, callbacks);
   LastOrder.Moves = moves.Items.size();
   if (moves.TooMany) {
@@ -112,10 +116,16 @@ bool WriteMovesInShortestOrder(const ReadOnlyFile& picture, const std::string& p
   const OrderItem& firstItem = moves.Items[first.Item];
   const double startX = first.Reversed ? firstItem.EndX : firstItem.StartX, startY = firstItem.Y;
   LastOrder.RowsTravel = OrderTravelSeconds(moves.Items, moves.RowsOrder, travel.X, travel.Y, startX, startY);
-  // The steps decide the order, so that every machine finds the same one; the bound in
-  // seconds is only a guard against a machine much slower than the steps were made for.
-  const OrderBudget budget{WorkStepsForSeconds(Ordering.BudgetSeconds), 2 * Ordering.BudgetSeconds};
-  const OrderResult found = FindShortOrder(moves.Items, travel.X, travel.Y, startX, startY, budget);
+  // The steps decide the order, so that every machine that finishes them in time finds the
+  // same one; the seconds bound the whole search, its first tour included, so that a large
+  // job takes about the time asked for.
+  const OrderBudget budget{WorkStepsForSeconds(Ordering.BudgetSeconds), Ordering.BudgetSeconds};
+  step(RunStep::Ordering);
+  constexpr std::int64_t OrderProgressSteps = 10'000;
+  const OrderProgress orderProgress = [&callbacks](double share) {
+    if (callbacks.Progress) callbacks.Progress(static_cast<std::int64_t>(share * OrderProgressSteps), OrderProgressSteps);
+  };
+  const OrderResult found = FindShortOrder(moves.Items, travel.X, travel.Y, startX, startY, budget, orderProgress);
   LastOrder.CutByTime = found.CutByTime;
   if (!(found.TravelSeconds < LastOrder.RowsTravel)) {
     LastOrder.OrderTravel = LastOrder.RowsTravel;
@@ -124,14 +134,19 @@ bool WriteMovesInShortestOrder(const ReadOnlyFile& picture, const std::string& p
   }
   LastOrder.Reordered = true;
   LastOrder.OrderTravel = found.TravelSeconds;
-  for (const OrderStep& step : found.Steps) {
-    const OrderItem& item = moves.Items[step.Item];
-    if (step.Reversed) {
+  step(RunStep::Writing);
+  const std::int64_t total = static_cast<std::int64_t>(found.Steps.size());
+  std::int64_t written = 0;
+  for (const OrderStep& move : found.Steps) {
+    const OrderItem& item = moves.Items[move.Item];
+    if (move.Reversed) {
       EmitMove(item.EndX, item.Y, item.StartX, out);
     } else {
       EmitMove(item.StartX, item.Y, item.EndX, out);
     }
+    if (++written % 1024 == 0 && callbacks.Progress) callbacks.Progress(written, total);
   }
+  if (callbacks.Progress) callbacks.Progress(total, total);
   return true;
 }
 

@@ -37,13 +37,14 @@ const char* HalftoneMethodName(HalftoneMethod method) {
     case HalftoneMethod::Ordered: return "ordered";
     case HalftoneMethod::FloydSteinberg: return "floyd-steinberg";
     case HalftoneMethod::Atkinson: return "atkinson";
+    case HalftoneMethod::Clustered: return "clustered";
   }
   return "threshold";
 }
 
 std::optional<HalftoneMethod> HalftoneMethodNamed(const std::string& name) {
   for (HalftoneMethod method : {HalftoneMethod::Threshold, HalftoneMethod::Ordered, HalftoneMethod::FloydSteinberg,
-                                HalftoneMethod::Atkinson}) {
+                                HalftoneMethod::Atkinson, HalftoneMethod::Clustered}) {
     if (name == HalftoneMethodName(method)) return method;
   }
   return std::nullopt;
@@ -90,13 +91,16 @@ int OtsuLevel(const std::array<std::uint64_t, 256>& histogram) {
   return best;
 }
 
-Halftoner::Halftoner(HalftoneMethod method, int level, std::uint32_t width)
+Halftoner::Halftoner(HalftoneMethod method, int level, std::uint32_t width, const ScreenShape& screen)
     : method_(method), level_(level), width_(width) {
   if (level < 0 || level > 255) throw std::invalid_argument("a threshold level is 0 to 255");
+  if (method == HalftoneMethod::Clustered) screen_ = std::make_unique<ClusteredScreen>(screen);
   if (method == HalftoneMethod::FloydSteinberg || method == HalftoneMethod::Atkinson) {
     for (auto& row : errors_) row.assign(width + 2 * Margin, 0);
   }
 }
+
+Halftoner::~Halftoner() = default;
 
 namespace {
 
@@ -172,6 +176,11 @@ void Halftoner::HalftoneRow(const std::uint8_t* grey, std::uint8_t* bits) {
       }
       break;
     }
+    case HalftoneMethod::Clustered:
+      for (std::uint32_t x = 0; x < width_; ++x) {
+        if (!screen_->Dark(row_, x, grey[x])) SetLight(bits, x);
+      }
+      break;
     case HalftoneMethod::FloydSteinberg:
     case HalftoneMethod::Atkinson: {
       // Serpentine: rows counted from the top, even ones left to right, odd ones back.

@@ -1,20 +1,24 @@
 #pragma once
-// Grey rows to the one-bit raster that is machined: a threshold, an ordered 8 x 8 dither
-// or error diffusion (Floyd-Steinberg, Atkinson), in whole numbers, top row first.
+// Grey rows to the one-bit raster that is machined: a threshold, an ordered 8 x 8 dither,
+// error diffusion (Floyd-Steinberg, Atkinson) or a clustered-dot screen, in whole
+// numbers, top row first.
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "halftone/clustered_screen.h"
+
 namespace pelk {
 
-enum class HalftoneMethod { Threshold, Ordered, FloydSteinberg, Atkinson };
+enum class HalftoneMethod { Threshold, Ordered, FloydSteinberg, Atkinson, Clustered };
 
 /// The method's name on the command line and in the choices file ("threshold", "ordered",
-/// "floyd-steinberg", "atkinson").
+/// "floyd-steinberg", "atkinson", "clustered").
 const char* HalftoneMethodName(HalftoneMethod method);
 std::optional<HalftoneMethod> HalftoneMethodNamed(const std::string& name);
 
@@ -39,10 +43,11 @@ int OtsuLevel(const std::array<std::uint64_t, 256>& histogram);
 /// level: threshold: L < level; ordered: L < 4 B + 2, B the Bayer matrix's entry at the
 /// pixel's row and column (counted from the top left); error diffusion: L plus the error
 /// carried to the pixel below 128, the pixel's error being that value minus 0 (dark) or
-/// 255 (light).
+/// 255 (light); clustered: as ClusteredScreen says for `screen`.
 class Halftoner {
  public:
-  Halftoner(HalftoneMethod method, int level, std::uint32_t width);
+  Halftoner(HalftoneMethod method, int level, std::uint32_t width, const ScreenShape& screen = {});
+  ~Halftoner();
 
   /// Bytes of one raster row: (width + 7) / 8.
   std::size_t RowBytes() const { return (width_ + 7) / 8; }
@@ -62,6 +67,7 @@ class Halftoner {
   // The error carried to this row and the next two, with two cells of margin on each side
   // that take what falls outside the picture and are cleared again.
   std::vector<std::int32_t> errors_[3];
+  std::unique_ptr<ClusteredScreen> screen_;
 };
 
 }  // namespace pelk

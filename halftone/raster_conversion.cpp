@@ -110,7 +110,7 @@ RasterRows::RasterRows(const PictureOpener& open, const RasterChoice& choice, co
     level_ = OtsuLevel(histogram);
     picture_ = openScaled();
   }
-  halftoner_ = std::make_unique<Halftoner>(choice.Method, level_, width_);
+  halftoner_ = std::make_unique<Halftoner>(choice.Method, level_, width_, choice.Screen);
 }
 
 RasterRows::~RasterRows() = default;
@@ -212,19 +212,24 @@ RasterFolder::RasterFolder() {
     const std::filesystem::path folder = base / ("pelk-raster-" + std::to_string(random()));
     // Fails when the name exists: the folder is always a new one of this process.
     if (std::filesystem::create_directory(folder, error)) {
-      path_ = folder.string();
+      path_ = Utf8Of(folder);  // paths are UTF-8 texts, on Windows too
+      folderKept_ = std::make_unique<RemovedWhenInterrupted>(path_, true);
       return;
     }
     if (error) break;
   }
-  throw InOutError("Cannot create a temporary folder in \"" + base.string() + "\": " + error.message());
+  throw InOutError("Cannot create a temporary folder in \"" + Utf8Of(base) + "\": " + error.message());
 }
 
 RasterFolder::~RasterFolder() {
   std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
+  std::filesystem::remove_all(pelk::PathOf(path_), ignored);
 }
 
-std::string RasterFolder::PathOf(const std::string& fileName) const { return path_ + "/" + fileName; }
+std::string RasterFolder::PathOf(const std::string& fileName) const {
+  std::string path = path_ + "/" + fileName;
+  filesKept_.emplace_back(path, false);
+  return path;
+}
 
 }  // namespace pelk

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "halftone/halftoning.h"
+#include "model/files.h"
 #include "picture/picture_source.h"
 
 namespace pelk {
@@ -20,6 +21,7 @@ struct RasterChoice {
   HalftoneMethod Method = HalftoneMethod::Threshold;
   int Level = DefaultThresholdLevel;  // of the threshold method
   bool AutoLevel = false;             // the threshold method takes Otsu's level instead
+  ScreenShape Screen;                 // of the clustered screen
   std::uint32_t Width = 0;            // raster columns; 0: the picture's own size
   std::uint32_t Height = 0;           // raster rows; 0: the picture's own size
   bool operator==(const RasterChoice&) const = default;
@@ -110,6 +112,9 @@ class RasterFolder {
 
  private:
   std::string path_;
+  // What an interrupted program removes: the files handed out, then the folder.
+  std::unique_ptr<RemovedWhenInterrupted> folderKept_;
+  mutable std::vector<RemovedWhenInterrupted> filesKept_;
 };
 
 }  // namespace pelk

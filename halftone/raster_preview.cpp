@@ -14,6 +14,7 @@ RasterPreview MakeRasterPreview(const PictureOpener& open, const RasterChoice& c
   const std::uint64_t height = rows.Height();
   preview.RasterWidth = rows.Width();
   preview.RasterHeight = rows.Height();
+  preview.Level = rows.Level();
   fitWidth = std::max<std::uint32_t>(fitWidth, 1);
   fitHeight = std::max<std::uint32_t>(fitHeight, 1);
   if (width <= fitWidth && height <= fitHeight) {
@@ -32,20 +33,44 @@ RasterPreview MakeRasterPreview(const PictureOpener& open, const RasterChoice& c
   preview.ActualTop = static_cast<std::uint32_t>((height - preview.ActualHeight) / 2);
   preview.Actual.resize(static_cast<std::size_t>(preview.ActualWidth) * preview.ActualHeight);
 
-  // The fitted point of raster column x is x * FittedWidth / width, of row y likewise.
-  std::vector<std::uint32_t> column(rows.Width());
-  for (std::uint64_t x = 0; x < width; ++x) column[x] = static_cast<std::uint32_t>(x * preview.FittedWidth / width);
-  std::vector<std::uint64_t> light(static_cast<std::size_t>(preview.FittedWidth) * preview.FittedHeight);
-  std::vector<std::uint64_t> all(light.size());
+  // Each fitted point is the share of light raster area it covers, parts of pixels
+  // counted in part, so that a ratio that is no whole number shows no lines. In units of
+  // 1 / FittedWidth of a raster column, raster column x spans [x * FittedWidth,
+  // (x + 1) * FittedWidth) and fitted column t spans [t * width, (t + 1) * width): a raster
+  // column overlaps at most two fitted ones, as FittedWidth <= width. Rows likewise.
+  struct Split {
+    std::uint32_t First = 0;   // the first fitted point it overlaps
+    std::uint64_t InFirst = 0;  // the overlap with it; the rest is in the next one
+  };
+  const auto splits = [](std::uint64_t count, std::uint64_t fitted, std::uint64_t at) {
+    const std::uint64_t begin = at * fitted;
+    const std::uint64_t end = begin + fitted;
+    const std::uint64_t first = begin / count;
+    return Split{static_cast<std::uint32_t>(first), std::min(end, (first + 1) * count) - begin};
+  };
+  const std::uint64_t fittedWidth = preview.FittedWidth;
+  const std::uint64_t fittedHeight = preview.FittedHeight;
+  std::vector<Split> column(rows.Width());
+  for (std::uint64_t x = 0; x < width; ++x) column[x] = splits(width, fittedWidth, x);
+  // Light area per point, in units of 1 / (FittedWidth * FittedHeight) of a pixel: a
+  // point's whole area is width * height units, below 2^48.
+  std::vector<std::uint64_t> light(static_cast<std::size_t>(fittedWidth) * fittedHeight + fittedWidth + 1);
+  std::vector<std::uint64_t> rowLight(fittedWidth + 1);
   std::vector<std::uint8_t> bits(rows.RowBytes());
   for (std::uint64_t y = 0; y < height; ++y) {
     if (abandoned) return preview;
     rows.NextRow(bits.data());
-    const std::size_t fittedRow = static_cast<std::size_t>(y * preview.FittedHeight / height) * preview.FittedWidth;
+    std::fill(rowLight.begin(), rowLight.end(), 0);
     for (std::uint64_t x = 0; x < width; ++x) {
-      const bool isLight = (bits[x >> 3] >> (7 - (x & 7))) & 1;
-      light[fittedRow + column[x]] += isLight;
-      ++all[fittedRow + column[x]];
+      if (!((bits[x >> 3] >> (7 - (x & 7))) & 1)) continue;
+      rowLight[column[x].First] += column[x].InFirst;
+      rowLight[column[x].First + 1] += fittedWidth - column[x].InFirst;
+    }
+    const Split row = splits(height, fittedHeight, y);
+    std::uint64_t* first = light.data() + static_cast<std::size_t>(row.First) * fittedWidth;
+    for (std::uint64_t t = 0; t < fittedWidth; ++t) {
+      first[t] += rowLight[t] * row.InFirst;
+      first[t + fittedWidth] += rowLight[t] * (fittedHeight - row.InFirst);
     }
     if (y >= preview.ActualTop && y < preview.ActualTop + preview.ActualHeight) {
       std::uint8_t* out = preview.Actual.data() + (y - preview.ActualTop) * preview.ActualWidth;
@@ -55,9 +80,11 @@ RasterPreview MakeRasterPreview(const PictureOpener& open, const RasterChoice& c
       }
     }
   }
-  preview.Fitted.resize(light.size());
-  for (std::size_t i = 0; i < light.size(); ++i) {
-    preview.Fitted[i] = static_cast<std::uint8_t>(all[i] ? light[i] * 255 / all[i] : 255);
+  preview.Fitted.resize(static_cast<std::size_t>(fittedWidth) * fittedHeight);
+  const std::uint64_t area = width * height;
+  for (std::size_t i = 0; i < preview.Fitted.size(); ++i) {
+    // light / area * 255 without overflow: light < 2^48 and 255 < 2^8.
+    preview.Fitted[i] = static_cast<std::uint8_t>(light[i] * 255 / area);
   }
   preview.Complete = true;
   return preview;

@@ -26,6 +26,7 @@ struct RasterPreview {
   std::uint32_t ActualWidth = 0;
   std::uint32_t ActualHeight = 0;
   std::vector<std::uint8_t> Actual;
+  int Level = 0;          // the threshold level used (Otsu's when chosen)
   bool Complete = false;  // false when it was abandoned
 };
 

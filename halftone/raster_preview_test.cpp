@@ -26,6 +26,9 @@ TEST(MakeRasterPreviewTest, FitsTheWholeRasterAndShowsItsCentreAtOneToOne) {
   const RasterPreview small = MakeRasterPreview(checks, {}, "p.png", 10, 10, 100, 100, going);
   EXPECT_EQ(small.Fitted, (std::vector<std::uint8_t>{0, 255, 255}));
   EXPECT_EQ(MakeRasterPreview(checks, {}, "p.png", 1, 1, 0, 0, going).Fitted, (std::vector<std::uint8_t>{170}));
+  // Into two points each covers one pixel and a half: the middle pixel is shared, so the
+  // first point is a third light, not a half (which whole pixels would give).
+  EXPECT_EQ(MakeRasterPreview(checks, {}, "p.png", 2, 2, 0, 0, going).Fitted, (std::vector<std::uint8_t>{85, 255}));
 }
 
 TEST(MakeRasterPreviewTest, AnAbandonedPreviewStopsAtOnce) {

@@ -1,10 +1,12 @@
 #include "model/files.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <random>
 #include <system_error>
 #if defined(_WIN32)
@@ -17,6 +19,7 @@
 #include <mutex>
 #else
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -62,30 +65,79 @@ bool IsFolder(const std::string& path) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
-// A new file that did not exist before (errno EEXIST when it did), for writing.
+// A new file that did not exist before (errno EEXIST when it did), for writing. Others
+// may delete it while it is open, so that an interrupted run can remove it from the
+// console's handler thread; it is not inherited by programs started meanwhile.
 std::FILE* CreateNewFile(const std::string& path) {
-  const int descriptor = _wopen(ToPath(path).c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT,
-                                _S_IREAD | _S_IWRITE);
-  if (descriptor < 0) return nullptr;
+  HANDLE handle = CreateFileW(ToPath(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                              CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    errno = ErrnoOf(GetLastError());
+    return nullptr;
+  }
+  const int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_WRONLY | _O_BINARY);
+  if (descriptor < 0) {
+    CloseHandle(handle);
+    errno = EMFILE;
+    return nullptr;
+  }
   std::FILE* file = _fdopen(descriptor, "wb");
   if (!file) _close(descriptor);
   return file;
 }
 
-// 0 when an existing target may be replaced, else why not: a read-only file, or one that
+// Why an existing file cannot be replaced, said in the language in use.
+enum class Refusal { None, ReadOnly, InUse, Other };
+
+Refusal RefusalOf(DWORD error, const std::string& target) {
+  switch (error) {
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION: return Refusal::InUse;
+    case ERROR_ACCESS_DENIED: {
+      const DWORD attributes = GetFileAttributesW(ToPath(target).c_str());
+      if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) return Refusal::ReadOnly;
+      return Refusal::Other;
+    }
+    default: return Refusal::Other;
+  }
+}
+
+// The message of a file that cannot be replaced: its cause named when it is one the user
+// can mend (a read-only file, a file another program holds open), else the system's.
+std::string RefusalMessage(Refusal refusal, const std::string& target, DWORD error) {
+  switch (refusal) {
+    case Refusal::ReadOnly: return InOutMessage(FileStep::Create, target, Texts.ReasonReadOnly);
+    case Refusal::InUse: return InOutMessage(FileStep::Create, target, Texts.ReasonInUse);
+    default: return InOutMessage(FileStep::Create, target, ErrnoOf(error));
+  }
+}
+
+// Throws when an existing target may not be replaced: a read-only file, or one that
 // another program holds open without letting it be replaced, refuses the replacing only
 // after the whole new file is written, so it is refused before.
-int ReplaceableTarget(const std::string& target) {
+void CheckReplaceable(const std::string& target, const std::string& named) {
   const DWORD attributes = GetFileAttributesW(ToPath(target).c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES) return 0;  // a new file
-  if (attributes & FILE_ATTRIBUTE_READONLY) return EACCES;
+  if (attributes == INVALID_FILE_ATTRIBUTES) return;  // a new file
+  if (attributes & FILE_ATTRIBUTE_READONLY) throw InOutError(RefusalMessage(Refusal::ReadOnly, named, 0));
   HANDLE handle = CreateFileW(ToPath(target).c_str(), GENERIC_WRITE | DELETE,
                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) return ErrnoOf(GetLastError());
+  if (handle == INVALID_HANDLE_VALUE) {
+    const DWORD error = GetLastError();
+    throw InOutError(RefusalMessage(RefusalOf(error, target), named, error));
+  }
   CloseHandle(handle);
-  return 0;
 }
+
+// The errno of a failed write, flush or close of a stdio file. The C runtime turns the
+// system's "disk full" (ERROR_HANDLE_DISK_FULL among them) into EINVAL; the system's own
+// error, cleared before the call, still says it.
+int WriteError() {
+  const DWORD error = GetLastError();
+  if (error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL) return ENOSPC;
+  return errno != 0 ? errno : EIO;
+}
+void BeforeWrite() { SetLastError(ERROR_SUCCESS); }
 
 // Flushes a file's data to the disk; the test seam can make it fail. Returns errno or 0.
 int FlushToDisk(std::FILE* file) {
@@ -95,15 +147,90 @@ int FlushToDisk(std::FILE* file) {
 }
 
 // The complete temporary file put in the target's place in one step, written through to
-// the disk before it returns. Returns errno or 0.
-int ReplaceWith(const std::string& temporary, const std::string& target) {
+// the disk before it returns. Returns the system's error or 0.
+DWORD ReplaceWith(const std::string& temporary, const std::string& target) {
   if (MoveFileExW(ToPath(temporary).c_str(), ToPath(target).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     return 0;
   }
-  return ErrnoOf(GetLastError());
+  return GetLastError();
 }
 #else
 std::FILE* OpenForReading(const std::string& path) { return std::fopen(path.c_str(), "rb"); }
+int WriteError() { return errno; }
+void BeforeWrite() {}
+#endif
+
+// The temporary files being written (and temporary folders), kept where an interrupted
+// program can remove them: a signal handler (or the console's handler thread on Windows)
+// may only read memory that is there already, so the absolute paths are kept in slots
+// allocated once. A slot is taken (Filling), its path copied, then it is Pending; the
+// handler removes only what Pending slots name. More files at once than slots are written
+// all the same, without this care.
+#if defined(_WIN32)
+using NativeChar = wchar_t;
+#else
+using NativeChar = char;
+#endif
+enum SlotState : int { Free, Filling, Pending };
+struct PendingFile {
+  std::atomic<int> State{Free};
+  bool Folder = false;  // an empty folder, removed after the files
+  NativeChar Path[4096];
+};
+static_assert(std::atomic<int>::is_always_lock_free, "the handler reads the slots' states without a lock");
+PendingFile PendingFiles[16];
+
+// Takes a slot for a temporary file (or folder) just made; -1 when none is free or the
+// path is too long.
+int KeepPending(const std::string& temporary, bool folder = false) {
+  std::error_code error;
+  const std::filesystem::path absolute = std::filesystem::absolute(ToPath(temporary), error);
+  if (error) return -1;
+  const std::basic_string<NativeChar> native = absolute.native();
+  for (int slot = 0; slot < static_cast<int>(std::size(PendingFiles)); ++slot) {
+    PendingFile& file = PendingFiles[slot];
+    if (native.size() >= std::size(file.Path)) return -1;
+    int expected = Free;
+    if (!file.State.compare_exchange_strong(expected, Filling)) continue;
+    std::copy(native.begin(), native.end(), file.Path);
+    file.Path[native.size()] = 0;
+    file.Folder = folder;
+    file.State.store(Pending);
+    return slot;
+  }
+  return -1;
+}
+
+void ForgetPending(int& slot) {
+  if (slot >= 0) PendingFiles[slot].State.store(Free);
+  slot = -1;
+}
+
+#if defined(_WIN32)
+BOOL WINAPI OnConsoleEvent(DWORD event) {
+  switch (event) {
+    case CTRL_C_EVENT:
+    case CTRL_BREAK_EVENT:
+    case CTRL_CLOSE_EVENT:
+    case CTRL_LOGOFF_EVENT:
+    case CTRL_SHUTDOWN_EVENT: RemovePendingTemporaryFiles(); break;
+    default: break;
+  }
+  return FALSE;  // then the system's own handling ends the program
+}
+#else
+constexpr int InterruptSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+extern "C" void OnInterruptSignal(int signal) {
+  RemovePendingTemporaryFiles();
+  // Ended by the signal as it would have been without the handler: the default action,
+  // then the signal again (blocked while the handler runs, delivered when it returns).
+  struct sigaction action {};
+  action.sa_handler = SIG_DFL;
+  sigemptyset(&action.sa_mask);
+  sigaction(signal, &action, nullptr);
+  raise(signal);
+}
 #endif
 
 std::string RandomSuffix() {
@@ -161,6 +288,49 @@ int FlushFolder(const std::string& file) {
 }  // namespace
 
 WriteFaultInjection WriteFaults;
+
+void RemovePendingTemporaryFiles() noexcept {
+  for (PendingFile& file : PendingFiles) {
+    if (file.State.load() != Pending || file.Folder) continue;
+#if defined(_WIN32)
+    DeleteFileW(file.Path);  // opened with FILE_SHARE_DELETE: gone when its handle closes
+#else
+    unlink(file.Path);
+#endif
+  }
+  for (PendingFile& file : PendingFiles) {
+    if (file.State.load() != Pending || !file.Folder) continue;
+#if defined(_WIN32)
+    RemoveDirectoryW(file.Path);
+#else
+    rmdir(file.Path);
+#endif
+  }
+}
+
+RemovedWhenInterrupted::RemovedWhenInterrupted(const std::string& path, bool folder)
+    : slot_(KeepPending(path, folder)) {}
+
+RemovedWhenInterrupted::~RemovedWhenInterrupted() { ForgetPending(slot_); }
+
+RemovedWhenInterrupted::RemovedWhenInterrupted(RemovedWhenInterrupted&& other) noexcept : slot_(other.slot_) {
+  other.slot_ = -1;
+}
+
+void RemoveTemporaryFilesWhenInterrupted() {
+#if defined(_WIN32)
+  SetConsoleCtrlHandler(OnConsoleEvent, TRUE);
+#else
+  for (const int signal : InterruptSignals) {
+    struct sigaction old {};
+    if (sigaction(signal, nullptr, &old) != 0 || old.sa_handler == SIG_IGN) continue;  // ignored stays ignored (nohup)
+    struct sigaction action {};
+    action.sa_handler = OnInterruptSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(signal, &action, nullptr);
+  }
+#endif
+}
 
 std::filesystem::path PathOf(const std::string& utf8) {
   return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
@@ -402,9 +572,7 @@ AtomicFile::AtomicFile(std::string target, FileFlush flush) : target_(std::move(
     throw InOutError(InOutMessage(FileStep::Create, target_, EISDIR));
   }
 #if defined(_WIN32)
-  if (const int refused = ReplaceableTarget(destination_); refused != 0) {
-    throw InOutError(InOutMessage(FileStep::Create, target_, refused));
-  }
+  CheckReplaceable(destination_, target_);
 #endif
   // Beside the file replaced, so that the rename stays on one file system.
   const std::string folder = FolderOf(destination_);
@@ -412,13 +580,20 @@ AtomicFile::AtomicFile(std::string target, FileFlush flush) : target_(std::move(
       (folder.empty() ? std::string() : folder == "/" ? folder : folder + "/") + "." + FileNameOf(destination_) + ".";
   for (int attempt = 0; attempt < 100; ++attempt) {
     temporary_ = prefix + RandomSuffix() + ".tmp";
+    // Kept for an interruption before the file is made, so that a signal that comes just
+    // after its making finds it; a name that was taken already is let go at once.
+    pendingSlot_ = KeepPending(temporary_);
     // "x": fails when the name exists, so no other file is ever overwritten.
 #if defined(_WIN32)
     file_ = CreateNewFile(temporary_);
 #else
     file_ = std::fopen(temporary_.c_str(), "wbx");
 #endif
-    if (file_ || errno != EEXIST) break;
+    if (file_) break;
+    const int error = errno;
+    ForgetPending(pendingSlot_);
+    errno = error;
+    if (errno != EEXIST) break;
   }
   if (!file_) {
     const int error = errno;
@@ -450,12 +625,21 @@ void AtomicFile::Write(std::string_view bytes) {
       const std::size_t fits = static_cast<std::size_t>(WriteFaults.FailAfterBytes);
       WriteFaults.FailAfterBytes = 0;
       if (fits > 0) std::fwrite(bytes.data(), 1, fits, file_);
+#if defined(_WIN32)
+      if (WriteFaults.SystemError != 0) {
+        // What the C runtime leaves after the system refused the write.
+        SetLastError(WriteFaults.SystemError);
+        errno = EINVAL;
+        Fail(FileStep::Write, WriteError());
+      }
+#endif
       Fail(FileStep::Write, WriteFaults.Error);
     }
     WriteFaults.FailAfterBytes -= bytes.size();
   }
+  BeforeWrite();
   if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) {
-    Fail(FileStep::Write, errno);
+    Fail(FileStep::Write, WriteError());
   }
 }
 
@@ -472,7 +656,8 @@ void AtomicFile::WriteAt(std::uint64_t offset, std::string_view bytes) {
 
 void AtomicFile::Commit() {
   if (!file_) throw InOutError(InOutMessage(FileStep::Write, target_, EBADF));
-  if (std::fflush(file_) != 0) Fail(FileStep::Write, errno);
+  BeforeWrite();
+  if (std::fflush(file_) != 0) Fail(FileStep::Write, WriteError());
   if (flush_ == FileFlush::ToDisk) {
 #if defined(_WIN32)
     if (const int error = FlushToDisk(file_); error != 0) Fail(FileStep::Write, error);
@@ -482,14 +667,16 @@ void AtomicFile::Commit() {
   }
   std::FILE* file = file_;
   file_ = nullptr;
-  if (std::fclose(file) != 0) Fail(FileStep::Write, errno);
+  BeforeWrite();
+  if (std::fclose(file) != 0) Fail(FileStep::Write, WriteError());
 #if defined(_WIN32)
   // Written through: the move is on the disk when it returns, the folder with it.
-  if (const int error = ReplaceWith(temporary_, destination_); error != 0) {
+  if (const DWORD error = ReplaceWith(temporary_, destination_); error != 0) {
     Discard();
-    throw InOutError(InOutMessage(FileStep::Create, target_, error));
+    throw InOutError(RefusalMessage(RefusalOf(error, destination_), target_, error));
   }
   temporary_.clear();
+  ForgetPending(pendingSlot_);
 #else
   std::error_code error;
   std::filesystem::rename(ToPath(temporary_), ToPath(destination_), error);
@@ -498,6 +685,7 @@ void AtomicFile::Commit() {
     throw InOutError(InOutMessage(FileStep::Create, target_, Cp1250FromUtf8(error.message())));
   }
   temporary_.clear();
+  ForgetPending(pendingSlot_);
   // The new file is in place; until its folder is on the disk too, a power cut may
   // still bring back the old one.
   if (flush_ == FileFlush::ToDisk) {
@@ -521,6 +709,7 @@ void AtomicFile::Discard() noexcept {
 #endif
     temporary_.clear();
   }
+  ForgetPending(pendingSlot_);
 }
 
 void WriteWholeFile(const std::string& path, std::string_view bytes, FileFlush flush) {

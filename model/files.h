@@ -130,6 +130,35 @@ class AtomicFile {
   std::string temporary_;
   std::FILE* file_ = nullptr;
   FileFlush flush_;
+  int pendingSlot_ = -1;  // where an interrupted program finds the temporary file
+};
+
+/// Makes an interrupted program remove the temporary files of its AtomicFiles before it
+/// ends: on Linux SIGINT, SIGTERM and SIGHUP (one that is ignored stays ignored), after
+/// which the signal ends the program as it would have; on Windows Ctrl+C, Ctrl+Break and
+/// the console's closing. For programs: call once at the start.
+void RemoveTemporaryFilesWhenInterrupted();
+
+/// Removes the temporary file of every AtomicFile not yet committed and what every
+/// RemovedWhenInterrupted names, as an interrupted program does; safe in a signal handler.
+/// Their objects are not told: for a program about to end.
+void RemovePendingTemporaryFiles() noexcept;
+
+/// A file, or a folder that is empty once such files are gone, that an interrupted program
+/// removes (RemoveTemporaryFilesWhenInterrupted) while this object lives: the files of a
+/// temporary folder and the folder. At most 16 such paths and AtomicFiles are kept at once;
+/// further ones are not removed then.
+class RemovedWhenInterrupted {
+ public:
+  RemovedWhenInterrupted(const std::string& path, bool folder);
+  ~RemovedWhenInterrupted();
+  RemovedWhenInterrupted(RemovedWhenInterrupted&& other) noexcept;
+  RemovedWhenInterrupted(const RemovedWhenInterrupted&) = delete;
+  RemovedWhenInterrupted& operator=(const RemovedWhenInterrupted&) = delete;
+  RemovedWhenInterrupted& operator=(RemovedWhenInterrupted&&) = delete;
+
+ private:
+  int slot_;
 };
 
 /// A seam for tests: while Active, the writes of every AtomicFile together may put out
@@ -141,6 +170,8 @@ struct WriteFaultInjection {
   std::uint64_t FailAfterBytes = 0;  // what is left of the budget while Active
   int Error = ENOSPC;                // "No space left on device"
   int FlushError = 0;                // when not 0: every flush to the disk fails with it
+  unsigned long SystemError = 0;     // Windows: when not 0, the write fails as the system
+                                     // refused it with this error (ERROR_DISK_FULL, ...)
 };
 extern WriteFaultInjection WriteFaults;
 

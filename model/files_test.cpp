@@ -2,13 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <istream>
-#if !defined(_WIN32)
+#if defined(_WIN32)
+#include <windows.h>
+#else
+#include <signal.h>
 #include <sys/stat.h>
 #endif
 
 #include "model/errors.h"
+#include "model/text_encoding.h"
 #include "testing/temp_folder.h"
 #include "testing/sample_texts.h"
 #include "testing/thrown_message.h"
@@ -255,6 +260,83 @@ TEST_F(AtomicFileTest, AFailedFlushLeavesTheOldFile) {
   program.Commit();
   WriteFaults = {};
   EXPECT_EQ(ReadWholeFile(Target("out.nc")), "G0 X1\r\n");
+}
+#endif
+
+// An interrupted program (Ctrl+C, a kill, the terminal or console closed) leaves no
+// temporary file or folder and every old file as it was, however many it was writing.
+TEST_F(AtomicFileTest, AnInterruptedProgramLeavesNoTemporaryFile) {
+  std::string folder = Utf8Of(Folder.Path());
+#if defined(_WIN32)
+  // The death test's program is started anew and runs this test up to EXPECT_EXIT: it
+  // finds the folder of its parent here.
+  if (const char* parents = std::getenv("PELK_INTERRUPTED_TEST_FOLDER")) folder = parents;
+  _putenv_s("PELK_INTERRUPTED_TEST_FOLDER", folder.c_str());
+#else
+  GTEST_FLAG_SET(death_test_style, "fast");  // a copy of this process: the same folder
+#endif
+  const auto entries = [&] {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(PathOf(folder))) names.push_back(Utf8Of(entry.path().filename()));
+    return names;
+  };
+  const std::string target = folder + "/out.nc";
+  WriteWholeFile(target, "old");
+  const auto interruptedRun = [&](int signal) {
+    RemoveTemporaryFilesWhenInterrupted();
+    // A temporary folder with a file written whole in it, as a converted picture's raster.
+    fs::create_directory(PathOf(folder + "/raster"));
+    const RemovedWhenInterrupted rasterFolder(folder + "/raster", true);
+    const RemovedWhenInterrupted raster(folder + "/raster/raster.bmp", false);
+    WriteWholeFile(folder + "/raster/raster.bmp", "BM");
+    AtomicFile program(target, FileFlush::Cache);
+    AtomicFile moves(folder + "/out.moves");
+    program.Write("G0 X1\r\n");
+    moves.Write("1 2\n");
+    if (entries().size() != 4) std::_Exit(2);  // the temporary files were not there
+#if defined(_WIN32)
+    // What the console's handler does on Ctrl+C before the system ends the program.
+    (void)signal;
+    RemovePendingTemporaryFiles();
+    ExitProcess(3);
+#else
+    raise(signal);
+    std::_Exit(4);  // not reached: the signal ends the program
+#endif
+  };
+#if defined(_WIN32)
+  EXPECT_EXIT(interruptedRun(0), ::testing::ExitedWithCode(3), "");
+#else
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(signal);
+    EXPECT_EXIT(interruptedRun(signal), ::testing::KilledBySignal(signal), "");
+    EXPECT_EQ(entries(), std::vector<std::string>{"out.nc"});
+  }
+#endif
+  EXPECT_EQ(entries(), std::vector<std::string>{"out.nc"});
+  EXPECT_EQ(ReadWholeFile(target), "old");
+  // Files committed are not touched, and the places of finished files are free again.
+  for (int i = 0; i < 40; ++i) WriteWholeFile(target, std::to_string(i));
+  RemovePendingTemporaryFiles();
+  EXPECT_EQ(ReadWholeFile(target), "39");
+}
+
+#if defined(_WIN32)
+// A full disk, which the C runtime reports as "Invalid argument", is said as on Linux.
+TEST_F(AtomicFileTest, AFullDiskIsSaidSo) {
+  const std::string target = Target("out.nc");
+  WriteWholeFile(target, "old");
+  for (const DWORD error : {DWORD{ERROR_DISK_FULL}, DWORD{ERROR_HANDLE_DISK_FULL}}) {
+    SCOPED_TRACE(error);
+    WriteFaults.Active = true;
+    WriteFaults.FailAfterBytes = 3;
+    WriteFaults.SystemError = error;
+    EXPECT_EQ(ThrownMessage<InOutError>([&] { WriteWholeFile(target, "new content"); }),
+              Cp1250FromUtf8("Megtelt a lemez, a fájl nem írható: \"" + target + "\"."));
+    WriteFaults = {};
+    EXPECT_EQ(ReadWholeFile(target), "old");
+    EXPECT_EQ(Entries(), std::vector<std::string>{"out.nc"});
+  }
 }
 #endif
 

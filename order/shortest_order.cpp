@@ -162,14 +162,59 @@ class Grid {
   std::vector<std::uint32_t> cellLive_, rowLive_, colLive_;
 };
 
+/// The search's bound in seconds and the progress it tells, looked at every few hundred
+/// steps of its parts.
+class Watch {
+ public:
+  Watch(const OrderBudget& budget, const OrderProgress& progress)
+      : maxSeconds_(budget.MaxSeconds), progress_(progress), started_(std::chrono::steady_clock::now()) {}
+  double Elapsed() const {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
+  }
+  bool OutOfTime() const { return maxSeconds_ > 0 && Elapsed() > maxSeconds_; }
+  /// The share of the bound in seconds used up (0 without one).
+  double TimeShare() const { return maxSeconds_ > 0 ? Elapsed() / maxSeconds_ : 0; }
+  void Tell(double share) const {
+    if (progress_) progress_(std::clamp(share, 0.0, 1.0));
+  }
+
+ private:
+  double maxSeconds_;
+  const OrderProgress& progress_;
+  std::chrono::steady_clock::time_point started_;
+};
+
+// The first tour takes this share of the progress, the improvement the rest.
+constexpr double TourShare = 0.4;
+// The watch is looked at after this many steps of the first tour or nodes of the improvement.
+constexpr std::uint32_t WatchEvery = 256;
+
 /// The nearest-neighbour tour: from the start, always on to the nearest end of an item
-/// not yet machined, entering a stroke at that end.
-void BuildNearestNeighbourTour(Tour& tour, Grid& grid, const TravelCost& cost) {
+/// not yet machined, entering a stroke at that end. When the bound in seconds runs out,
+/// the items not yet taken follow in their own order, each entered at the end nearer to
+/// the tool; false then.
+bool BuildNearestNeighbourTour(Tour& tour, Grid& grid, const TravelCost& cost, const Watch& watch) {
   const std::uint32_t nodes = static_cast<std::uint32_t>(tour.Y.size());
   std::vector<std::uint8_t> taken(nodes, 0);
   tour.At.assign(1, 0);
+  tour.At.reserve(nodes);
   double x = tour.StartX[0], y = tour.Y[0];
+  const auto take = [&](std::uint32_t n, std::uint8_t end) {
+    taken[n] = 1;
+    tour.Reversed[n] = end;
+    tour.At.push_back(n);
+    x = end ? tour.StartX[n] : tour.EndX[n];
+    y = tour.Y[n];
+  };
+  bool whole = true;
   for (std::uint32_t step = 1; step < nodes; ++step) {
+    if (step % WatchEvery == 0) {
+      watch.Tell(TourShare * step / nodes);
+      if (watch.OutOfTime()) {
+        whole = false;
+        break;
+      }
+    }
     double best = std::numeric_limits<double>::infinity();
     std::uint32_t bestNode = 0;
     std::uint8_t bestEnd = 0;
@@ -185,75 +230,97 @@ void BuildNearestNeighbourTour(Tour& tour, Grid& grid, const TravelCost& cost) {
           }
         },
         [&] { return best; });
-    taken[bestNode] = 1;
     grid.Take(tour, bestNode);
-    tour.Reversed[bestNode] = bestEnd;
-    tour.At.push_back(bestNode);
-    x = bestEnd ? tour.StartX[bestNode] : tour.EndX[bestNode];
-    y = tour.Y[bestNode];
+    take(bestNode, bestEnd);
+  }
+  if (!whole) {
+    for (std::uint32_t n = 1; n < nodes; ++n) {
+      if (taken[n]) continue;
+      take(n, cost(x, y, tour.EndX[n], tour.Y[n]) < cost(x, y, tour.StartX[n], tour.Y[n]) ? 1 : 0);
+    }
   }
   tour.Pos.resize(nodes);
   tour.Place(0, tour.Last());
+  return whole;
 }
 
 /// The NeighbourCount nodes nearest to each node (from either of its ends to either of
-/// theirs), nearest first; the start has a list of its own.
-std::vector<std::uint32_t> FindNeighbours(const Tour& tour, const Grid& grid, const TravelCost& cost) {
-  const std::uint32_t nodes = static_cast<std::uint32_t>(tour.Y.size());
-  std::vector<std::uint32_t> lists(static_cast<std::size_t>(nodes) * NeighbourCount, 0);
-  std::vector<std::pair<double, std::uint32_t>> near;
-  for (std::uint32_t n = 0; n < nodes; ++n) {
-    near.clear();
+/// theirs), nearest first, found the first time a node's list is asked for.
+class Neighbours {
+ public:
+  Neighbours(const Tour& tour, const Grid& grid, const TravelCost& cost)
+      : tour_(tour), grid_(grid), cost_(cost), lists_(tour.Y.size() * NeighbourCount, 0), known_(tour.Y.size(), 0) {}
+
+  const std::uint32_t* Of(std::uint32_t n) {
+    std::uint32_t* list = lists_.data() + static_cast<std::size_t>(n) * NeighbourCount;
+    if (!known_[n]) {
+      Find(n, list);
+      known_[n] = 1;
+    }
+    return list;
+  }
+
+ private:
+  void Find(std::uint32_t n, std::uint32_t* list) {
+    // Kept sorted by cost, then node, with at most NeighbourCount entries.
+    near_.clear();
     const auto consider = [&](double x, double y, std::uint32_t m, std::uint8_t e) {
       if (m == n) return;
-      const double c = cost(x, y, e ? tour.EndX[m] : tour.StartX[m], tour.Y[m]);
-      for (auto& [have, who] : near) {
+      const double c = cost_(x, y, e ? tour_.EndX[m] : tour_.StartX[m], tour_.Y[m]);
+      for (auto& [have, who] : near_) {
         if (who == m) {
-          have = std::min(have, c);
+          if (c < have) {
+            have = c;
+            std::sort(near_.begin(), near_.end());
+          }
           return;
         }
       }
-      near.emplace_back(c, m);
-      std::sort(near.begin(), near.end());
-      if (near.size() > NeighbourCount) near.pop_back();
+      const std::pair<double, std::uint32_t> entry(c, m);
+      if (near_.size() == NeighbourCount && !(entry < near_.back())) return;
+      near_.insert(std::upper_bound(near_.begin(), near_.end(), entry), entry);
+      if (near_.size() > NeighbourCount) near_.pop_back();
     };
     const auto bound = [&] {
-      return near.size() < NeighbourCount ? std::numeric_limits<double>::infinity() : near.back().first;
+      return near_.size() < NeighbourCount ? std::numeric_limits<double>::infinity() : near_.back().first;
     };
-    for (const double x : {tour.StartX[n], tour.EndX[n]}) {
-      grid.Search(
-          x, tour.Y[n], cost, false, [&](std::uint32_t m, std::uint8_t e) { consider(x, tour.Y[n], m, e); }, bound);
-      if (tour.EndX[n] == tour.StartX[n]) break;
+    for (const double x : {tour_.StartX[n], tour_.EndX[n]}) {
+      grid_.Search(
+          x, tour_.Y[n], cost_, false, [&](std::uint32_t m, std::uint8_t e) { consider(x, tour_.Y[n], m, e); }, bound);
+      if (tour_.EndX[n] == tour_.StartX[n]) break;
     }
-    std::sort(near.begin(), near.end());
-    for (std::size_t k = 0; k < NeighbourCount; ++k) {
-      lists[static_cast<std::size_t>(n) * NeighbourCount + k] = k < near.size() ? near[k].second : n;
-    }
+    for (std::size_t k = 0; k < NeighbourCount; ++k) list[k] = k < near_.size() ? near_[k].second : n;
   }
-  return lists;
-}
+
+  const Tour& tour_;
+  const Grid& grid_;
+  const TravelCost& cost_;
+  std::vector<std::uint32_t> lists_;
+  std::vector<std::uint8_t> known_;
+  std::vector<std::pair<double, std::uint32_t>> near_;
+};
 
 /// 2-opt and Or-opt moves, taken as soon as one gains, around the nodes of a queue.
 class Improver {
  public:
-  Improver(Tour& tour, const TravelCost& cost, const std::vector<std::uint32_t>& neighbours)
+  Improver(Tour& tour, const TravelCost& cost, Neighbours& neighbours)
       : tour_(tour), cost_(cost), neighbours_(neighbours), queued_(tour.Y.size(), 1) {
     for (std::uint32_t p = 0; p <= tour.Last(); ++p) queue_.push_back(tour.At[p]);
   }
 
-  void Run(const OrderBudget& budget, OrderResult& result) {
-    const auto started = std::chrono::steady_clock::now();
-    std::uint64_t nextClockCheck = 4096;
+  void Run(const OrderBudget& budget, const Watch& watch, OrderResult& result) {
+    std::uint32_t untilWatch = WatchEvery;
     while (!queue_.empty() && steps_ < budget.WorkSteps) {
       const std::uint32_t n = queue_.front();
       queue_.pop_front();
       queued_[n] = 0;
       while (ImproveAround(n, budget.WorkSteps)) {
       }
-      if (budget.MaxSeconds > 0 && steps_ >= nextClockCheck) {
-        nextClockCheck = steps_ + 4096;
-        const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - started;
-        if (spent.count() > budget.MaxSeconds) {
+      if (--untilWatch == 0) {
+        untilWatch = WatchEvery;
+        const double stepShare = static_cast<double>(steps_) / static_cast<double>(budget.WorkSteps);
+        watch.Tell(TourShare + (1 - TourShare) * std::max(stepShare, watch.TimeShare()));
+        if (watch.OutOfTime()) {
           result.CutByTime = true;
           break;
         }
@@ -335,8 +402,9 @@ class Improver {
 
   bool ImproveAround(std::uint32_t n, std::uint64_t limit) {
     const std::uint32_t last = tour_.Last();
+    const std::uint32_t* near = neighbours_.Of(n);
     for (int k = 0; k < NeighbourCount; ++k) {
-      const std::uint32_t v = neighbours_[static_cast<std::size_t>(n) * NeighbourCount + static_cast<std::size_t>(k)];
+      const std::uint32_t v = near[k];
       if (v == n) break;
       if (steps_ >= limit) return false;
       const std::uint32_t p = tour_.Pos[n], q = tour_.Pos[v];
@@ -373,7 +441,7 @@ class Improver {
 
   Tour& tour_;
   const TravelCost& cost_;
-  const std::vector<std::uint32_t>& neighbours_;
+  Neighbours& neighbours_;
   std::deque<std::uint32_t> queue_;
   std::vector<std::uint8_t> queued_;
   std::uint64_t steps_ = 0;
@@ -389,8 +457,10 @@ std::uint64_t WorkStepsForSeconds(double seconds) {
 }
 
 OrderResult FindShortOrder(std::span<const OrderItem> items, const AxisLimits& x, const AxisLimits& y,
-                           double startX, double startY, const OrderBudget& budget) {
+                           double startX, double startY, const OrderBudget& budget,
+                           const OrderProgress& progress) {
   const TravelCost cost{x, y};
+  const Watch watch(budget, progress);
   OrderResult result;
   if (items.empty()) return result;
   Tour tour;
@@ -408,11 +478,13 @@ OrderResult FindShortOrder(std::span<const OrderItem> items, const AxisLimits& x
   }
   tour.Reversed.assign(nodes, 0);
   Grid grid(tour, std::max<std::size_t>(1, items.size() / 2));
-  BuildNearestNeighbourTour(tour, grid, cost);
-  if (budget.WorkSteps > 0 && items.size() > 1) {
-    const std::vector<std::uint32_t> neighbours = FindNeighbours(tour, grid, cost);
-    Improver(tour, cost, neighbours).Run(budget, result);
+  if (!BuildNearestNeighbourTour(tour, grid, cost, watch)) {
+    result.CutByTime = true;
+  } else if (budget.WorkSteps > 0 && items.size() > 1) {
+    Neighbours neighbours(tour, grid, cost);
+    Improver(tour, cost, neighbours).Run(budget, watch, result);
   }
+  watch.Tell(1);
   result.Steps.reserve(items.size());
   for (std::uint32_t p = 1; p <= tour.Last(); ++p) {
     const std::uint32_t n = tour.At[p];

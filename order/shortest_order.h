@@ -9,6 +9,7 @@
 // or its number of processors, unless the optional bound in seconds cuts it short.
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -34,10 +35,16 @@ struct OrderBudget {
   /// Candidate moves the improvement may look at. The same number gives the same order
   /// on every machine.
   std::uint64_t WorkSteps = 0;
-  /// A bound in seconds on the improvement as well (0: none). When it cuts the work
-  /// short the order may differ from machine to machine; OrderResult says so.
+  /// A bound in seconds on the whole search as well (0: none), the first tour's
+  /// construction included. When it cuts the work short the order may differ from
+  /// machine to machine; OrderResult says so. A tour cut short while it is being built is
+  /// finished in the items' own order, each item entered at its nearer end.
   double MaxSeconds = 0;
 };
+
+/// Told now and then, at least every few milliseconds, of the share of the search done
+/// (0 to 1). It may throw to stop the search: the exception leaves FindShortOrder.
+using OrderProgress = std::function<void(double share)>;
 
 /// The work steps that a budget in seconds stands for: a fixed rate, so that a budget
 /// gives the same order everywhere; about what one processor of today looks at in that
@@ -58,7 +65,8 @@ constexpr std::size_t MaxOrderItems = 50'000'000;
 /// speed and acceleration must be above zero; at most MaxOrderItems items (the caller
 /// checks both and keeps the rows order otherwise).
 OrderResult FindShortOrder(std::span<const OrderItem> items, const AxisLimits& x, const AxisLimits& y,
-                           double startX, double startY, const OrderBudget& budget);
+                           double startX, double startY, const OrderBudget& budget,
+                           const OrderProgress& progress = {});
 
 /// The unscaled travel time of machining `items` in the order `steps` from the start.
 double OrderTravelSeconds(std::span<const OrderItem> items, std::span<const OrderStep> steps,

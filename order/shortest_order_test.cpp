@@ -71,6 +71,37 @@ TEST(ShortestOrderTest, TheSameJobAndBudgetGiveTheSameOrder) {
   EXPECT_FALSE(a.CutByTime);
 }
 
+TEST(ShortestOrderTest, TheBoundInSecondsTakesInTheFirstTour) {
+  // A bound that is spent at once: the first tour is cut short too, and finished in the
+  // items' own order.
+  const std::vector<OrderItem> items = RandomPoints(20'000, 3);
+  std::vector<double> shares;
+  const OrderResult cut = FindShortOrder(items, Axis, Axis, 0, 0, {1'000'000'000, 1e-9},
+                                         [&](double share) { shares.push_back(share); });
+  ExpectEveryItemOnce(cut, items.size());
+  EXPECT_TRUE(cut.CutByTime);
+  EXPECT_EQ(cut.WorkStepsUsed, 0u);
+  EXPECT_EQ(cut.Steps.back().Item, items.size() - 1);
+  EXPECT_NEAR(cut.TravelSeconds, OrderTravelSeconds(items, cut.Steps, Axis, Axis, 0, 0), 1e-9);
+  ASSERT_FALSE(shares.empty());
+  EXPECT_EQ(shares.back(), 1.0);
+
+  // Told often, the shares never go back, and an exception from the progress ends the search.
+  shares.clear();
+  const OrderResult whole = FindShortOrder(items, Axis, Axis, 0, 0, {1'000'000, 0},
+                                           [&](double share) { shares.push_back(share); });
+  EXPECT_FALSE(whole.CutByTime);
+  EXPECT_GT(shares.size(), 20u);
+  EXPECT_TRUE(std::is_sorted(shares.begin(), shares.end()));
+  struct Stop {};
+  int told = 0;
+  EXPECT_THROW(FindShortOrder(items, Axis, Axis, 0, 0, {1'000'000, 0},
+                              [&](double) {
+                                if (++told == 3) throw Stop{};
+                              }),
+               Stop);
+}
+
 TEST(ShortestOrderTest, SmallJobs) {
   EXPECT_TRUE(FindShortOrder({}, Axis, Axis, 0, 0, {1000, 0}).Steps.empty());
   const std::vector<OrderItem> one = {{5, 5, 5}};

@@ -40,12 +40,15 @@ void Application::RunCommand(const std::function<void()>& command) {
   } catch (...) {
     error = "Unknown error";
   }
-  if (busy_) {
-    busy_ = false;
-    platform_.EndProgress();
-  }
+  EndProgress();
   // Shown once the command has unwound, so the box belongs to no running command.
   if (error) platform_.ShowException(*error);
+}
+
+void Application::EndProgress() {
+  if (!busy_) return;
+  busy_ = false;
+  platform_.EndProgress();
 }
 
 void Application::ReportProgress(std::int64_t done, std::int64_t total) {

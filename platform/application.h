@@ -50,6 +50,10 @@ class Application {
   void ReportProgress(std::int64_t done, std::int64_t total);
   /// Whether the running command has reported progress.
   bool Busy() const { return busy_; }
+  /// Ends the running command's progress display before the command shows how it ended:
+  /// the window takes input again, so that the box it shows next can be answered. Progress
+  /// reported afterwards shows the display anew. RunCommand ends it too.
+  void EndProgress();
 
  private:
   Platform& platform_;

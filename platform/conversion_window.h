@@ -29,12 +29,15 @@ struct ConversionPreview {
   ConversionPicture Actual;              // the raster's pixels from (ActualLeft, ActualTop)
   std::uint32_t ActualLeft = 0;
   std::uint32_t ActualTop = 0;
+  int Level = -1;                     // the threshold level used (Otsu's when chosen); -1: none
   std::string Failure;                // the reason when no preview could be made
 };
 
-/// Makes the preview of one choice. Runs on a thread of its own and touches no control;
-/// it returns early, with any result, once `abandoned` is true.
-using PreviewJob = std::function<ConversionPreview(const std::atomic<bool>& abandoned)>;
+/// Makes the preview of one choice, the whole raster fitted into fitWidth x fitHeight
+/// points (the preview area's pixels on the screen). Runs on a thread of its own and
+/// touches no control; it returns early, with any result, once `abandoned` is true.
+using PreviewJob = std::function<ConversionPreview(std::uint32_t fitWidth, std::uint32_t fitHeight,
+                                                   const std::atomic<bool>& abandoned)>;
 
 class ConversionWindow {
  public:
@@ -68,6 +71,8 @@ class ConversionWindow {
   /// of the choice gives a new job and then runs OnPreviewChanged.
   PreviewJob Preview;
   Handler OnPreviewChanged;
+  /// Run with each preview once it is shown (on the window's thread).
+  std::function<void(const ConversionPreview&)> OnPreviewShown;
 };
 
 }  // namespace pelk

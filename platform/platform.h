@@ -88,6 +88,11 @@ class Platform {
   virtual bool ShowProgress(std::int64_t done, std::int64_t total) = 0;
   /// The command that showed progress has ended, however it ended: the display goes.
   virtual void EndProgress() = 0;
+  /// Names the step of the command that the progress counts from now on (empty: none),
+  /// told before the step's first ShowProgress; the name goes with the display at
+  /// EndProgress. A platform shows it with the progress, where it can; by default it
+  /// is left out.
+  virtual void ShowProgressStep(const std::string& name) { (void)name; }
 };
 
 }  // namespace pelk

@@ -11,7 +11,9 @@
 #include <QScrollArea>
 #include <QSlider>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cstring>
 
 #include "model/language_texts.h"
@@ -23,17 +25,33 @@ FittedView::FittedView(QWidget* parent) : QWidget(parent) { setMinimumSize(200, 
 
 void FittedView::SetPicture(const QImage& picture) {
   picture_ = picture;
+  reduced_ = {};
   update();
+}
+
+QSize FittedView::Area() const { return size() * devicePixelRatioF(); }
+
+void FittedView::resizeEvent(QResizeEvent*) {
+  reduced_ = {};
+  emit areaChanged();
 }
 
 void FittedView::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.fillRect(rect(), palette().window());
   if (picture_.isNull()) return;
-  const QSize size = picture_.size().scaled(this->size(), Qt::KeepAspectRatio);
-  const QRect area(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size);
-  painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-  painter.drawImage(area, picture_);
+  const qreal ratio = devicePixelRatioF();
+  const QSize pixels = picture_.size().scaled(Area(), Qt::KeepAspectRatio);
+  const QSizeF size = QSizeF(pixels) / ratio;
+  const QRectF area(QPointF((width() - size.width()) / 2, (height() - size.height()) / 2), size);
+  if (picture_.width() > pixels.width() || picture_.height() > pixels.height()) {
+    // Qt's smooth reduction averages the pixels each one covers.
+    if (reduced_.size() != pixels) reduced_ = picture_.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    painter.drawImage(area, reduced_);
+  } else {
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    painter.drawImage(area, picture_);
+  }
 }
 
 QImage ImageOfPreview(const pelk::ConversionPicture& picture) {
@@ -47,7 +65,7 @@ QImage ImageOfPreview(const pelk::ConversionPicture& picture) {
 }
 
 ConversionDialog::ConversionDialog(ConversionWindow& window, Application& application, QWidget* parent)
-    : QDialog(parent), window_(window), binding_(application) {
+    : QDialog(parent), window_(window), application_(application), binding_(application) {
   setObjectName("ConversionWindow");
   setWindowTitle(ToQString(window.Caption));
   setSizeGripEnabled(true);
@@ -128,12 +146,29 @@ ConversionDialog::ConversionDialog(ConversionWindow& window, Application& applic
   layout->addWidget(buttons);
   resize(900, 560);
 
+  // A preview for the new area once the size has stopped changing.
+  resized_ = new QTimer(this);
+  resized_->setSingleShot(true);
+  resized_->setInterval(150);
+  connect(resized_, &QTimer::timeout, this, &ConversionDialog::AreaChanged);
+  connect(fitted_, &FittedView::areaChanged, resized_, qOverload<>(&QTimer::start));
+
   window_.OnPreviewChanged = [this] {
     Refresh();
     StartPreview();
   };
   Refresh();
-  StartPreview();
+  // The first preview is made once the window is shown, for the area it gives it.
+  pending_ = static_cast<bool>(window_.Preview);
+}
+
+void ConversionDialog::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (!previewArea_.isValid()) StartPreview();
+}
+
+void ConversionDialog::AreaChanged() {
+  if (fitted_->Area() != previewArea_ && window_.Preview) StartPreview();
 }
 
 ConversionDialog::~ConversionDialog() {
@@ -168,10 +203,13 @@ void ConversionDialog::StartPreview() {
   }
   pending_ = true;
   status_->setText(ToQString(Texts.ConversionPreviewBusy));
+  previewArea_ = fitted_->Area();
+  const auto fitWidth = static_cast<std::uint32_t>(std::max(previewArea_.width(), 1));
+  const auto fitHeight = static_cast<std::uint32_t>(std::max(previewArea_.height(), 1));
   auto abandoned = std::make_shared<std::atomic<bool>>(false);
   QPointer<ConversionDialog> self(this);
-  jobs_.push_back(Job{abandoned, std::thread([this, self, job = window_.Preview, abandoned, revision] {
-                        ConversionPreview preview = job(*abandoned);
+  jobs_.push_back(Job{abandoned, std::thread([this, self, job = window_.Preview, abandoned, revision, fitWidth, fitHeight] {
+                        ConversionPreview preview = job(fitWidth, fitHeight, *abandoned);
                         if (*abandoned) return;
                         QMetaObject::invokeMethod(
                             this, [this, revision, preview = std::move(preview)] { ShowPreview(revision, preview); },
@@ -187,6 +225,10 @@ void ConversionDialog::ShowPreview(std::uint64_t revision, const ConversionPrevi
   actualPicture_ = ImageOfPreview(preview.Actual);
   actual_->setPixmap(QPixmap::fromImage(actualPicture_));
   actual_->adjustSize();
+  if (window_.OnPreviewShown) {
+    application_.RunCommand([this, &preview] { window_.OnPreviewShown(preview); });
+    Refresh();
+  }
   // Threads of jobs before this one have ended or will end at once.
   for (auto job = jobs_.begin(); job != jobs_.end();) {
     if (*job->Abandoned && job + 1 != jobs_.end()) {

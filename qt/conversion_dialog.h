@@ -18,11 +18,13 @@ class QLabel;
 class QPushButton;
 class QSlider;
 class QTabWidget;
+class QTimer;
 
 namespace pelk::qt {
 
-/// Shows a preview picture as large as fits its area, keeping its aspect, each pixel a
-/// sharp square.
+/// Shows a preview picture as large as fits its area, keeping its aspect: a picture made
+/// for the area's size 1:1, a smaller one with each pixel a sharp square, and a larger
+/// one (made for an area before it was made smaller) reduced by averaging.
 class FittedView : public QWidget {
   Q_OBJECT
 
@@ -30,12 +32,19 @@ class FittedView : public QWidget {
   explicit FittedView(QWidget* parent = nullptr);
   void SetPicture(const QImage& picture);
   const QImage& Picture() const { return picture_; }
+  /// The area in the screen's pixels.
+  QSize Area() const;
+
+ signals:
+  void areaChanged();
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   QImage picture_;
+  QImage reduced_;  // picture_ reduced to the area, when it is larger
 };
 
 /// The grey levels of a preview picture as an image (null when it has no pixels).
@@ -59,12 +68,17 @@ class ConversionDialog : public QDialog {
   /// A preview arrived and is shown.
   void previewShown();
 
+ protected:
+  void showEvent(QShowEvent* event) override;
+
  private:
   void Refresh();
   void StartPreview();
   void ShowPreview(std::uint64_t revision, const ConversionPreview& preview);
+  void AreaChanged();
 
   ConversionWindow& window_;
+  Application& application_;
   Binding binding_;
   QSlider* slider_ = nullptr;
   QPushButton* ok_ = nullptr;
@@ -72,6 +86,8 @@ class ConversionDialog : public QDialog {
   FittedView* fitted_ = nullptr;
   QLabel* actual_ = nullptr;
   QImage actualPicture_;
+  QSize previewArea_;  // the area the last preview job fits
+  QTimer* resized_ = nullptr;
 
   struct Job {
     std::shared_ptr<std::atomic<bool>> Abandoned;

@@ -2,6 +2,8 @@
 // it, its preview arrives while the window answers, and Ok makes its raster the job's.
 
 #include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSlider>
@@ -85,6 +87,76 @@ class ConversionDialogTest : public QObject {
     std::string first;
     std::getline(choices, first);
     QCOMPARE(QString::fromStdString(first), QStringLiteral("method=floyd-steinberg\r"));
+  }
+
+  void ThePreviewIsMadeForItsAreaAndTheFieldsTakeWhatUsersType() {
+    // 600 x 450, a grey ramp: larger than the preview area, so it is reduced.
+    {
+      std::ofstream pgm("ramp.pgm", std::ios::binary);
+      pgm << "P5\n600 450\n255\n";
+      for (int y = 0; y < 450; ++y) {
+        for (int x = 0; x < 600; ++x) pgm.put(static_cast<char>(x * 255 / 599));
+      }
+    }
+    AnsweringPlatform platform;
+    platform.Answer = std::filesystem::absolute("ramp.pgm");
+    bool shown = false;
+    platform.WhileConversionShown = [&](ConversionDialog& dialog) {
+      shown = true;
+      // The window closes however the checks end.
+      const std::unique_ptr<ConversionDialog, void (*)(ConversionDialog*)> closing(
+          &dialog, [](ConversionDialog* shownDialog) { shownDialog->reject(); });
+      QSignalSpy previews(&dialog, &ConversionDialog::previewShown);
+      if (dialog.PreviewPending()) QVERIFY(previews.wait(10000));
+      // Made for the area's pixels, so that it is shown 1:1, not scaled again.
+      auto* view = dialog.findChild<FittedView*>("FittedPreview");
+      QVERIFY(view);
+      const QSize fitted = QSize(600, 450).scaled(view->Area(), Qt::KeepAspectRatio);
+      QVERIFY(qAbs(dialog.FittedPicture().width() - fitted.width()) <= 1);
+      QVERIFY(qAbs(dialog.FittedPicture().height() - fitted.height()) <= 1);
+      // A larger window: a new preview for the larger area.
+      dialog.resize(dialog.width() + 200, dialog.height() + 100);
+      QVERIFY(previews.wait(10000));
+      QVERIFY(dialog.FittedPicture().width() > fitted.width() || dialog.FittedPicture().height() > fitted.height());
+
+      // The decimal comma, typed, is the point.
+      auto* width = dialog.findChild<QLineEdit*>("WidthMm");
+      QVERIFY(width);
+      width->selectAll();
+      QTest::keyClicks(width, "150,5");
+      QCOMPARE(width->text(), QStringLiteral("150.5"));
+      QVERIFY(dialog.findChild<QPushButton*>("ConversionOk")->isEnabled());
+      width->selectAll();
+      QTest::keyClicks(width, "40000");  // 80000 columns
+      QVERIFY(dialog.findChild<QLabel*>("RasterSize")->text().contains("65535"));
+      QVERIFY(!dialog.findChild<QPushButton*>("ConversionOk")->isEnabled());
+      width->selectAll();
+      QTest::keyClicks(width, "100");
+
+      // The automatic level: the field and the slider show the level used.
+      auto* level = dialog.findChild<QLineEdit*>("Level");
+      QVERIFY(level);
+      dialog.findChild<QCheckBox*>("MethodThreshold")->click();
+      QVERIFY(level->isEnabled());
+      level->selectAll();
+      QTest::keyClicks(level, "40");
+      QCOMPARE(level->text(), QStringLiteral("40"));
+      auto* autoLevel = dialog.findChild<QCheckBox*>("AutoLevel");
+      autoLevel->click();
+      if (dialog.PreviewPending()) QVERIFY(previews.wait(10000));
+      bool number = false;
+      const int used = level->text().toInt(&number);
+      QVERIFY(number);
+      QVERIFY(used > 100 && used < 155);  // a ramp's middle
+      QCOMPARE(dialog.findChild<QSlider*>("LevelSlider")->value(), used);
+      autoLevel->click();
+      QCOMPARE(level->text(), QStringLiteral("40"));
+    };
+    WindowProgram program(platform);
+    program.Start();
+    program.Window.show();
+    program.App.RunCommand([&] { program.Form.SpeedButton8.Click(); });
+    QVERIFY(shown);
   }
 
  private:

@@ -137,6 +137,10 @@ void Builder::BuildToolBar() {
   order->setGeometry(140, 18, 128, RowHeight);
   order->setFont(PixelFont(FieldLabelPixels, false));
   binding_.Bind(form_.ShortestOrderBox, *order);
+  // The time with the travel, in the free stretch between G CODE and the settings buttons:
+  // the caption over the time, as the order box's choice changes it.
+  AddLabel(form_.TravelTimeLabel, bar, QRect(332, 8, 122, RowHeight), PixelFont(FieldLabelPixels, false));
+  AddLabel(form_.TravelTime, bar, QRect(332, 29, 122, RowHeight), PixelFont(TimePixels, false));
 }
 
 void Builder::BuildOptionPanels() {

@@ -155,7 +155,16 @@ void QtPlatform::SetProgressDisplay(QProgressBar* bar, QAbstractButton* cancel) 
   }
 }
 
+QtPlatform::BoxInput::BoxInput(QtPlatform& platform) : platform_(platform), paused_(platform.busy_) {
+  if (paused_) qApp->removeEventFilter(&platform_.blocker_);
+}
+
+QtPlatform::BoxInput::~BoxInput() {
+  if (paused_ && platform_.busy_) qApp->installEventFilter(&platform_.blocker_);
+}
+
 std::optional<std::filesystem::path> QtPlatform::RunFileDialog(const FileDialog& settings, bool save) {
+  const BoxInput input(*this);
   QFileDialog dialog(window_);
   dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
@@ -181,6 +190,7 @@ std::optional<std::filesystem::path> QtPlatform::SaveFileDialog(const FileDialog
 }
 
 void QtPlatform::MessageDlg(const std::string& text, MsgDlgType type) {
+  const BoxInput input(*this);
   if (type == MsgDlgType::Warning) {
     RunBox(window_, QMessageBox::Warning, Texts.CaptionWarning, text, QMessageBox::Ok);
   } else {
@@ -189,6 +199,7 @@ void QtPlatform::MessageDlg(const std::string& text, MsgDlgType type) {
 }
 
 bool QtPlatform::Ask(const std::string& text, Question kind) {
+  const BoxInput input(*this);
   const bool question = kind == Question::YesNo;
   QMessageBox box(question ? QMessageBox::Question : QMessageBox::Warning,
                   ToQString(question ? Texts.CaptionQuestion : Texts.CaptionWarning), ToDisplayLines(text),
@@ -207,6 +218,7 @@ bool QtPlatform::Ask(const std::string& text, Question kind) {
 }
 
 void QtPlatform::ShowMessage(const std::string& text) {
+  const BoxInput input(*this);
   RunBox(window_, QMessageBox::NoIcon, Application::Title, text, QMessageBox::Ok);
 }
 
@@ -289,6 +301,7 @@ std::optional<std::string> QtPlatform::LoadPreview(Image& image, const std::file
 bool QtPlatform::RunConversionWindow(ConversionWindow& window) {
   // The dialog's own command boundary: an error of one of its controls is shown there and
   // does not end the command that opened it.
+  const BoxInput input(*this);
   Application dialogCommands(*this);
   ConversionDialog dialog(window, dialogCommands, window_);
   if (WhileConversionShown) {
@@ -298,6 +311,7 @@ bool QtPlatform::RunConversionWindow(ConversionWindow& window) {
 }
 
 void QtPlatform::ShowException(const std::string& text) {
+  const BoxInput input(*this);
   RunBox(window_, QMessageBox::Critical, Application::Title, text, QMessageBox::Ok);
 }
 
@@ -324,6 +338,21 @@ bool QtPlatform::ShowProgress(std::int64_t done, std::int64_t total) {
   }
   if (sinceEvents_.nsecsElapsed() >= std::max(MinEventGapNs, EventCostFactor * eventsCostNs_)) HandleEvents();
   return !cancelRequested_;
+}
+
+void QtPlatform::ShowProgressStep(const std::string& name) {
+  step_ = ToQString(name);
+  total_ = -1;  // the next report starts the step's count
+  if (progress_ == nullptr) return;
+  // The step's name on the bar, before its share; a screen reader reads it as the bar's.
+  progress_->setFormat(step_.isEmpty() ? QStringLiteral("%p%") : step_ + QStringLiteral(": %p%"));
+  progress_->setAccessibleDescription(step_);
+  if (busy_) {
+    // A step starts from nothing: the bar shows it at once.
+    progress_->setValue(0);
+    shownPerMille_ = 0;
+    sincePaint_.start();
+  }
 }
 
 void QtPlatform::BeginProgress() {
@@ -363,6 +392,7 @@ void QtPlatform::EndProgress() {
   bucketStart_ = bucketEnd_ = 0;
   if (progress_ != nullptr) progress_->hide();
   if (cancel_ != nullptr) cancel_->hide();
+  if (!step_.isEmpty()) ShowProgressStep({});
 }
 
 bool QtPlatform::InputBlocker::eventFilter(QObject* watched, QEvent* event) {

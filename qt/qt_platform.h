@@ -66,6 +66,7 @@ class QtPlatform : public Platform {
   void ShowException(const std::string& text) override;
   bool ShowProgress(std::int64_t done, std::int64_t total) override;
   void EndProgress() override;
+  void ShowProgressStep(const std::string& name) override;
 
   /// Whether a command shows its progress now: the window takes no input but the cancel
   /// button's and the Escape key.
@@ -85,6 +86,20 @@ class QtPlatform : public Platform {
     QtPlatform& platform_;
   };
 
+  /// While a box or dialog of the platform is shown during a command's progress: the
+  /// blocker lets its input through (the box is modal, the window takes none of it).
+  class BoxInput {
+   public:
+    explicit BoxInput(QtPlatform& platform);
+    ~BoxInput();
+    BoxInput(const BoxInput&) = delete;
+    BoxInput& operator=(const BoxInput&) = delete;
+
+   private:
+    QtPlatform& platform_;
+    bool paused_;
+  };
+
   std::optional<std::filesystem::path> RunFileDialog(const FileDialog& dialog, bool save);
   void BeginProgress();
   void HandleEvents();
@@ -97,6 +112,7 @@ class QtPlatform : public Platform {
   InputBlocker blocker_{*this};
   bool busy_ = false;
   bool cancelRequested_ = false;
+  QString step_;  // the step the progress counts, shown on the bar
   // Calls whose done lies in [bucketStart_, bucketEnd_) of total_ fall into the same
   // ten-thousandth of the run as the call before and cost two comparisons.
   std::int64_t total_ = -1;

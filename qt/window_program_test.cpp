@@ -1,12 +1,24 @@
 // The window program's life: a close request of the window manager runs the exit command,
 // so the default settings and the folder memory are written before the window closes.
 
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <filesystem>
+#include <string>
+#include <vector>
 
+#include "generation/generation_run.h"
+#include "model/language_texts.h"
 #include "qt/qt_platform.h"
+#include "qt/qt_text.h"
 #include "qt/window_program.h"
 #include "settings/start_dir.h"
+#include "testing/bmp_builder.h"
 #include "testing/temp_folder.h"
 
 namespace pelk::qt {
@@ -37,6 +49,51 @@ class WindowProgramTest : public QObject {
     WindowProgram next(platform);
     next.Start();
     QCOMPARE(QString::fromStdString(next.Form.Edit1.Text()), QStringLiteral("7"));
+  }
+
+  // The box a run ends with is answered as any box: Return closes it, and the run's
+  // progress display has gone before it.
+  void TheSuccessBoxOfARunClosesWithReturn() {
+    QtPlatform platform;
+    WindowProgram program(platform);
+    program.Start();
+    program.Window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&program.Window));
+    const std::filesystem::path folder = std::filesystem::current_path();
+    WriteBinaryFile(folder / "dots.bmp", BuildBmp(OneBitBmp(std::vector<std::string>(50, "1010110"))));
+    WriteBinaryFile(folder / "small.pkp", "{format\r\n[ext]nc\r\n}\r\n{moving\r\nG0 X[xa] Y[ya]\r\n}\r\n");
+    program.App.RunCommand([&] { program.Form.OpenPictureFile(folder / "dots.bmp"); });
+    program.App.RunCommand([&] { program.Form.ChoosePostProcessorFile(folder / "small.pkp"); });
+
+    // What a person does with each window the command shows: takes the name the save
+    // dialog proposes (the picture's), and presses Return on the box (at most three times, then it is closed
+    // by force, so that the test ends either way).
+    QString boxText;
+    bool progressShownWithBox = true;
+    int returns = 0;
+    QTimer person;
+    QObject::connect(&person, &QTimer::timeout, [&] {
+      QWidget* modal = QApplication::activeModalWidget();
+      if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+        static_cast<QDialog*>(dialog)->accept();
+      } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+        boxText = box->text();
+        progressShownWithBox = program.Window.ProgressBar()->isVisible() || program.Window.CancelButton()->isVisible();
+        if (++returns > 3) {
+          box->done(0);
+          return;
+        }
+        QTest::keyClick(box, Qt::Key_Return);
+      }
+    });
+    person.start(20);
+    program.App.RunCommand([&] { program.Form.FileSave(); });
+    person.stop();
+    QCOMPARE(boxText, ToQString(Texts.MsgProgramSaved));
+    QCOMPARE(returns, 1);
+    QVERIFY(!progressShownWithBox);
+    QVERIFY2(std::filesystem::exists(folder / "dots.nc"), OutputPath.c_str());
+    QVERIFY(!program.App.Busy() && !platform.ShowingProgress());
   }
 
   void TheExitButtonClosesTheWindow() {

@@ -17,7 +17,9 @@ void TakeStartDir();
 
 /// The window program's folder of its own, used when it is started from the desktop menu:
 /// "pelk" in $XDG_CONFIG_HOME, or in ~/.config when XDG_CONFIG_HOME is unset, empty or
-/// not an absolute path. Throws InOutError when there is no home folder to find.
+/// not an absolute path. On Windows (the Start menu's entry) "Pelk" in %APPDATA%, or in the
+/// user's roaming application data folder that the system knows when APPDATA is unset or
+/// not an absolute path. Throws InOutError when there is no such folder to find.
 std::filesystem::path UserFolder();
 
 /// Makes UserFolder() the current folder, creating it (and the folders above it that are

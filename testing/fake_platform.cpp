@@ -126,7 +126,10 @@ bool FakePlatform::RunConversionWindow(ConversionWindow& window) {
   ConversionPreviews.clear();
   const std::atomic<bool> going{false};
   const auto makePreview = [&] {
-    if (window.Preview) ConversionPreviews.push_back(window.Preview(going));
+    if (!window.Preview) return;
+    ConversionPreviews.push_back(
+        window.Preview(PreviewAreaWidth, PreviewAreaHeight, going));
+    if (window.OnPreviewShown) window.OnPreviewShown(ConversionPreviews.back());
   };
   makePreview();
   Handler before = window.OnPreviewChanged;

@@ -77,6 +77,7 @@ class FakePlatform : public Platform {
   void AnswerConversion(ConversionAnswer answer) { ConversionAnswers.push_back(std::move(answer)); }
   std::deque<ConversionAnswer> ConversionAnswers;
   std::vector<ConversionPreview> ConversionPreviews;  // of the window shown last
+  std::uint32_t PreviewAreaWidth = 480, PreviewAreaHeight = 480;  // the area previews fit
 
   /// While set, LoadPreview records the attempt and answers with it as the loader's message.
   std::optional<std::string> PreviewError;
@@ -96,6 +97,7 @@ class FakePlatform : public Platform {
   std::vector<std::filesystem::path> PreviewLoads;    // failed ones included
   std::vector<ProgressCall> Progress;
   int ProgressEnds = 0;                               // EndProgress
+  std::vector<std::string> ProgressSteps;             // ShowProgressStep
   int Beeps = 0;
   /// Everything above except progress, in one line each ("Beep", "ShowMessage: text",
   /// "MessageDlg Warning: text", "Ask YesNo: text", "OpenFileDialog: filter", ...), to
@@ -114,6 +116,7 @@ class FakePlatform : public Platform {
   void ShowException(const std::string& text) override;
   bool ShowProgress(std::int64_t done, std::int64_t total) override;
   void EndProgress() override;
+  void ShowProgressStep(const std::string& name) override { ProgressSteps.push_back(name); }
 
  private:
   Answer RunDialog(DialogKind kind, const FileDialog& dialog, std::deque<Answer>& answers);

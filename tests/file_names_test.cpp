@@ -60,8 +60,8 @@ TEST_F(FileNamesTest, HungarianNamesComeWholeFromTheCommandLine) {
   parameters.Edits[9] = parameters.Edits[10] = "2";
   WriteSettingsRecord(settings, RecordOfParameters(parameters));
 
-  const ProgramResult run = RunProgram(PELK_GEN_PATH, {"--picture", picture, "--post-processor", postProcessor,
-                                                       "--settings", settings, "--output", In("kész ő.nc"),
+  const ProgramResult run = RunProgram(PELK_GEN_PATH, {"--messages", "c", "--picture", picture, "--post-processor",
+                                                       postProcessor, "--settings", settings, "--output", In("kész ő.nc"),
                                                        "--write-settings", In("használt ű.init")});
   ASSERT_EQ(run.Status, 0) << run.Err;
   EXPECT_EQ(run.Out.substr(0, run.Out.find('\n')), "Program written to " + In("kész ő.nc"));
@@ -126,7 +126,7 @@ TEST_F(FileNamesTest, AReadOnlyFileIsReadButNotReplaced) {
     ADD_FAILURE() << "no error";
   } catch (const InOutError& e) {
     EXPECT_EQ(std::string(e.what()),
-              Cp1250FromUtf8("A fájl nem hozható létre: \"" + In("kész ő.init") + "\". Permission denied"));
+              Cp1250FromUtf8("A fájl nem hozható létre: \"" + In("kész ő.init") + "\". A fájl írásvédett."));
   }
   EXPECT_EQ(ReadWholeFile(target), old);
   EXPECT_EQ(Names(), std::vector<std::string>{"kész ő.init"});
@@ -145,7 +145,7 @@ TEST_F(FileNamesTest, AProgramHeldOpenByAnotherProgramIsRefusedBeforeTheRun) {
   const ProgramResult run = RunProgram(PELK_GEN_PATH, {"--picture", picture, "--post-processor", In("p.pkp")});
   CloseHandle(held);
   EXPECT_EQ(run.Status, 1);
-  EXPECT_EQ(run.Err, "pelk-gen: A fájl nem hozható létre: \"" + In("a.nc") + "\". Permission denied\n");
+  EXPECT_EQ(run.Err, "pelk-gen: A fájl nem hozható létre: \"" + In("a.nc") + "\". Egy másik program nyitva tartja.\n");
   EXPECT_EQ(ReadBinaryFile(PathOf(In("a.nc"))), "old");
   EXPECT_EQ(Names(), (std::vector<std::string>{"a.bmp", "a.nc", "p.pkp"}));
 }

@@ -662,7 +662,7 @@ void RunPelkGen(const fs::path& picture, const fs::path& postProcessor, const fs
                 const std::string& extra, std::string& printed) {
   const fs::path generatorOutput = output.parent_path() / (output.filename().string() + "-pelk-gen.txt");
   const std::string command =
-      Quoted(PELK_GEN_PATH) + " --picture " + Quoted(picture.string()) + " --post-processor " +
+      Quoted(PELK_GEN_PATH) + " --messages c --picture " + Quoted(picture.string()) + " --post-processor " +
       Quoted(postProcessor.string()) + " --output " + Quoted(output.string()) + " --dwell " +
       (job.Dwell ? "on" : "off") + " --pitch " + NumberText(job.Pitch) + " --safe-z " + NumberText(job.SafeZ) +
       " --depth-z " + NumberText(job.DepthZ) + " --home-z " + NumberText(job.HomeZ) + " --feed-xy " +

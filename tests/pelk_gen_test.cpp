@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +16,15 @@
 #include "testing/bmp_builder.h"
 #include "testing/run_program.h"
 #include "testing/temp_folder.h"
+
+#if defined(__linux__)
+#include <poll.h>
+#include <signal.h>
+#include <sys/inotify.h>
+#include <sys/wait.h>
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 namespace pelk {
 namespace {
@@ -47,7 +57,12 @@ class PelkGenTest : public ::testing::Test {
     WriteBinaryFile("iso.pkp", IsoPostProcessor);
   }
 
-  Result Gen(const std::vector<std::string>& arguments) const { return RunProgram(PELK_GEN_PATH, arguments); }
+  // With the fixed English lines that these tests read; Said() runs it as a user does.
+  Result Gen(std::vector<std::string> arguments) const {
+    arguments.insert(arguments.begin(), {"--messages", "c"});
+    return RunProgram(PELK_GEN_PATH, arguments);
+  }
+  Result Said(const std::vector<std::string>& arguments) const { return RunProgram(PELK_GEN_PATH, arguments); }
   Result GenLogo(std::vector<std::string> more) const {
     std::vector<std::string> arguments = {"--picture", "logo.bmp", "--post-processor", "iso.pkp"};
     arguments.insert(arguments.end(), more.begin(), more.end());
@@ -133,6 +148,60 @@ TEST_F(PelkGenTest, ALanguageFileGivesTheMessagesInItsLanguage) {
   EXPECT_EQ(r.Err, "pelk-gen: Cannot open file \"missing.bmp\". No such file or directory\n");
   r = GenLogo({"--language", "missing.txt"});
   EXPECT_EQ(r.Err, "pelk-gen: A fájl nem nyitható meg: \"missing.txt\". No such file or directory\n");
+}
+
+TEST_F(PelkGenTest, ItsOwnLinesComeFromTheLanguageTextsUnlessAskedForTheFixedOnes) {
+  const std::vector<std::string> logo = {"--picture", "logo.bmp", "--post-processor", "iso.pkp", "--output", "job",
+                                         "--depth-z", "3"};
+  const auto with = [&](std::vector<std::string> more) {
+    more.insert(more.end(), logo.begin(), logo.end());
+    return more;
+  };
+  // By default Hungarian, as the errors always were: no line mixes the two.
+  const Result hungarian = Said(logo);
+  ASSERT_EQ(hungarian.Status, 0) << hungarian.Err;
+  EXPECT_EQ(hungarian.Err, "pelk-gen: figyelmeztetés: --depth-z: 3 nincs a biztonsági szint (2) alatt\n");
+  const std::vector<std::string> lines = LinesOf(hungarian.Out);
+  ASSERT_EQ(lines.size(), 4u) << hungarian.Out;
+  EXPECT_EQ(lines[0], "A program elkészült: job.nc");
+  EXPECT_EQ(lines[1].rfind("Megmunkálási idő a mozgások közti gyorsmenetekkel (nap:óra:perc:másodperc): ", 0), 0u);
+  EXPECT_EQ(lines[2], "Becsült megmunkálási idő (nap:óra:perc:másodperc):");
+
+  // --messages c: the lines of earlier versions; the times are the same.
+  const Result fixed = Gen(logo);
+  const std::vector<std::string> fixedLines = LinesOf(fixed.Out);
+  ASSERT_EQ(fixedLines.size(), 4u) << fixed.Out;
+  EXPECT_EQ(fixedLines[0], "Program written to job.nc");
+  EXPECT_EQ(fixedLines[2], "Estimated machining time (days:hours:minutes:seconds):");
+  EXPECT_EQ(fixedLines[3], lines[3]);
+  EXPECT_EQ(fixed.Err, "pelk-gen: warning: --depth-z: 3 nincs a biztonsági szint (2) alatt\n");
+
+  // The English language file says what --messages c says.
+  const std::string english = std::string(PELK_SOURCE_DIR) + "/examples/LangFile.txt";
+  EXPECT_EQ(Said(with({"--language", english})).Out, fixed.Out);
+
+  // The option errors likewise, said in the language asked for wherever the option stands.
+  struct Case {
+    std::vector<std::string> Arguments;
+    const char* Said;
+  };
+  for (const Case& c : {
+           Case{with({"--colour", "red"}), "pelk-gen: ismeretlen opció: '--colour' (lásd --help)\n"},
+           Case{with({"--feed-xy", "-5"}),
+                "pelk-gen: --feed-xy: '-5' nem fogadható el: csak számjegyek és tizedespont írhatók\n"},
+           Case{{"--picture", "a.bmp"}, "pelk-gen: hiányzik a(z) --post-processor (lásd --help)\n"},
+           Case{with({"--order", "diagonal", "--language", english}),
+                "pelk-gen: --order: 'diagonal' is not rows or shortest\n"},
+           Case{with({"--language=" + english, "--feed-xy", "-5"}),
+                "pelk-gen: --feed-xy: '-5' is refused: only digits and a decimal point are allowed\n"},
+           Case{with({"--messages", "c", "--colour", "red"}), "pelk-gen: unknown option '--colour' (see --help)\n"},
+           Case{with({"--messages", "latin"}), "pelk-gen: --messages: 'latin' nem text és nem c\n"},
+       }) {
+    const Result r = Said(c.Arguments);
+    EXPECT_EQ(r.Status, 2);
+    EXPECT_EQ(r.Err, c.Said);
+  }
+  EXPECT_TRUE(std::filesystem::exists("job.nc"));
 }
 
 TEST_F(PelkGenTest, EveryErrorIsOneLineAndLeavesNoProgram) {
@@ -241,7 +310,7 @@ BitmapHeaderInfo HeaderOf(const std::string& path) {
 TEST_F(PelkGenTest, APictureOfAnotherFormatIsMachinedThroughItsRasterWhichGivesTheSameProgramBack) {
   WriteBinaryFile("photo.pgm", Pgm(40, 30, [](std::uint32_t x, std::uint32_t y) { return (x * 6 + y * 3) % 256; }));
   std::filesystem::create_directory("again");
-  for (const char* method : {"threshold", "ordered", "floyd-steinberg", "atkinson"}) {
+  for (const char* method : {"threshold", "ordered", "floyd-steinberg", "atkinson", "clustered"}) {
     SCOPED_TRACE(method);
     // The raster is named like the picture, so that [bmpfile] and the program name agree.
     const Result r = Gen({"--picture", "photo.pgm", "--post-processor", "iso.pkp", "--halftone", method,
@@ -414,6 +483,64 @@ TEST_F(PelkGenTest, ADrawingItCannotMakeIsRefused) {
   EXPECT_TRUE(std::filesystem::exists("big.nc"));
   EXPECT_FALSE(std::filesystem::exists("big.svg"));
 }
+
+#if defined(__linux__)
+// Stopped while it writes (Ctrl+C, a kill), pelk-gen leaves no temporary file behind, and
+// the program of an earlier run stays as it was; the signal still ends it.
+TEST_F(PelkGenTest, AnInterruptedRunLeavesNoTemporaryFile) {
+  // Large enough that the run is still writing when the signal comes.
+  ASSERT_EQ(RunProgram(PELK_MAKE_PICTURE_PATH, {"--kind", "random", "--width", "8000", "--height", "8000", "big.bmp"})
+                .Status,
+            0);
+  WriteBinaryFile("big.nc", "old");
+  const std::vector<std::string> before = {"big.bmp", "big.nc", "iso.pkp", "logo.bmp"};
+  const auto names = [] {
+    std::vector<std::string> found;
+    for (const auto& entry : std::filesystem::directory_iterator(".")) found.push_back(entry.path().filename().string());
+    std::sort(found.begin(), found.end());
+    return found;
+  };
+  for (const int signal : {SIGINT, SIGTERM}) {
+    SCOPED_TRACE(signal);
+    // Told of every file made in the folder: the first is the program's temporary file.
+    const int watch = inotify_init1(IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(inotify_add_watch(watch, ".", IN_CREATE), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      // As from a terminal: the signals not ignored, whatever this test was started with.
+      ::signal(SIGINT, SIG_DFL);
+      ::signal(SIGTERM, SIG_DFL);
+      const int null = open("/dev/null", O_WRONLY);
+      dup2(null, 1);
+      dup2(null, 2);
+      execl(PELK_GEN_PATH, "pelk-gen", "--picture", "big.bmp", "--post-processor", "iso.pkp", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    bool temporarySeen = false;
+    alignas(inotify_event) char events[4096];
+    pollfd ready{watch, POLLIN, 0};
+    while (!temporarySeen && poll(&ready, 1, 30000) == 1) {
+      const ssize_t got = read(watch, events, sizeof events);
+      for (ssize_t at = 0; at < got;) {
+        const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+        const std::string name = event->len > 0 ? event->name : "";
+        if (name.rfind(".big.nc.", 0) == 0) temporarySeen = true;
+        at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+      }
+    }
+    kill(child, signal);
+    int status = 0;
+    waitpid(child, &status, 0);
+    close(watch);
+    EXPECT_TRUE(temporarySeen);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << "status " << status;
+    EXPECT_EQ(names(), before);
+    EXPECT_EQ(ReadBinaryFile("big.nc"), "old");
+  }
+}
+#endif
 
 }  // namespace
 }  // namespace pelk

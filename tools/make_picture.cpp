@@ -14,14 +14,21 @@
 #include <system_error>
 #include <vector>
 
+#include "app/console_output.h"
+#include "model/files.h"
 #include "tools/picture_maker.h"
+
+#if defined(_WIN32)
+#include <windows.h>
+#include <shellapi.h>
+#endif
 
 namespace pelk {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string Describe(const fs::path& path) { return "'" + path.string() + "'"; }
+std::string Describe(const fs::path& path) { return "'" + Utf8Of(path) + "'"; }
 
 /// A stream buffer over a C file, so the writers' std::ostream goes to a file
 /// that was created exclusively.
@@ -57,7 +64,7 @@ class PendingFile {
       char suffix[32];
       std::snprintf(suffix, sizeof suffix, ".%016llx.tmp", tag);
       fs::path temporary = target_;
-      temporary.replace_filename("." + target_.filename().string() + suffix);
+      temporary.replace_filename(PathOf("." + Utf8Of(target_.filename()) + suffix));
       // "x": fail rather than open a file that is already there.
 #ifdef _WIN32
       file_ = _wfopen(temporary.c_str(), L"wbx");
@@ -132,9 +139,10 @@ int Run(const std::vector<std::string>& args) {
     return 0;
   }
   try {
-    const fs::path output(request.Output);
+    // The names are UTF-8 on every platform (on Windows from the wide command line).
+    const fs::path output = PathOf(request.Output);
     if (!request.Truth.empty() &&
-        fs::absolute(request.Truth).lexically_normal() == fs::absolute(output).lexically_normal()) {
+        fs::absolute(PathOf(request.Truth)).lexically_normal() == fs::absolute(output).lexically_normal()) {
       std::cerr << "pelk-make-picture: the picture and its truth cannot be the same file\n";
       return 2;
     }
@@ -145,7 +153,7 @@ int Run(const std::vector<std::string>& args) {
       bmp.Publish();
       return 0;
     }
-    PendingFile pbm{fs::path(request.Truth)};
+    PendingFile pbm{PathOf(request.Truth)};
     WriteInto(pbm, picture, WritePbm);
     bmp.Publish();
     pbm.Publish();
@@ -160,5 +168,20 @@ int Run(const std::vector<std::string>& args) {
 }  // namespace pelk
 
 int main(int argc, char** argv) {
+#if defined(_WIN32)
+  // The arguments as they were typed, as UTF-8 (argv has them in the ANSI code page, where
+  // a name such as "ábra ő.bmp" has lost its letters).
+  (void)argc;
+  (void)argv;
+  std::vector<std::string> arguments;
+  int count = 0;
+  if (wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count)) {
+    for (int i = 1; i < count; ++i) arguments.push_back(pelk::Utf8Of(std::filesystem::path(wide[i])));
+    LocalFree(wide);
+  }
+  pelk::ShowStandardStreamsOnConsole();
+  return pelk::Run(arguments);
+#else
   return pelk::Run(std::vector<std::string>(argv + 1, argv + argc));
+#endif
 }

@@ -78,27 +78,45 @@ void TravelClock::AddStrokes(const StrokesAtY& strokes) {
 }
 
 void TravelClock::AddPoints(const PointsAtY& points) {
+  // A point at a finite X after one at the same finite Y: Add's travel along the row, and
+  // the time of a stroke of length +0, which is the same for every such point. The sums
+  // are one chain of additions, point after point, kept in locals so that they stay in
+  // registers; only a point that is not of that kind goes the way of Add.
   Sums sums = sums_;
-  // A point at a finite X after one at the same Y: Add's travel along the row, and the
-  // time of a stroke of length +0, which is the same for every such point.
   const long double pointTime = strokeTimes_.Of(0.0, [](double d) { return MoveTime(d); });
+  long double total = sums.Total, travelTime = sums.TravelTime;
+  double length = sums.TravelLength, lastX = sums.X;
+  const double y = points.Y;
+  const bool alongRow = sums.Moves > 0 && y - sums.Y == 0;  // also false for a Y that is no number
+  std::int64_t moves = sums.Moves;
+  const auto other = [&](double x) {
+    sums.Total = total, sums.TravelTime = travelTime, sums.TravelLength = length;
+    sums.X = lastX, sums.Moves = moves;
+    Add(sums, x, y, x);
+    total = sums.Total, travelTime = sums.TravelTime, length = sums.TravelLength;
+    lastX = sums.X, moves = sums.Moves;
+  };
+  bool rowY = alongRow;
   points.ForEach([&](double x) {
-    if (sums.Moves == 0 || points.Y - sums.Y != 0 || !std::isfinite(x)) {
-      Add(sums, x, points.Y, x);
+    if (!rowY || !std::isfinite(x)) [[unlikely]] {
+      other(x);
+      rowY = y - y == 0;
       return;
     }
-    const double dx = x - sums.X;
+    const double dx = x - lastX;
     if (dx != 0) {
       const long double travel = TravelAlongX(dx);
-      sums.TravelTime += travel;
-      sums.Total += travel;
-      sums.TravelLength += std::fabs(dx);
+      travelTime += travel;
+      total += travel;
+      length += std::fabs(dx);
     }
-    sums.Total += pointTime;
-    sums.X = x;
-    sums.Y = points.Y;
-    ++sums.Moves;
+    total += pointTime;
+    lastX = x;
+    ++moves;
   });
+  sums.Total = total, sums.TravelTime = travelTime, sums.TravelLength = length;
+  sums.X = lastX, sums.Moves = moves;
+  if (moves > sums_.Moves) sums.Y = y;
   sums_ = sums;
 }
 

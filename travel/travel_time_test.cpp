@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <limits>
+#include <cstring>
+#include <vector>
 
 #include "generation/time_estimate.h"
 #include "model/errors.h"
@@ -80,6 +82,50 @@ TEST_F(TravelClockTest, AStrokeCostsItsLengthAtTheFeedAndEndsWhereItEnds) {
   const double stroke = static_cast<double>(MoveTime(2)) - cycle_;
   EXPECT_NEAR(static_cast<double>(clock.TravelTime()), 0.3, 1e-12);
   EXPECT_NEAR(static_cast<double>(clock.Total()), 0.3 + stroke + 3 * cycle_, 1e-12);
+}
+
+TEST_F(TravelClockTest, PointsToldAtOnceAddUpAsOneByOneToTheLastBit) {
+  // Columns whose X repeat a gap, lie at the same X, or are no number; each job's passes
+  // go either way, at the Y the tool stands at, at a new one, or at a Y that is no number.
+  const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
+  const double columnX[] = {0, 0.5, 1, 1, 2.5, 0.1, 3, 3.3, 4, 4.5};
+  const double withNonFinite[] = {0, 0.5, 1, inf, 2.5, -inf, 3, nan, 4, 4.5};
+  const std::uint16_t stretches[] = {0, 4, 6, 6, 8, 9};
+  struct Pass {
+    std::size_t Count;
+    double Y;
+  };
+  const struct {
+    const double* ColumnX;
+    std::vector<Pass> Passes;
+  } jobs[] = {
+      {columnX, {{3, 0}, {3, 0.5}, {2, 0.5}, {3, 1}, {1, 1.5}}},
+      {withNonFinite, {{3, 0}, {3, 0.5}}},
+      {columnX, {{3, 0}, {3, nan}}},
+      {columnX, {{3, inf}, {2, inf}}},
+  };
+  const auto sameBits = [](long double a, long double b) { return std::memcmp(&a, &b, 10) == 0; };
+  TravelModel model;
+  model.X = model.Y = {10, 100};
+  for (const auto& job : jobs) {
+    for (const bool leftToRight : {true, false}) {
+      SCOPED_TRACE(testing::Message() << "job " << (&job - jobs) << (leftToRight ? ", left to right" : ", right to left"));
+      TravelClock atOnce(model), oneByOne(model);
+      for (const Pass& pass : job.Passes) {
+        const double firstX = job.ColumnX[stretches[leftToRight ? 0 : 2 * pass.Count - 1]];
+        atOnce.AddMove(firstX, pass.Y, firstX);
+        oneByOne.AddMove(firstX, pass.Y, firstX);
+        const PointsAtY points{stretches, pass.Count, leftToRight, pass.Y, job.ColumnX, 0};
+        atOnce.AddPoints(points);
+        points.ForEach([&](double x) { oneByOne.AddMove(x, pass.Y, x); });
+      }
+      EXPECT_EQ(atOnce.Moves(), oneByOne.Moves());
+      EXPECT_TRUE(sameBits(atOnce.Total(), oneByOne.Total())) << atOnce.Total() << " " << oneByOne.Total();
+      EXPECT_TRUE(sameBits(atOnce.TravelTime(), oneByOne.TravelTime()));
+      const double a = atOnce.TravelLength(), b = oneByOne.TravelLength();
+      EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0);
+    }
+  }
 }
 
 TEST_F(TravelClockTest, TheModelComesFromTheFields) {

@@ -15,6 +15,7 @@
 #include "postprocessor/format_settings.h"
 #include "postprocessor/selection_state.h"
 #include "settings/directory_memory.h"
+#include "travel/travel_time.h"
 #include "ui/dialog_choice.h"
 #include "ui/main_form.h"
 
@@ -76,6 +77,24 @@ bool ValuesAccepted(TMainForm& form) {
   return warnings.empty() || form.Plat.Ask(Texts.MsgValuesIntro + "\r\n" + warnings, Question::ContinueCancel);
 }
 
+// The name of a step of a run in the shortest order, for the progress display.
+const std::string& StepName(RunStep step) {
+  switch (step) {
+    case RunStep::Gathering: return Texts.ProgressGathering;
+    case RunStep::Ordering: return Texts.ProgressOrdering;
+    case RunStep::Writing: break;
+  }
+  return Texts.ProgressWriting;
+}
+
+// What the shortest order gained against the rows order, as pelk-gen tells it.
+std::string OrderGain(const OrderOutcome& order) {
+  std::string text = FormatText(Texts.MsgOrderGain, {FormatDuration(order.OrderTravel), FormatDuration(order.RowsTravel),
+                                                     std::to_string(order.Moves)});
+  if (order.CutByTime) text += "\r\n" + Texts.MsgOrderCutByTime;
+  return text;
+}
+
 }  // namespace
 
 void TMainForm::FileSave() {
@@ -114,17 +133,35 @@ void TMainForm::FileSave() {
   // A cancel throws from here, and the run removes its unfinished file as for any failure;
   // an existing program of that name stays as it was.
   callbacks.Progress = [this](std::int64_t done, std::int64_t total) { App.ReportProgress(done, total); };
+  callbacks.Step = [this](RunStep step) { Plat.ShowProgressStep(StepName(step)); };
+  // The time with the travel needs the rapid speeds and accelerations as numbers; without
+  // them it is unknown, and the program is written as before.
+  std::optional<TravelClockListener> clock;
+  try {
+    clock.emplace(PrepareTravelModel());
+    callbacks.Moves = &*clock;
+  } catch (const ConvertError&) {
+  }
   Ordering.Order = IsCheckedSilently(ShortestOrderBox) ? MoveOrder::Shortest : MoveOrder::Rows;
   LastOrder = {};
-  if (!GenerateProgram(callbacks)) return;
+  const bool written = GenerateProgram(callbacks);
+  // The run is over: its progress display and the input it held back go before any box.
+  App.EndProgress();
+  if (!written) return;
 
   // The program stays written when the estimate is meaningless.
   Label31.SetCaption(FormatEstimate(Run.TotalTime).value_or(Texts.CaptionUnknownTime));
+  TravelTime.SetCaption((clock ? FormatEstimate(clock->Clock.Total()) : std::nullopt).value_or(Texts.CaptionUnknownTime));
   Plat.Beep();
-  // Why the rows order was kept goes with the message every run ends with, not in a box of
-  // its own.
-  const bool rowsKept = LastOrder.Asked && !LastOrder.Reordered && !LastOrder.Note.empty();
-  Plat.ShowMessage(rowsKept ? Texts.MsgProgramSaved + "\r\n" + LastOrder.Note : Texts.MsgProgramSaved);
+  // Why the rows order was kept, or what the shortest order gained, goes with the message
+  // every run ends with, not in a box of its own.
+  std::string message = Texts.MsgProgramSaved;
+  if (LastOrder.Reordered) {
+    message += "\r\n" + OrderGain(LastOrder);
+  } else if (LastOrder.Asked && !LastOrder.Note.empty()) {
+    message += "\r\n" + LastOrder.Note;
+  }
+  Plat.ShowMessage(message);
 }
 
 }  // namespace pelk

@@ -44,6 +44,17 @@ class GenerationCommandTest : public WindowTest {
     User.Clicks(Form.SpeedButton2);
   }
   fs::path Out(const std::string& name) const { return Folder.Path() / "out" / name; }
+  // The seconds of a time the window shows ("d:h:m:s").
+  static long double ParseEstimate(const std::string& shown) {
+    long double seconds = 0;
+    std::size_t at = 0;
+    for (const long double unit : {86400.0L, 3600.0L, 60.0L, 1.0L}) {
+      const std::size_t colon = shown.find(':', at);
+      seconds += unit * std::stold(shown.substr(at, colon - at));
+      at = colon + 1;
+    }
+    return seconds;
+  }
 };
 
 TEST_F(GenerationCommandTest, NothingRunsWithoutAPictureAndAPostProcessor) {
@@ -168,6 +179,39 @@ TEST_F(GenerationCommandTest, ACancelledRunLeavesNoFileAndAnOldProgramAsItWas) {
   EXPECT_EQ(Form.Label31.Caption(), "before");
   EXPECT_EQ(Form.Edit1.Text(), "1");
   EXPECT_FALSE(App.Busy());
+}
+
+TEST_F(GenerationCommandTest, ACancelInEveryStepOfTheShortestOrderKeepsTheOldProgram) {
+  // Dots a column apart on every other row, 300 of them, machined one by one: enough for
+  // the order's search to report its progress many times.
+  std::vector<std::string> rows;
+  for (int y = 0; y < 40; ++y) rows.push_back(y % 2 ? std::string(30, '0') : std::string(15, '1') + std::string(15, '0'));
+  OpenPicture(WriteFile("pic/dots.bmp", BuildBmp(OneBitBmp(rows))));
+  ChoosePostProcessor(WriteFile("pp/small.pkp", SmallPostProcessor));
+  User.Clicks(Form.CheckBox12);  // every point on its own
+  User.Clicks(Form.ShortestOrderBox);
+  Form.Label31.SetCaption("before");
+  for (const std::string* step : {&Texts.ProgressGathering, &Texts.ProgressOrdering, &Texts.ProgressWriting}) {
+    SCOPED_TRACE(*step);
+    WriteFile("out/old.nc", "the program before\r\n");
+    Fake.Log.clear();
+    Fake.ProgressSteps.clear();
+    int reports = 0;
+    Fake.WhileProgress = [&](const ProgressCall&) {
+      // Cancel at the first report of the step.
+      return Fake.ProgressSteps.empty() || Fake.ProgressSteps.back() != *step || ++reports < 1;
+    };
+    Fake.AnswerQuestion(true);  // replace it
+    Generate(Out("old"));
+    EXPECT_EQ(Fake.ProgressSteps.back(), *step);
+    EXPECT_EQ(reports, 1);
+    EXPECT_EQ(ReadBinaryFile(Out("old.nc")), "the program before\r\n");
+    EXPECT_EQ(std::distance(fs::directory_iterator(Out("").parent_path()), fs::directory_iterator()), 1);
+    EXPECT_EQ(Fake.Log, (std::vector<std::string>{"SaveFileDialog: " + W("G-kód fájl  (*.nc)|*.nc"),
+                                                  "Ask YesNo: " + Out("old.nc").string() + W(" már létezik. Felülírja?")}));
+    EXPECT_EQ(Form.Label31.Caption(), "before");
+    EXPECT_FALSE(App.Busy());
+  }
 }
 
 TEST_F(GenerationCommandTest, AnUnknownEstimateStillWritesTheProgram) {
@@ -297,14 +341,30 @@ TEST_F(GenerationCommandTest, TheOrderBoxChoosesTheOrderAndAKeptRowsOrderIsToldW
   OpenJob();
   // Dots at both ends of the first and the last row: shorter taken in a turn than row by row.
   OpenPicture(WriteFile("pic/corners.bmp", BuildBmp(OneBitBmp({"0110", "1111", "0110"}))));
+  // Far apart, so that the travel takes seconds.
+  User.Replaces(Form.Edit9, "200");
+  User.Replaces(Form.Edit10, "200");
   Generate(Out("rows"));
   EXPECT_FALSE(LastOrder.Asked);
+  const std::string rowsTime = Form.Label31.Caption(), rowsTravelTime = Form.TravelTime.Caption();
+  EXPECT_TRUE(Fake.ProgressSteps.empty());  // the rows order names no step
   User.Clicks(Form.ShortestOrderBox);
   Generate(Out("shortest"));
   EXPECT_EQ(Ordering.Order, MoveOrder::Shortest);
   EXPECT_TRUE(LastOrder.Reordered);
   EXPECT_LT(LastOrder.OrderTravel, LastOrder.RowsTravel);
   EXPECT_NE(ReadBinaryFile(Out("shortest.nc")), ReadBinaryFile(Out("rows.nc")));
+  // The progress named each step; the message says what the order gained, and the time
+  // with the travel went down while the estimate, which counts no travel, did not.
+  EXPECT_EQ(Fake.ProgressSteps,
+            (std::vector<std::string>{Texts.ProgressGathering, Texts.ProgressOrdering, Texts.ProgressWriting}));
+  EXPECT_EQ(Fake.Messages.back(),
+            Texts.MsgProgramSaved + "\r\n" +
+                FormatText(Texts.MsgOrderGain, {FormatDuration(LastOrder.OrderTravel),
+                                                FormatDuration(LastOrder.RowsTravel), "4"}));
+  EXPECT_NE(Form.TravelTime.Caption(), rowsTravelTime);
+  EXPECT_LT(ParseEstimate(Form.TravelTime.Caption()), ParseEstimate(rowsTravelTime));
+  EXPECT_GE(ParseEstimate(Form.Label31.Caption()), ParseEstimate(rowsTime));
 
   // One stroke has no shorter order: the rows order is written, and the message says why.
   OpenPicture(WriteFile("pic/stroke.bmp", BuildBmp(OneBitBmp({"1111", "1001"}))));
@@ -333,7 +393,7 @@ TEST_F(GenerationCommandTest, AWholeRunWritesWhatTheBatchProgramWrites) {
   fs::create_directory(Folder.Path() / "batch");
   const ProgramResult batch = RunProgram(PELK_GEN_PATH, {"--picture", Utf8Of(picture), "--post-processor",
                                                          Utf8Of(postProcessor), "--output",
-                                                         Utf8Of(Folder.Path() / "batch" / "pat")});
+                                                         Utf8Of(Folder.Path() / "batch" / "pat"), "--messages", "c"});
   ASSERT_EQ(batch.Status, 0) << batch.Err;
 
   const std::string program = ReadBinaryFile(Out("pat.nc"));
@@ -343,6 +403,12 @@ TEST_F(GenerationCommandTest, AWholeRunWritesWhatTheBatchProgramWrites) {
   std::string out = batch.Out;
   while (!out.empty() && out.back() == '\n') out.pop_back();
   EXPECT_EQ(Form.Label31.Caption(), out.substr(out.rfind('\n') + 1));
+  // And the time with the travel is the batch program's.
+  const std::string withTravel = "Machining time with the travel between moves (days:hours:minutes:seconds): ";
+  const std::size_t line = out.find(withTravel);
+  ASSERT_NE(line, std::string::npos) << out;
+  const std::size_t value = line + withTravel.size();
+  EXPECT_EQ(Form.TravelTime.Caption(), out.substr(value, out.find('\n', value) - value));
   EXPECT_EQ(Fake.Messages, std::vector<std::string>{W("Kód sikeresen mentve.")});
   EXPECT_TRUE(Fake.Boxes.empty());
   EXPECT_TRUE(Fake.Exceptions.empty());

@@ -50,6 +50,7 @@ void TMainForm::ApplyLanguageTexts(const LanguageFileTexts& texts) {
   Texts = texts.Texts;
   // The order box's caption is an added text: it lives in Texts, not in a control line.
   ShortestOrderBox.SetCaption(Texts.CaptionShortestOrder);
+  TravelTimeLabel.SetCaption(Texts.CaptionTravelTime);
   // The texts added after the language file's first layout that controls show.
   SpeedButton10.SetHint(Texts.HintToolpath);
   Toolpath.ShowTexts();
@@ -62,6 +63,8 @@ void TMainForm::ShowLanguageTexts(const LanguageFileTexts& texts) {
   for (std::size_t i = 0; i < controls.size(); ++i) controls[i]->SetHint(texts.Hints[i]);
   Label35.SetHint(texts.Hints[Edit24Hint]);
   Label36.SetHint(texts.Hints[Edit25Hint]);
+  // The time with the travel has the fields of the estimate.
+  TravelTime.SetHint(Label31.Hint());
   CheckBox23.SetCaption(texts.HintSwitchCaption);
 }
 

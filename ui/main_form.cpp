@@ -116,9 +116,10 @@ TMainForm::TMainForm(Application& application, Platform& platform) : App(applica
   builtIn.HintSwitchCaption = Cp1250FromUtf8("Segédszöveg");
   ShowLanguageTexts(builtIn);
   ShortestOrderBox.SetCaption(Texts.CaptionShortestOrder);
+  TravelTimeLabel.SetCaption(Texts.CaptionTravelTime);
   // Not replaceable by a language file.
   const std::pair<Label*, const char*> fixedCaptions[] = {
-      {&Label31, InitialTimeCaption}, {&Label28, "X:"}, {&Label29, "Y:"}, {&Label33, "Z:"}};
+      {&Label31, InitialTimeCaption}, {&TravelTime, InitialTimeCaption}, {&Label28, "X:"}, {&Label29, "Y:"}, {&Label33, "Z:"}};
   for (const auto& [label, caption] : fixedCaptions) label->SetCaption(Cp1250FromUtf8(caption));
 
   Image5.SetCenter(true);

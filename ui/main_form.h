@@ -80,6 +80,10 @@ class TMainForm {
       Label23{"Label23"}, Label25{"Label25"}, Label26{"Label26"}, Label27{"Label27"}, Label30{"Label30"},
       Label34{"Label34"}, Label35{"Label35"}, Label36{"Label36"};
   Label Label31{"Label31"};
+  /// The time with the travel between the moves (the rapid moves timed as in the toolpath
+  /// window), beside the estimate that leaves them out: the caption and the time of the
+  /// last run, in the tool bar's free stretch between G CODE and the settings buttons.
+  Label TravelTimeLabel{"TravelTimeLabel"}, TravelTime{"TravelTime"};
   Label Label28{"Label28"}, Label29{"Label29"}, Label33{"Label33"};  // "X:", "Y:", "Z:"
 
   // Status bars.

@@ -1,8 +1,10 @@
 #include "ui/picture_conversion.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
+#include "bitmap/bitmap_reader.h"
 #include "halftone/raster_preview.h"
 #include "model/errors.h"
 #include "model/files.h"
@@ -24,6 +26,16 @@ std::optional<bool> YesNo(std::string_view text) {
 
 // A size in millimetres as the field shows it: to a hundredth.
 std::string MmText(long double mm) { return FormatGeneral(std::round(mm * 100) / 100); }
+
+// A decimal comma, as Hungarian users type it, is the point, as in the main window's
+// fields: the field gets the text with points (its change handler runs again on it).
+bool CommaMadePoint(Edit& edit) {
+  std::string text = edit.Text();
+  if (text.find(',') == std::string::npos) return false;
+  std::replace(text.begin(), text.end(), ',', '.');
+  edit.SetText(std::move(text));
+  return true;
+}
 
 std::optional<long double> MmOf(const std::string& text) {
   try {
@@ -93,12 +105,14 @@ PictureConversion::PictureConversion(ConversionWindow& window, ConversionSource 
     SetCheckedSilently(MethodBox(method), method == choices.Method);
     MethodBox(method).OnClick = [this, method] { MethodClicked(method); };
   }
-  SetTextSilently(window_.Level, std::to_string(choices.Level));
+  levelChosen_ = std::to_string(choices.Level);
+  SetTextSilently(window_.Level, choices.AutoLevel ? std::string() : levelChosen_);
   window_.Level.OnChange = [this] {
     if (ThresholdLevelOf(window_.Level.Text())) Changed();
   };
   SetCheckedSilently(window_.AutoLevel, choices.AutoLevel);
-  window_.AutoLevel.OnClick = [this] { Changed(); };
+  window_.AutoLevel.OnClick = [this] { AutoLevelClicked(); };
+  window_.OnPreviewShown = [this](const ConversionPreview& preview) { PreviewShown(preview); };
   SetCheckedSilently(window_.KeepAspect, choices.KeepAspect);
   window_.KeepAspect.OnClick = [this] {
     if (window_.KeepAspect.Checked()) SizeTyped(true);
@@ -110,10 +124,12 @@ PictureConversion::PictureConversion(ConversionWindow& window, ConversionSource 
   SetTextSilently(window_.WidthMm, MmText(*widthMm_));
   SetTextSilently(window_.HeightMm, MmText(*heightMm_));
   window_.WidthMm.OnChange = [this] {
+    if (CommaMadePoint(window_.WidthMm)) return;
     SizeTyped(true);
     Changed();
   };
   window_.HeightMm.OnChange = [this] {
+    if (CommaMadePoint(window_.HeightMm)) return;
     SizeTyped(false);
     Changed();
   };
@@ -126,6 +142,7 @@ CheckBox& PictureConversion::MethodBox(HalftoneMethod method) {
     case HalftoneMethod::Ordered: return window_.MethodOrdered;
     case HalftoneMethod::FloydSteinberg: return window_.MethodFloydSteinberg;
     case HalftoneMethod::Atkinson: return window_.MethodAtkinson;
+    case HalftoneMethod::Clustered: break;  // not offered by the window yet
   }
   return window_.MethodThreshold;
 }
@@ -155,12 +172,32 @@ void PictureConversion::SizeTyped(bool width) {
   SetTextSilently(other, MmText(*otherMm));
 }
 
+void PictureConversion::AutoLevelClicked() {
+  if (window_.AutoLevel.Checked()) {
+    levelChosen_ = window_.Level.Text();
+    SetTextSilently(window_.Level, levelUsed_);
+  } else {
+    SetTextSilently(window_.Level, levelChosen_);
+  }
+  Changed();
+}
+
+void PictureConversion::PreviewShown(const ConversionPreview& preview) {
+  if (preview.Level < 0 || !window_.AutoLevel.Checked() || Method() != HalftoneMethod::Threshold) return;
+  levelUsed_ = std::to_string(preview.Level);
+  SetTextSilently(window_.Level, levelUsed_);
+}
+
+const std::string& PictureConversion::LevelChosen() const {
+  return window_.AutoLevel.Checked() ? levelChosen_ : window_.Level.Text();
+}
+
 std::optional<RasterChoice> PictureConversion::Choice() const {
   if (!sizeProblem_.empty()) return std::nullopt;
   RasterChoice choice;
   choice.Method = Method();
   choice.AutoLevel = window_.AutoLevel.Checked();
-  choice.Level = ThresholdLevelOf(window_.Level.Text()).value_or(DefaultThresholdLevel);
+  choice.Level = ThresholdLevelOf(LevelChosen()).value_or(DefaultThresholdLevel);
   const RasterSize size = RasterSizeFor(source_.Width, source_.Height, widthMm_, heightMm_, source_.PitchX,
                                         source_.PitchY);
   choice.Width = size.Width;
@@ -171,7 +208,7 @@ std::optional<RasterChoice> PictureConversion::Choice() const {
 ConversionChoices PictureConversion::Choices() const {
   ConversionChoices choices;
   choices.Method = Method();
-  choices.Level = ThresholdLevelOf(window_.Level.Text()).value_or(DefaultThresholdLevel);
+  choices.Level = ThresholdLevelOf(LevelChosen()).value_or(DefaultThresholdLevel);
   choices.AutoLevel = window_.AutoLevel.Checked();
   choices.KeepAspect = window_.KeepAspect.Checked();
   return choices;
@@ -190,7 +227,11 @@ void PictureConversion::Changed() {
     try {
       size = RasterSizeFor(source_.Width, source_.Height, widthMm_, heightMm_, source_.PitchX, source_.PitchY);
     } catch (const std::invalid_argument&) {
-      sizeProblem_ = Texts.ConversionSizeUnusable;
+      // Too many columns is named with the limit, as the batch program names it.
+      const long double columns = std::round(*widthMm_ / source_.PitchX);
+      sizeProblem_ = columns > MaxPictureWidth && std::isfinite(columns)
+                         ? FormatText(Texts.ConversionTooManyColumns, {FormatGeneral(columns), std::to_string(MaxPictureWidth)})
+                         : Texts.ConversionSizeUnusable;
     }
   }
   window_.RasterSize.SetCaption(sizeProblem_.empty() ? FormatText(Texts.ConversionRasterSize,
@@ -202,11 +243,13 @@ void PictureConversion::Changed() {
   const std::optional<RasterChoice> choice = Choice();
   if (choice) {
     window_.Preview = [open = source_.Open, choice = *choice,
-                       name = source_.Name](const std::atomic<bool>& abandoned) {
+                       name = source_.Name](std::uint32_t fitWidth, std::uint32_t fitHeight,
+                                            const std::atomic<bool>& abandoned) {
       ConversionPreview shown;
       try {
-        const RasterPreview preview = MakeRasterPreview(open, choice, name, FittedArea, FittedArea, ActualArea,
+        const RasterPreview preview = MakeRasterPreview(open, choice, name, fitWidth, fitHeight, ActualArea,
                                                         ActualArea, abandoned);
+        shown.Level = preview.Level;
         shown.Fitted = {preview.FittedWidth, preview.FittedHeight, preview.Fitted};
         shown.Actual = {preview.ActualWidth, preview.ActualHeight, preview.Actual};
         shown.ActualLeft = preview.ActualLeft;

@@ -56,8 +56,8 @@ class PictureConversion {
   std::optional<RasterChoice> Choice() const;
   ConversionChoices Choices() const;
 
-  /// The preview's area and its part at 1:1, in points.
-  static constexpr std::uint32_t FittedArea = 480;
+  /// The part of the preview at 1:1, in points (the whole raster is fitted into the area
+  /// the window gives the job).
   static constexpr std::uint32_t ActualArea = 1024;
 
  private:
@@ -65,6 +65,10 @@ class PictureConversion {
   HalftoneMethod Method() const;
   void MethodClicked(HalftoneMethod method);
   void SizeTyped(bool width);
+  void AutoLevelClicked();
+  void PreviewShown(const ConversionPreview& preview);
+  /// The level the user chose: the field's text, or what it held before it showed Otsu's.
+  const std::string& LevelChosen() const;
   void Changed();
 
   ConversionWindow& window_;
@@ -73,6 +77,10 @@ class PictureConversion {
   std::optional<long double> widthMm_;
   std::optional<long double> heightMm_;
   std::string sizeProblem_;
+  // While the automatic level is checked, the level field shows the level used and the
+  // user's own level waits here.
+  std::string levelChosen_;
+  std::string levelUsed_;
 };
 
 }  // namespace pelk

@@ -52,7 +52,12 @@ TEST_F(ConversionTest, APictureThatIsNotOneBitOpensTheConversionWindowAndItsRast
     EXPECT_TRUE(window.Ok.Enabled());
     return true;
   });
+  // The times of the job before go with it.
+  Form.Label31.SetCaption(" 0:01:02:05");
+  Form.TravelTime.SetCaption(" 0:01:12:00");
   OpenPicture(photo);
+  EXPECT_EQ(Form.Label31.Caption(), InitialTimeCaption);
+  EXPECT_EQ(Form.TravelTime.Caption(), InitialTimeCaption);
 
   EXPECT_TRUE(Fake.Boxes.empty());  // no one-bit warning
   EXPECT_TRUE(Fake.Exceptions.empty());
@@ -131,11 +136,71 @@ TEST_F(ConversionTest, TheWindowsControlsDecideTheRasterAndItsPreviewFollowsEver
   EXPECT_EQ(Form.StatusBar1.PanelText(3), W(" Munkaterület: 3x4"));
 }
 
+TEST_F(ConversionTest, SizesTakeTheDecimalCommaAndTooManyColumnsNamesTheLimit) {
+  const fs::path photo = WritePhoto();
+  Fake.AnswerConversion([](ConversionWindow& window) {
+    // As in the main window's fields, the comma is the point.
+    window.WidthMm.SetText("150,5");
+    EXPECT_EQ(window.WidthMm.Text(), "150.5");
+    EXPECT_EQ(window.HeightMm.Text(), "75.25");
+    EXPECT_EQ(window.RasterSize.Caption(), W("Raszter: 301 x 151 pont"));
+    EXPECT_TRUE(window.Ok.Enabled());
+    // 40000 mm at the pitch 0.5 is 80000 columns: the limit is named, not "no raster".
+    window.WidthMm.SetText("40000");
+    EXPECT_EQ(window.RasterSize.Caption(),
+              W("A megadott méretből 80000 oszlopos raszter lenne; legfeljebb 65535 oszlop munkálható meg!"));
+    EXPECT_FALSE(window.Ok.Enabled());
+    window.WidthMm.SetText("0");
+    EXPECT_EQ(window.RasterSize.Caption(), Texts.ConversionSizeUnusable);
+    window.WidthMm.SetText("3,");
+    EXPECT_EQ(window.WidthMm.Text(), "3.");
+    EXPECT_EQ(window.RasterSize.Caption(), W("Raszter: 6 x 3 pont"));
+    return true;
+  });
+  OpenPicture(photo);
+  ASSERT_TRUE(Fake.Exceptions.empty()) << Fake.Exceptions[0];
+  EXPECT_EQ(Picture.PictureWidth, 6);
+}
+
+TEST_F(ConversionTest, TheAutomaticLevelShowsTheLevelUsedAndGivesBackTheOwnOne) {
+  const fs::path photo = WritePhoto();
+  Fake.AnswerConversion([this](ConversionWindow& window) {
+    window.Level.SetText("90");
+    window.AutoLevel.Click();
+    // Otsu's level of a picture of 100 and 200 lies between the two (the preview's).
+    EXPECT_EQ(window.Level.Text(), std::to_string(Fake.ConversionPreviews.back().Level));
+    if (window.Level.Text().empty()) return false;
+    EXPECT_GE(std::stoi(window.Level.Text()), 100);
+    EXPECT_LT(std::stoi(window.Level.Text()), 200);
+    EXPECT_FALSE(window.Level.Enabled());
+    window.AutoLevel.Click();
+    EXPECT_EQ(window.Level.Text(), "90");
+    window.AutoLevel.Click();
+    EXPECT_NE(window.Level.Text(), "90");
+    return true;
+  });
+  OpenPicture(photo);
+  ASSERT_TRUE(Fake.Exceptions.empty()) << Fake.Exceptions[0];
+  // The level remembered is the user's own, beside the automatic level.
+  EXPECT_EQ(ReadBinaryFile(ConversionChoicesFileName),
+            "method=threshold\r\nlevel=90\r\nauto-level=yes\r\nkeep-aspect=yes\r\n");
+  Fake.AnswerConversion([this](ConversionWindow& window) {
+    // Opened with the automatic level: the field shows the level of the first preview.
+    EXPECT_EQ(window.Level.Text(), std::to_string(Fake.ConversionPreviews.back().Level));
+    window.AutoLevel.Click();
+    EXPECT_EQ(window.Level.Text(), "90");
+    return false;
+  });
+  OpenPicture(WritePhoto("second.pgm"));
+}
+
 TEST_F(ConversionTest, CancelKeepsThePictureOpenedBefore) {
   const fs::path before = WritePicture("logo.bmp", 4, 2);
   OpenPicture(before);
   Fake.AnswerConversion([](ConversionWindow&) { return false; });
+  Form.Label31.SetCaption(" 0:01:02:05");
   OpenPicture(WritePhoto());
+  EXPECT_EQ(Form.Label31.Caption(), " 0:01:02:05");  // still the job shown
   EXPECT_EQ(Picture.PicturePath, before.string());
   EXPECT_EQ(Variables.Get(Slot::Bmpfile), "logo.bmp");
   EXPECT_EQ(Form.StatusBar1.PanelText(2), W(" Kép pixelmérete: 4x2"));

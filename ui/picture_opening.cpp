@@ -149,6 +149,9 @@ void TMainForm::OpenConvertedPicture(const std::string& path, const std::string&
   SetCheckedSilently(CheckBox19, stretch);
   Image5.SetStretch(stretch);
   ShowPicture(rasterPath, Picture.PictureWidth, Picture.PictureHeight);
+  // The times shown were the job before's: another picture is another job.
+  Label31.SetCaption(InitialTimeCaption);
+  TravelTime.SetCaption(InitialTimeCaption);
 }
 
 void TMainForm::HelpAbout() { Plat.ShowMessage(Texts.AboutText); }

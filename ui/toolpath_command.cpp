@@ -81,6 +81,8 @@ void TMainForm::SpeedButton10Click() {
 }
 
 bool TMainForm::UpdateToolpath(bool force) {
+  // The order the window shows is the one G CODE would write now.
+  Ordering.Order = IsCheckedSilently(ShortestOrderBox) ? MoveOrder::Shortest : MoveOrder::Rows;
   std::string job = JobDescription(*this);
   if (!force && job == toolpathJob_) return false;
   toolpathJob_ = std::move(job);

@@ -122,5 +122,24 @@ TEST(MillimetreTextTest, UpToThreeDecimalsWithAPoint) {
   }
 }
 
+TEST_F(ToolpathCommandTest, TheOrderBoxChoosesTheOrderShownBothWays) {
+  // The rows order goes to column 2 of the lower row and back to column 1 above; the
+  // shortest takes column 1 first.
+  OpenJob();
+  OpenToolpath();
+  const auto secondY = [this] { return Form.Toolpath.Moves()->Y()[1]; };
+  EXPECT_EQ(secondY(), 0.0f);
+  const std::string rowsTotals = Form.Toolpath.TotalsText();
+  User.Clicks(Form.ShortestOrderBox);
+  ASSERT_TRUE(Form.UpdateToolpath());
+  EXPECT_EQ(secondY(), 0.5f);
+  EXPECT_NE(Form.Toolpath.TotalsText(), rowsTotals);
+  User.Clicks(Form.ShortestOrderBox);
+  ASSERT_TRUE(Form.UpdateToolpath());
+  EXPECT_EQ(secondY(), 0.0f);
+  EXPECT_EQ(Form.Toolpath.TotalsText(), rowsTotals);
+  EXPECT_TRUE(Fake.Log.empty());
+}
+
 }  // namespace
 }  // namespace pelk
