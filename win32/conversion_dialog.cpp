@@ -135,6 +135,7 @@ HWND ConversionDialog::WindowOf(const std::string& name) const {
   if (name == "ConversionCancel") return cancel_;
   if (name == "LevelSlider") return slider_;
   if (name == "PreviewTabs") return tabs_;
+  if (name == "PreviewArea") return preview_;
   return binding_.WindowOf(name);
 }
 
@@ -204,10 +205,16 @@ void ConversionDialog::StartPreview() {
   }
   pending_ = true;
   SetWindowTextW(status_, Wide(Texts.ConversionPreviewBusy).c_str());
+  // Made for the preview area's pixels, so that it is shown 1:1, not scaled again.
+  RECT area;
+  GetClientRect(preview_, &area);
+  const auto fitWidth = static_cast<std::uint32_t>(std::max<LONG>(area.right, 1));
+  const auto fitHeight = static_cast<std::uint32_t>(std::max<LONG>(area.bottom, 1));
   auto abandoned = std::make_shared<std::atomic<bool>>(false);
   HWND target = window_;
-  jobs_.push_back(Job{abandoned, std::thread([this, target, job = window_controls_.Preview, abandoned, revision] {
-                        ConversionPreview preview = job(*abandoned);
+  jobs_.push_back(Job{abandoned, std::thread([this, target, job = window_controls_.Preview, abandoned, revision,
+                                              fitWidth, fitHeight] {
+                        ConversionPreview preview = job(fitWidth, fitHeight, *abandoned);
                         if (*abandoned) return;
                         {
                           const std::lock_guard<std::mutex> lock(arrivedLock_);
@@ -227,9 +234,13 @@ void ConversionDialog::TakePreviews() {
     if (revision != revision_) continue;
     pending_ = false;
     SetWindowTextW(status_, Wide(preview.Failure).c_str());
-    fitted_ = std::move(preview.Fitted);
-    actual_ = std::move(preview.Actual);
+    fitted_ = preview.Fitted;
+    actual_ = preview.Actual;
     InvalidateRect(preview_, nullptr, TRUE);
+    if (window_controls_.OnPreviewShown) {
+      application_.RunCommand([this, &preview] { window_controls_.OnPreviewShown(preview); });
+      Refresh();
+    }
     ++shownCount_;
     // Threads of jobs before this one have ended or will end at once.
     for (auto job = jobs_.begin(); job != jobs_.end();) {
@@ -257,9 +268,8 @@ void ConversionDialog::PaintPreview(HDC dc) {
     height = std::max(1, static_cast<int>(height * scale));
   }
   const int left = (area.right - width) / 2, top = (area.bottom - height) / 2;
-  const GreyImage grey = GreyOf(picture);
-  SetStretchBltMode(dc, COLORONCOLOR);
-  DrawGrey(dc, grey, RECT{left, top, left + width, top + height});
+  // DrawGrey averages what it reduces and keeps each pixel a sharp square when enlarging.
+  DrawGrey(dc, GreyOf(picture), RECT{left, top, left + width, top + height});
 }
 
 LRESULT CALLBACK ConversionDialog::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -36,7 +36,7 @@ class ConversionDialog {
 
   HWND Handle() const { return window_; }
   /// The control window bound to a control of the window, by the control's name, and the
-  /// window's own: "ConversionOk", "ConversionCancel", "LevelSlider", "PreviewTabs".
+  /// window's own: "ConversionOk", "ConversionCancel", "LevelSlider", "PreviewTabs", "PreviewArea".
   HWND WindowOf(const std::string& name) const;
   /// The preview shown now and whether a newer one is being made.
   const ConversionPicture& FittedPicture() const { return fitted_; }

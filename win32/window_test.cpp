@@ -9,7 +9,9 @@
 #include <commctrl.h>
 #include <shlobj.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -535,6 +537,63 @@ TEST_F(Win32WindowTest, TheConversionWindowConvertsWithALivePreviewOrIsCancelled
   std::string first;
   std::getline(choices, first);
   EXPECT_EQ(first, "method=floyd-steinberg\r");
+}
+
+TEST_F(Win32WindowTest, TheConversionPreviewIsMadeForItsAreaAndTheFieldsTakeWhatIsTyped) {
+  // 600 x 450, a grey ramp: larger than the preview area, so it is reduced.
+  {
+    std::ofstream pgm("ramp.pgm", std::ios::binary);
+    pgm << "P5\n600 450\n255\n";
+    for (int y = 0; y < 450; ++y) {
+      for (int x = 0; x < 600; ++x) pgm.put(static_cast<char>(x * 255 / 599));
+    }
+  }
+  bool shown = false;
+  platform_.WhileConversionShown = [&](ConversionDialog& dialog) {
+    shown = true;
+    if (dialog.PreviewPending()) EXPECT_TRUE(dialog.WaitForPreview(10000));
+    // Made for the area's pixels, so that it is shown 1:1, not scaled again.
+    RECT area;
+    GetClientRect(dialog.WindowOf("PreviewArea"), &area);
+    const double scale = std::min(area.right / 600.0, area.bottom / 450.0);
+    EXPECT_LE(std::abs(static_cast<double>(dialog.FittedPicture().Width) - 600 * scale), 1.0);
+    EXPECT_LE(std::abs(static_cast<double>(dialog.FittedPicture().Height) - 450 * scale), 1.0);
+    // The decimal comma, typed, is the point; a raster too wide for a program is refused.
+    HWND width = dialog.WindowOf("WidthMm");
+    ASSERT_NE(width, nullptr);
+    auto type = [](HWND field, const std::wstring& text) {
+      SetFocus(field);
+      SendMessageW(field, EM_SETSEL, 0, -1);
+      for (wchar_t key : text) SendMessageW(field, WM_CHAR, key, 1);
+    };
+    type(width, L"150,5");
+    EXPECT_EQ(TextOf(width), L"150.5");
+    EXPECT_TRUE(IsWindowEnabled(dialog.WindowOf("ConversionOk")));
+    type(width, L"40000");  // 80000 columns
+    EXPECT_NE(TextOf(dialog.WindowOf("RasterSize")).find(L"65535"), std::wstring::npos);
+    EXPECT_FALSE(IsWindowEnabled(dialog.WindowOf("ConversionOk")));
+    type(width, L"100");
+    EXPECT_TRUE(IsWindowEnabled(dialog.WindowOf("ConversionOk")));
+
+    // The automatic level: the field and the slider show the level used.
+    HWND level = dialog.WindowOf("Level");
+    Click(dialog.WindowOf("MethodThreshold"));
+    EXPECT_TRUE(IsWindowEnabled(level));
+    type(level, L"40");
+    EXPECT_EQ(TextOf(level), L"40");
+    Click(dialog.WindowOf("AutoLevel"));
+    if (dialog.PreviewPending()) EXPECT_TRUE(dialog.WaitForPreview(10000));
+    const int used = std::stoi(TextOf(level));
+    EXPECT_GT(used, 100);  // a ramp's middle
+    EXPECT_LT(used, 155);
+    EXPECT_EQ(SendMessageW(dialog.WindowOf("LevelSlider"), TBM_GETPOS, 0, 0), used);
+    Click(dialog.WindowOf("AutoLevel"));
+    EXPECT_EQ(TextOf(level), L"40");
+    Click(dialog.WindowOf("ConversionCancel"));
+  };
+  AnswerFile(fs::absolute("ramp.pgm"));
+  Click(Control("SpeedButton8"));
+  EXPECT_TRUE(shown);
 }
 
 TEST_F(Win32WindowTest, TheToolpathWindowDrawsADotWhereEachMoveIs) {
