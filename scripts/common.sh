@@ -31,8 +31,10 @@ PACKAGE_PACKAGES=(dpkg-dev file lintian desktop-file-utils appstream groff-base 
 
 # What the Windows build needs: MinGW-w64 with posix threads, Wine to run the tests,
 # GoogleTest's sources (built for MinGW by scripts/windows), zip for the package, wixl for
-# the installer and binutils' strings to read its shortcut (scripts/windows-installer).
-WINDOWS_PACKAGES=(cmake make g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine64 googletest zip wixl binutils)
+# the installer and binutils' strings to read its shortcut (scripts/windows-installer),
+# Xvfb for the window's tests and ImageMagick for the window's icon.
+WINDOWS_PACKAGES=(cmake make g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine64 googletest zip wixl binutils xvfb
+                  imagemagick)
 # What building the picture libraries for Windows from Debian's sources needs besides
 # (scripts/windows-libraries): apt's source tools, the unpackers of the tarballs, Ninja, and
 # NASM for libjpeg-turbo's processor-specific code.

@@ -1,0 +1,97 @@
+// The window program on Windows: the main window with the system's own controls.
+
+#include <windows.h>
+
+#include <commctrl.h>
+#include <shellapi.h>
+
+#include <exception>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "app/version.h"
+#include "app/window_command_line.h"
+#include "platform/application.h"
+#include "settings/start_dir.h"
+#include "win32/win32_platform.h"
+#include "win32/win32_text.h"
+#include "win32/window_program.h"
+
+namespace {
+
+/// Writes a text where the person who started the program reads it: into the output it
+/// was given (a file, a pipe), else into the console it was started from, else in a box.
+void Tell(const std::string& utf8, bool failure) {
+  const std::wstring text = pelk::win32::WideFromUtf8(utf8);
+  HANDLE output = GetStdHandle(failure ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE);
+  if (output == nullptr || output == INVALID_HANDLE_VALUE) {
+    if (AttachConsole(ATTACH_PARENT_PROCESS)) output = GetStdHandle(failure ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE);
+  }
+  if (output != nullptr && output != INVALID_HANDLE_VALUE) {
+    DWORD mode = 0;
+    DWORD written = 0;
+    if (GetConsoleMode(output, &mode)) {
+      // A console shows every character written wide, whatever its code page.
+      if (WriteConsoleW(output, text.c_str(), static_cast<DWORD>(text.size()), &written, nullptr)) return;
+    } else if (WriteFile(output, utf8.data(), static_cast<DWORD>(utf8.size()), &written, nullptr)) {
+      return;
+    }
+  }
+  MessageBoxW(nullptr, text.c_str(), pelk::win32::Wide(pelk::Application::Title).c_str(),
+              MB_OK | (failure ? MB_ICONERROR : MB_ICONINFORMATION));
+}
+
+}  // namespace
+
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int show) {
+  int count = 0;
+  wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
+  std::vector<std::string> arguments;
+  std::vector<std::filesystem::path> files;
+  for (int i = 1; i < count; ++i) {
+    arguments.push_back(pelk::win32::Utf8FromWide(wide[i]));
+    // A file dropped on pelk.exe, or opened with it, is opened as a dropped file is.
+    if (wide[i][0] != L'-') files.push_back(std::filesystem::absolute(wide[i]));
+  }
+  LocalFree(wide);
+  pelk::WindowOptions options;
+  try {
+    options = pelk::ParseWindowCommandLine(arguments);
+  } catch (const std::invalid_argument& e) {
+    Tell(std::string("pelk: ") + e.what() + "\n", true);
+    return 2;
+  }
+  if (options.Help) {
+    Tell(pelk::WindowUsageText(), false);
+    return 0;
+  }
+  if (options.Version) {
+    Tell(std::string("pelk ") + pelk::ProgramVersion + "\n", false);
+    return 0;
+  }
+
+  INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_BAR_CLASSES | ICC_PROGRESS_CLASS |
+                                                     ICC_TAB_CLASSES | ICC_WIN95_CLASSES};
+  InitCommonControlsEx(&controls);
+  if (options.UserFolder) {
+    // Started from the menu: its files go to a folder of its own.
+    try {
+      pelk::EnterUserFolder();
+    } catch (const std::exception& e) {
+      MessageBoxW(nullptr, pelk::win32::Wide(e.what()).c_str(), pelk::win32::Wide(pelk::Application::Title).c_str(),
+                  MB_OK | MB_ICONERROR);
+      return 1;
+    }
+  }
+  // The folder the program was started in, where its own files are: taken before any window.
+  pelk::TakeStartDir();
+
+  pelk::win32::Win32Platform platform;
+  pelk::win32::WindowProgram program(platform);
+  program.Start();
+  program.Window.Show(show);
+  if (!files.empty()) program.Window.DropFiles(std::move(files));
+  return program.Window.RunMessageLoop();
+}

@@ -1,0 +1,314 @@
+#include "win32/toolpath_window.h"
+
+#include <commctrl.h>
+#include <windowsx.h>
+
+#include <algorithm>
+#include <limits>
+
+#include "model/language_texts.h"
+#include "win32/binding.h"
+#include "win32/gdi_pictures.h"
+#include "win32/win32_text.h"
+
+namespace pelk::win32 {
+
+namespace {
+
+constexpr UINT_PTR FollowTimer = 1;
+constexpr UINT_PTR PlayTimer = 2;
+constexpr UINT FollowMilliseconds = 700;  // how often an open window looks for a changed job
+constexpr UINT PlayMilliseconds = 40;
+constexpr int PlayButton = 101, FitButton = 102;
+constexpr const wchar_t* WindowClass = L"PelkToolpathWindow";
+constexpr const wchar_t* CanvasClass = L"PelkToolpathCanvas";
+
+void SetText(HWND window, const std::string& text) {
+  const std::wstring wide = Wide(text);
+  wchar_t shown[512] = {};
+  GetWindowTextW(window, shown, 512);
+  if (wide != shown) SetWindowTextW(window, wide.c_str());
+}
+
+}  // namespace
+
+ToolpathWindow::ToolpathWindow(TMainForm& form, HWND owner) : form_(form), view_(form.Toolpath) {
+  static bool registered = false;
+  HINSTANCE instance = GetModuleHandleW(nullptr);
+  if (!registered) {
+    registered = true;
+    WNDCLASSEXW type{};
+    type.cbSize = sizeof type;
+    type.lpfnWndProc = WindowProc;
+    type.hInstance = instance;
+    type.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    type.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
+    type.hIcon = LoadIconW(instance, L"PELK");
+    type.lpszClassName = WindowClass;
+    RegisterClassExW(&type);
+    WNDCLASSEXW canvas = type;
+    canvas.style = CS_DBLCLKS;
+    canvas.lpfnWndProc = CanvasProc;
+    canvas.hbrBackground = nullptr;
+    canvas.hIcon = nullptr;
+    canvas.lpszClassName = CanvasClass;
+    RegisterClassExW(&canvas);
+  }
+  const int dpi = DpiOf(owner);
+  window_ = CreateWindowExW(WS_EX_CONTROLPARENT, WindowClass, L"", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT,
+                            CW_USEDEFAULT, Scale(900, dpi), Scale(640, dpi), owner, nullptr, instance, this);
+  font_ = MakePixelFont(Scale(12, dpi), false);
+  auto child = [&](const wchar_t* type, DWORD style, int id = 0) {
+    HWND made = CreateWindowExW(0, type, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | style, 0, 0, 10, 10, window_,
+                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, this);
+    SendMessageW(made, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+    return made;
+  };
+  canvas_ = child(CanvasClass, 0);
+  note_ = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | SS_CENTER | SS_NOPREFIX, 0, 0, 10, 10, canvas_, nullptr, instance,
+                          nullptr);
+  SendMessageW(note_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+  play_ = child(L"BUTTON", WS_TABSTOP | BS_PUSHBUTTON, PlayButton);
+  slider_ = child(TRACKBAR_CLASSW, WS_TABSTOP | TBS_HORZ | TBS_NOTICKS);
+  fit_ = child(L"BUTTON", WS_TABSTOP | BS_PUSHBUTTON, FitButton);
+  moment_ = child(L"STATIC", SS_LEFT | SS_NOPREFIX | SS_CENTERIMAGE);
+  pointer_ = child(L"STATIC", SS_LEFT | SS_NOPREFIX | SS_CENTERIMAGE);
+  totals_ = child(L"STATIC", SS_LEFT | SS_NOPREFIX | SS_CENTERIMAGE);
+  Arrange();
+  view_.OnShow = [this] { Show(); };
+  Show();
+}
+
+ToolpathWindow::~ToolpathWindow() {
+  view_.OnShow = nullptr;
+  if (IsWindow(window_)) DestroyWindow(window_);
+  if (font_ != nullptr) DeleteObject(font_);
+}
+
+void ToolpathWindow::Close() {
+  if (IsWindow(window_) && IsWindowVisible(window_)) SendMessageW(window_, WM_CLOSE, 0, 0);
+}
+
+bool ToolpathWindow::PreTranslate(MSG& message) {
+  if (!IsWindow(window_) || GetAncestor(message.hwnd, GA_ROOT) != window_) return false;
+  return IsDialogMessageW(window_, &message) != FALSE;
+}
+
+void ToolpathWindow::Arrange() {
+  RECT area;
+  GetClientRect(window_, &area);
+  const int dpi = DpiOf(window_);
+  const int gap = Scale(6, dpi), row = Scale(26, dpi), button = Scale(90, dpi), pointer = Scale(260, dpi);
+  const int width = area.right, height = area.bottom;
+  const int controlsTop = std::max(0, height - 3 * row - gap);
+  MoveWindow(canvas_, 0, 0, width, controlsTop, TRUE);
+  MoveWindow(note_, gap, std::max(0, controlsTop / 2 - row), std::max(0, width - 2 * gap), 2 * row, TRUE);
+  int y = controlsTop + gap / 2;
+  MoveWindow(play_, gap, y, button, row - 2, TRUE);
+  MoveWindow(slider_, gap + button + gap, y, std::max(0, width - 2 * button - 4 * gap), row - 2, TRUE);
+  MoveWindow(fit_, width - gap - button, y, button, row - 2, TRUE);
+  y += row;
+  MoveWindow(moment_, gap, y, std::max(0, width - pointer - 3 * gap), row, TRUE);
+  MoveWindow(pointer_, width - gap - pointer, y, pointer, row, TRUE);
+  y += row;
+  MoveWindow(totals_, gap, y, std::max(0, width - 2 * gap), row, TRUE);
+}
+
+void ToolpathWindow::Follow() {
+  // Between commands only: a generation that shows its progress lets timers run.
+  if (form_.App.InCommand() || form_.App.Busy()) return;
+  form_.App.RunCommand([this] { form_.UpdateToolpath(); });
+}
+
+void ToolpathWindow::Show() {
+  showing_ = true;
+  SetText(window_, Texts.CaptionToolpathWindow);
+  SetText(play_, view_.Playing() ? Texts.CaptionToolpathPause : Texts.CaptionToolpathPlay);
+  SetText(fit_, Texts.CaptionToolpathFit);
+  // The slider counts moves; a job of more moves than an int holds is counted in steps.
+  const std::size_t total = view_.Total();
+  const int steps = static_cast<int>(std::min<std::size_t>(total, std::numeric_limits<int>::max()));
+  SendMessageW(slider_, TBM_SETRANGEMIN, FALSE, 0);
+  SendMessageW(slider_, TBM_SETRANGEMAX, TRUE, steps);
+  const int position =
+      total == 0 ? 0 : static_cast<int>(static_cast<double>(view_.Shown()) / static_cast<double>(total) * steps);
+  SendMessageW(slider_, TBM_SETPOS, TRUE, position);
+  EnableWindow(slider_, total > 0);
+  EnableWindow(play_, total > 0);
+  SetText(pointer_, view_.PointerText());
+  SetText(moment_, view_.MomentText());
+  SetText(totals_, view_.TotalsText());
+  SetText(note_, view_.Note());
+  ShowWindow(note_, view_.Note().empty() ? SW_HIDE : SW_SHOWNA);
+  if (view_.Playing()) {
+    SetTimer(window_, PlayTimer, PlayMilliseconds, nullptr);
+  } else {
+    KillTimer(window_, PlayTimer);
+  }
+  const bool visible = IsWindowVisible(window_) != FALSE;
+  if (view_.Visible() && !visible) {
+    ShowWindow(window_, SW_SHOWNORMAL);
+    SetTimer(window_, FollowTimer, FollowMilliseconds, nullptr);
+  } else if (!view_.Visible() && visible) {
+    KillTimer(window_, FollowTimer);
+    ShowWindow(window_, SW_HIDE);
+  }
+  InvalidateRect(canvas_, nullptr, FALSE);
+  showing_ = false;
+}
+
+void ToolpathWindow::PaintCanvas(HDC dc) {
+  RECT area;
+  GetClientRect(canvas_, &area);
+  if (drawn_ != view_.Revision() || pixels_.Width != area.right || pixels_.Height != area.bottom) {
+    view_.Draw(pixels_);
+    drawn_ = view_.Revision();
+  }
+  FillRect(dc, &area, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  if (pixels_.Width <= 0 || pixels_.Height <= 0) return;
+  // A DIB's bytes are blue, green, red: the view's red and blue change places.
+  std::vector<std::uint32_t> bgra(pixels_.Pixels.size());
+  for (std::size_t i = 0; i < bgra.size(); ++i) {
+    const std::uint32_t p = pixels_.Pixels[i];
+    bgra[i] = (p & 0xFF00FF00U) | ((p & 0xFFU) << 16) | ((p >> 16) & 0xFFU);
+  }
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = pixels_.Width;
+  info.bmiHeader.biHeight = -pixels_.Height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  StretchDIBits(dc, 0, 0, pixels_.Width, pixels_.Height, 0, 0, pixels_.Width, pixels_.Height, bgra.data(), &info,
+                DIB_RGB_COLORS, SRCCOPY);
+}
+
+LRESULT CALLBACK ToolpathWindow::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NCCREATE) {
+    SetWindowLongPtrW(window, GWLP_USERDATA,
+                      reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams));
+  }
+  auto* self = reinterpret_cast<ToolpathWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  if (self == nullptr || self->window_ == nullptr) {
+    if (self != nullptr && message == WM_NCCREATE) self->window_ = window;
+    return DefWindowProcW(window, message, wParam, lParam);
+  }
+  return self->Handle(message, wParam, lParam);
+}
+
+LRESULT ToolpathWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_SIZE:
+      Arrange();
+      if (canvas_ != nullptr) {
+        RECT area;
+        GetClientRect(canvas_, &area);
+        view_.Resize(area.right, area.bottom);
+      }
+      return 0;
+    case WM_GETMINMAXINFO: {
+      auto* limits = reinterpret_cast<MINMAXINFO*>(lParam);
+      limits->ptMinTrackSize = POINT{Scale(320, DpiOf(window_)), Scale(260, DpiOf(window_))};
+      return 0;
+    }
+    case WM_COMMAND:
+      if (LOWORD(wParam) == PlayButton && HIWORD(wParam) == BN_CLICKED) view_.TogglePlay();
+      if (LOWORD(wParam) == FitButton && HIWORD(wParam) == BN_CLICKED) view_.Fit();
+      return 0;
+    case WM_HSCROLL:
+      if (reinterpret_cast<HWND>(lParam) == slider_ && !showing_) {
+        const LRESULT maximum = SendMessageW(slider_, TBM_GETRANGEMAX, 0, 0);
+        const LRESULT value = SendMessageW(slider_, TBM_GETPOS, 0, 0);
+        const double share = maximum > 0 ? static_cast<double>(value) / static_cast<double>(maximum) : 0;
+        view_.Seek(static_cast<std::size_t>(share * static_cast<double>(view_.Total()) + 0.5));
+      }
+      return 0;
+    case WM_TIMER:
+      if (wParam == FollowTimer) Follow();
+      if (wParam == PlayTimer) view_.PlayTick(PlayMilliseconds / 1000.0);
+      return 0;
+    case WM_CLOSE:
+      KillTimer(window_, FollowTimer);
+      KillTimer(window_, PlayTimer);
+      view_.SetVisible(false);
+      ShowWindow(window_, SW_HIDE);
+      return 0;
+    case WM_NCDESTROY: {
+      HWND window = window_;
+      SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+      window_ = nullptr;
+      return DefWindowProcW(window, message, wParam, lParam);
+    }
+    default:
+      break;
+  }
+  return DefWindowProcW(window_, message, wParam, lParam);
+}
+
+LRESULT CALLBACK ToolpathWindow::CanvasProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NCCREATE) {
+    SetWindowLongPtrW(window, GWLP_USERDATA,
+                      reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams));
+  }
+  auto* self = reinterpret_cast<ToolpathWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  if (self == nullptr || self->canvas_ != window) return DefWindowProcW(window, message, wParam, lParam);
+  return self->HandleCanvas(message, wParam, lParam);
+}
+
+LRESULT ToolpathWindow::HandleCanvas(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_PAINT: {
+      PAINTSTRUCT paint;
+      HDC dc = BeginPaint(canvas_, &paint);
+      PaintCanvas(dc);
+      EndPaint(canvas_, &paint);
+      return 0;
+    }
+    case WM_ERASEBKGND:
+      return 1;
+    case WM_MOUSEWHEEL: {
+      POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+      ScreenToClient(canvas_, &at);
+      view_.Zoom(at.x, at.y, GET_WHEEL_DELTA_WPARAM(wParam) / 120.0);
+      return 0;
+    }
+    case WM_LBUTTONDOWN:
+      dragging_ = true;
+      last_ = POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+      SetCapture(canvas_);
+      SetFocus(canvas_);
+      return 0;
+    case WM_MOUSEMOVE: {
+      const POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+      if (!tracking_) {
+        TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, canvas_, 0};
+        tracking_ = TrackMouseEvent(&track) != FALSE;
+      }
+      if (dragging_) {
+        view_.Pan(at.x - last_.x, at.y - last_.y);
+        last_ = at;
+      }
+      view_.PointerAt(at.x, at.y);
+      return 0;
+    }
+    case WM_LBUTTONUP:
+      dragging_ = false;
+      ReleaseCapture();
+      return 0;
+    case WM_LBUTTONDBLCLK:
+      view_.Fit();
+      return 0;
+    case WM_MOUSELEAVE:
+      tracking_ = false;
+      view_.Leave();
+      return 0;
+    case WM_SETCURSOR:
+      SetCursor(LoadCursorW(nullptr, dragging_ ? IDC_SIZEALL : IDC_CROSS));
+      return TRUE;
+    default:
+      break;
+  }
+  return DefWindowProcW(canvas_, message, wParam, lParam);
+}
+
+}  // namespace pelk::win32

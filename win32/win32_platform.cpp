@@ -1,0 +1,454 @@
+#include "win32/win32_platform.h"
+
+#include <commctrl.h>
+#include <commdlg.h>
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <memory>
+#include <vector>
+
+#include "bitmap/bitmap_preview.h"
+#include "model/files.h"
+#include "model/language_texts.h"
+#include "picture/picture_source.h"
+#include "platform/application.h"
+#include "win32/conversion_dialog.h"
+#include "win32/win32_text.h"
+
+namespace pelk::win32 {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The progress bar is repainted at most this often, and messages are handled while a
+// command shows progress at most this often, and so that handling them takes at most a
+// twentieth of the run (a repaint of the whole window).
+constexpr auto MinPaintGap = std::chrono::milliseconds(150);
+constexpr auto MinMessagesGap = std::chrono::milliseconds(50);
+constexpr int MessagesCostFactor = 20;
+
+constexpr int UnknownAreaSide = 1024;
+constexpr int HelpWidth = 640;
+constexpr int HelpHeight = 560;
+constexpr std::size_t PathRoom = 32768;  // the longest path Windows knows
+
+/// A message box whose buttons are changed once it is up: the box's window is found by a
+/// hook on the thread's window activations, which runs `adjust` on it once.
+int RunBox(HWND owner, const std::wstring& text, const std::wstring& caption, UINT flags,
+           std::function<void(HWND box)> adjust = {}) {
+  static thread_local std::function<void(HWND)>* pending = nullptr;
+  static thread_local HHOOK hook = nullptr;
+  std::function<void(HWND)> own = std::move(adjust);
+  if (own) {
+    pending = &own;
+    hook = SetWindowsHookExW(
+        WH_CBT,
+        [](int code, WPARAM wParam, LPARAM lParam) -> LRESULT {
+          if (code == HCBT_ACTIVATE && pending != nullptr) {
+            std::function<void(HWND)>* run = pending;
+            pending = nullptr;
+            (*run)(reinterpret_cast<HWND>(wParam));
+          }
+          return CallNextHookEx(nullptr, code, wParam, lParam);
+        },
+        nullptr, GetCurrentThreadId());
+  }
+  const int answer = MessageBoxW(owner, text.c_str(), caption.c_str(), flags | MB_SETFOREGROUND);
+  if (hook != nullptr) {
+    UnhookWindowsHookEx(hook);
+    hook = nullptr;
+  }
+  pending = nullptr;
+  return answer;
+}
+
+/// Shows only the button `keep` of a box, where the rightmost of its buttons was.
+void KeepOneButton(HWND box, int keep, std::initializer_list<int> hide) {
+  HWND kept = GetDlgItem(box, keep);
+  RECT rightmost{};
+  bool found = false;
+  for (int id : hide) {
+    HWND button = GetDlgItem(box, id);
+    if (button == nullptr) continue;
+    RECT place;
+    GetWindowRect(button, &place);
+    if (!found || place.left > rightmost.left) rightmost = place;
+    found = true;
+    ShowWindow(button, SW_HIDE);
+  }
+  if (kept != nullptr && found) {
+    MapWindowPoints(nullptr, box, reinterpret_cast<POINT*>(&rightmost), 2);
+    SetWindowPos(kept, nullptr, rightmost.left, rightmost.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    SetFocus(kept);
+  }
+}
+
+GreyImage WholeOf(const std::vector<std::uint8_t>& levels, std::int32_t width, std::int32_t height) {
+  return GreyImage{width, height, levels};
+}
+
+/// Reads any picture the core reads for a picture area: the whole of it reduced to the fit
+/// box where it is larger (each pixel the mean of those it stands for) and then its middle
+/// at its own size, as much as the window shows; one row at a time.
+PreviewPicture ReadPicturePreview(const std::filesystem::path& path, SIZE fit, SIZE window) {
+  const std::unique_ptr<PictureSource> source = OpenPictureSource(Utf8Of(path));
+  const auto width = static_cast<std::int32_t>(source->Width());
+  const auto height = static_cast<std::int32_t>(source->Height());
+  PreviewPicture picture;
+  picture.Width = width;
+  picture.Height = height;
+  if (width <= 0 || height <= 0) return picture;
+  std::int32_t fitWidth = 0, fitHeight = 0;
+  FitInto(width, height, fit.cx, fit.cy, fitWidth, fitHeight);
+  const bool reduced = fitWidth != width || fitHeight != height;
+  std::vector<std::uint8_t> row(static_cast<std::size_t>(width));
+  if (!reduced) {
+    std::vector<std::uint8_t> levels(static_cast<std::size_t>(width) * height);
+    for (std::int32_t y = 0; y < height; ++y) source->ReadRow(levels.data() + static_cast<std::size_t>(y) * width);
+    picture.Whole = WholeOf(levels, width, height);
+    return picture;
+  }
+  std::vector<std::uint64_t> sums(static_cast<std::size_t>(fitWidth) * fitHeight);
+  std::vector<std::uint32_t> counts(sums.size());
+  const std::int32_t middleWidth = std::min(width, static_cast<std::int32_t>(window.cx));
+  const std::int32_t middleHeight = std::min(height, static_cast<std::int32_t>(window.cy));
+  const std::int32_t middleLeft = (width - middleWidth) / 2, middleTop = (height - middleHeight) / 2;
+  GreyImage middle{middleWidth, middleHeight,
+                   std::vector<std::uint8_t>(static_cast<std::size_t>(std::max(0, middleWidth)) * std::max(0, middleHeight))};
+  for (std::int32_t y = 0; y < height; ++y) {
+    source->ReadRow(row.data());
+    const std::size_t out = static_cast<std::size_t>(static_cast<std::int64_t>(y) * fitHeight / height) * fitWidth;
+    for (std::int32_t x = 0; x < width; ++x) {
+      const std::size_t at = out + static_cast<std::size_t>(static_cast<std::int64_t>(x) * fitWidth / width);
+      sums[at] += row[static_cast<std::size_t>(x)];
+      ++counts[at];
+    }
+    if (y >= middleTop && y < middleTop + middleHeight) {
+      std::copy_n(row.data() + middleLeft, middleWidth,
+                  middle.Grey.data() + static_cast<std::size_t>(y - middleTop) * middleWidth);
+    }
+  }
+  std::vector<std::uint8_t> levels(sums.size());
+  for (std::size_t i = 0; i < sums.size(); ++i) {
+    levels[i] = static_cast<std::uint8_t>(counts[i] == 0 ? 255 : (sums[i] + counts[i] / 2) / counts[i]);
+  }
+  picture.Whole = WholeOf(levels, fitWidth, fitHeight);
+  picture.Middle = std::move(middle);
+  return picture;
+}
+
+std::wstring HelpText() {
+  HRSRC found = FindResourceW(nullptr, L"PELKHELP", MAKEINTRESOURCEW(10));  // RT_RCDATA
+  if (found == nullptr) return {};
+  HGLOBAL loaded = LoadResource(nullptr, found);
+  const auto* bytes = static_cast<const char*>(LockResource(loaded));
+  const std::wstring text = WideFromUtf8(std::string_view(bytes, SizeofResource(nullptr, found)));
+  // The edit control breaks lines at CR LF only.
+  std::wstring lines;
+  for (wchar_t c : text) {
+    if (c == L'\r') continue;
+    if (c == L'\n') lines += L'\r';
+    lines += c;
+  }
+  return lines;
+}
+
+LRESULT CALLBACK HelpProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_SIZE: {
+      HWND text = GetWindow(window, GW_CHILD);
+      if (text != nullptr) MoveWindow(text, 0, 0, LOWORD(lParam), HIWORD(lParam), TRUE);
+      return 0;
+    }
+    case WM_CLOSE:
+      ShowWindow(window, SW_HIDE);
+      return 0;
+    default:
+      return DefWindowProcW(window, message, wParam, lParam);
+  }
+}
+
+}  // namespace
+
+std::wstring CommonDialogFilter(std::string_view filter) {
+  if (filter.empty()) return {};
+  std::vector<std::wstring> parts;
+  std::size_t start = 0;
+  while (start <= filter.size()) {
+    const std::size_t bar = filter.find('|', start);
+    const std::size_t end = bar == std::string_view::npos ? filter.size() : bar;
+    parts.push_back(Wide(filter.substr(start, end - start)));
+    if (bar == std::string_view::npos) break;
+    start = bar + 1;
+  }
+  std::wstring joined;
+  for (std::size_t i = 0; i < parts.size(); i += 2) {
+    std::wstring description = parts[i];
+    std::wstring patterns = i + 1 < parts.size() ? parts[i + 1] : std::wstring();
+    // Blanks around the patterns mean nothing to the dialog.
+    while (!patterns.empty() && patterns.front() == L' ') patterns.erase(patterns.begin());
+    while (!patterns.empty() && patterns.back() == L' ') patterns.pop_back();
+    if (patterns.empty()) patterns = L"*.*";
+    if (description.empty()) description = patterns;
+    joined += description;
+    joined += L'\0';
+    joined += patterns;
+    joined += L'\0';
+  }
+  joined += L'\0';
+  return joined;
+}
+
+Win32Platform::~Win32Platform() {
+  if (help_ != nullptr && IsWindow(help_)) DestroyWindow(help_);
+}
+
+void Win32Platform::SetProgressDisplay(HWND bar, HWND cancel) {
+  if (busy_) EndProgress();
+  if (cancel_ != nullptr && IsWindow(cancel_)) SetWindowLongPtrW(cancel_, GWLP_USERDATA, 0);
+  progress_ = bar;
+  cancel_ = cancel;
+  if (bar != nullptr) {
+    SendMessageW(bar, PBM_SETRANGE32, 0, 1000);
+    ShowWindow(bar, SW_HIDE);
+  }
+  if (cancel != nullptr) {
+    ShowWindow(cancel, SW_HIDE);
+    cancelSlot_.OnCommand = [this](int code) {
+      if (code == BN_CLICKED) cancelRequested_ = true;
+    };
+    SetWindowLongPtrW(cancel, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&cancelSlot_));
+  }
+}
+
+std::optional<std::filesystem::path> Win32Platform::RunFileDialog(const FileDialog& settings, bool save) {
+  std::vector<wchar_t> file(PathRoom, L'\0');
+  const std::wstring proposed = Wide(settings.FileName);
+  std::copy_n(proposed.c_str(), std::min(proposed.size(), PathRoom - 1), file.data());
+  const std::wstring filter = CommonDialogFilter(settings.Filter);
+  const std::wstring folder =
+      (settings.InitialDir.empty() ? std::filesystem::current_path() : settings.InitialDir).wstring();
+  OPENFILENAMEW dialog{};
+  dialog.lStructSize = sizeof dialog;
+  dialog.hwndOwner = window_;
+  dialog.lpstrFilter = filter.empty() ? nullptr : filter.c_str();
+  dialog.nFilterIndex = 1;
+  dialog.lpstrFile = file.data();
+  dialog.nMaxFile = static_cast<DWORD>(file.size());
+  dialog.lpstrInitialDir = folder.c_str();
+  // The current folder is left alone, and the caller decides about existing files: the
+  // file name is taken as typed.
+  dialog.Flags = OFN_EXPLORER | OFN_NOCHANGEDIR | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_LONGNAMES;
+  if (!save) dialog.Flags |= OFN_FILEMUSTEXIST;
+  const bool chosen = RunCommonDialog ? RunCommonDialog(dialog, save)
+                      : save          ? GetSaveFileNameW(&dialog) != FALSE
+                                      : GetOpenFileNameW(&dialog) != FALSE;
+  if (!chosen || file[0] == L'\0') return std::nullopt;
+  return std::filesystem::path(std::wstring(file.data()));
+}
+
+std::optional<std::filesystem::path> Win32Platform::OpenFileDialog(const FileDialog& dialog) {
+  return RunFileDialog(dialog, false);
+}
+
+std::optional<std::filesystem::path> Win32Platform::SaveFileDialog(const FileDialog& dialog) {
+  return RunFileDialog(dialog, true);
+}
+
+void Win32Platform::MessageDlg(const std::string& text, MsgDlgType type) {
+  if (type == MsgDlgType::Warning) {
+    RunBox(window_, Wide(text), Wide(Texts.CaptionWarning), MB_OK | MB_ICONWARNING);
+  } else {
+    // One Abort button: the system's box of three, with Retry and Ignore hidden.
+    RunBox(window_, Wide(text), Wide(Texts.CaptionError), MB_ABORTRETRYIGNORE | MB_ICONERROR,
+           [](HWND box) { KeepOneButton(box, IDABORT, {IDRETRY, IDIGNORE}); });
+  }
+}
+
+bool Win32Platform::Ask(const std::string& text, Question kind) {
+  if (kind == Question::YesNo) {
+    // Yes and No are the system's; No is the default, what a stray Enter answers.
+    return RunBox(window_, Wide(text), Wide(Texts.CaptionQuestion), MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
+  }
+  const std::wstring proceed = Wide(Texts.CaptionContinue), cancel = Wide(Texts.CaptionCancel);
+  return RunBox(window_, Wide(text), Wide(Texts.CaptionWarning), MB_OKCANCEL | MB_ICONWARNING | MB_DEFBUTTON2,
+                [&](HWND box) {
+                  SetDlgItemTextW(box, IDOK, proceed.c_str());
+                  SetDlgItemTextW(box, IDCANCEL, cancel.c_str());
+                }) == IDOK;
+}
+
+void Win32Platform::ShowMessage(const std::string& text) {
+  RunBox(window_, Wide(text), Wide(Application::Title), MB_OK);
+}
+
+void Win32Platform::Beep() { MessageBeep(MB_OK); }
+
+void Win32Platform::HelpCommand(int /*command*/) {
+  // Every help command opens the one help there is: the window's own section of the
+  // program's description, built into the program.
+  if (help_ == nullptr || !IsWindow(help_)) {
+    static bool registered = false;
+    if (!registered) {
+      registered = true;
+      WNDCLASSEXW type{};
+      type.cbSize = sizeof type;
+      type.lpfnWndProc = HelpProc;
+      type.hInstance = GetModuleHandleW(nullptr);
+      type.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+      type.hbrBackground = GetSysColorBrush(COLOR_WINDOW);
+      type.hIcon = LoadIconW(type.hInstance, L"PELK");
+      type.lpszClassName = L"PelkHelpWindow";
+      RegisterClassExW(&type);
+    }
+    const int dpi = DpiOf(window_);
+    help_ = CreateWindowExW(0, L"PelkHelpWindow", L"", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT,
+                            Scale(HelpWidth, dpi), Scale(HelpHeight, dpi), window_, nullptr, GetModuleHandleW(nullptr),
+                            nullptr);
+    HWND text = CreateWindowExW(0, L"EDIT", HelpText().c_str(),
+                                WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL, 0, 0,
+                                10, 10, help_, nullptr, GetModuleHandleW(nullptr), nullptr);
+    SendMessageW(text, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
+    RECT area;
+    GetClientRect(help_, &area);
+    MoveWindow(text, 0, 0, area.right, area.bottom, FALSE);
+  }
+  SetWindowTextW(help_, Wide(Texts.CaptionHelp).c_str());
+  ShowWindow(help_, SW_SHOWNORMAL);
+  SetForegroundWindow(help_);
+}
+
+std::optional<std::string> Win32Platform::LoadPreview(Image& image, const std::filesystem::path& path) {
+  const auto failure = [&](const std::string& reason) {
+    return FormatText(Texts.MsgCannotShowPicture, {Narrow(path.wstring()), reason});
+  };
+  // An image whose area is not known gets a picture of at most a screenful.
+  const auto sizeOf = [&image](const std::function<SIZE(const Image&)>& of) {
+    const SIZE size = of ? of(image) : SIZE{};
+    return size.cx <= 0 || size.cy <= 0 ? SIZE{UnknownAreaSide, UnknownAreaSide} : size;
+  };
+  const SIZE fit = sizeOf(FitSizeOf);
+  const SIZE window = sizeOf(WindowSizeOf);
+  PreviewPicture picture;
+  try {
+    // A one-bit picture is read by rows, reduced to the area: any size the run takes.
+    const auto preview = ReadBitmapPreview(Utf8Of(path), PreviewBoxes{fit.cx, fit.cy, window.cx, window.cy});
+    if (preview) {
+      picture.Width = preview->Width;
+      picture.Height = preview->Height;
+      picture.Whole = preview->Whole;
+      picture.Middle = preview->Middle;
+    } else {
+      // Any other picture the core reads is shown, whatever its bits per pixel.
+      picture = ReadPicturePreview(path, fit, window);
+    }
+  } catch (const std::exception& error) {
+    // A damaged picture is not shown in part: the run refuses it too.
+    return failure(error.what());
+  }
+  if (ShowPicture) ShowPicture(image, std::move(picture), path);
+  image.SetPicture(path);
+  return std::nullopt;
+}
+
+bool Win32Platform::RunConversionWindow(ConversionWindow& window) {
+  // The dialog's own command boundary: an error of one of its controls is shown there and
+  // does not end the command that opened it.
+  Application dialogCommands(*this);
+  ConversionDialog dialog(window, dialogCommands, window_);
+  return dialog.Run(WhileConversionShown);
+}
+
+void Win32Platform::ShowException(const std::string& text) {
+  RunBox(window_, Wide(text), Wide(Application::Title), MB_OK | MB_ICONERROR);
+}
+
+bool Win32Platform::ShowProgress(std::int64_t done, std::int64_t total) {
+  if (total == total_ && done >= bucketStart_ && done < bucketEnd_) return !cancelRequested_;
+  if (!busy_) BeginProgress();
+  const double share = total <= 0 ? 1.0 : std::clamp(static_cast<double>(done) / static_cast<double>(total), 0.0, 1.0);
+  const int perMyriad = static_cast<int>(share * 10000.0);
+  total_ = total;
+  bucketStart_ = done;
+  bucketEnd_ = total <= 0 ? done + 1
+                          : std::min(total, static_cast<std::int64_t>(
+                                                std::ceil((perMyriad + 1) * static_cast<double>(total) / 10000.0)));
+  if (bucketEnd_ <= done) bucketEnd_ = done + 1;
+
+  const int perMille = perMyriad / 10;
+  const Clock::time_point now = Clock::now();
+  if (progress_ != nullptr && perMille != shownPerMille_ && (shownPerMille_ < 0 || now - lastPaint_ >= MinPaintGap)) {
+    SendMessageW(progress_, PBM_SETPOS, static_cast<WPARAM>(perMille), 0);
+    UpdateWindow(progress_);
+    shownPerMille_ = perMille;
+    lastPaint_ = now;
+  }
+  if (now - lastMessages_ >= std::max<Clock::duration>(MinMessagesGap, MessagesCostFactor * messagesCost_)) {
+    HandleMessages();
+  }
+  return !cancelRequested_;
+}
+
+void Win32Platform::BeginProgress() {
+  busy_ = true;
+  cancelRequested_ = false;
+  shownPerMille_ = -1;
+  if (cancel_ != nullptr) {
+    SetWindowTextW(cancel_, Wide(Texts.CaptionCancel).c_str());
+    ShowWindow(cancel_, SW_SHOWNA);
+    SetWindowPos(cancel_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  }
+  if (progress_ != nullptr) {
+    SendMessageW(progress_, PBM_SETPOS, 0, 0);
+    ShowWindow(progress_, SW_SHOWNA);
+    SetWindowPos(progress_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  }
+  HandleMessages();
+}
+
+void Win32Platform::HandleMessages() {
+  const Clock::time_point start = Clock::now();
+  // Repaints what needs it (the window moved, uncovered) and takes a click on Cancel and
+  // the Escape key; every other input of the person is dropped.
+  MSG message;
+  bool quit = false;
+  int quitCode = 0;
+  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+    if (message.message == WM_QUIT) {
+      quit = true;
+      quitCode = static_cast<int>(message.wParam);
+      continue;
+    }
+    const bool key = message.message >= WM_KEYFIRST && message.message <= WM_KEYLAST;
+    const bool mouse = (message.message >= WM_MOUSEFIRST && message.message <= WM_MOUSELAST) ||
+                       message.message == WM_MOUSEWHEEL || message.message == WM_MOUSEHWHEEL;
+    if (key) {
+      if (message.message == WM_KEYDOWN && message.wParam == VK_ESCAPE) cancelRequested_ = true;
+      continue;
+    }
+    if (mouse && (cancel_ == nullptr || message.hwnd != cancel_)) continue;
+    if (message.message == WM_DROPFILES) {
+      DragFinish(reinterpret_cast<HDROP>(message.wParam));
+      continue;
+    }
+    DispatchMessageW(&message);
+  }
+  if (quit) PostQuitMessage(quitCode);
+  lastMessages_ = Clock::now();
+  messagesCost_ = lastMessages_ - start;
+}
+
+void Win32Platform::EndProgress() {
+  if (!busy_) return;
+  busy_ = false;
+  cancelRequested_ = false;
+  total_ = -1;
+  bucketStart_ = bucketEnd_ = 0;
+  if (progress_ != nullptr) ShowWindow(progress_, SW_HIDE);
+  if (cancel_ != nullptr) ShowWindow(cancel_, SW_HIDE);
+}
+
+}  // namespace pelk::win32

@@ -1,0 +1,666 @@
+// The window for Windows through its binding, on the real controls under an X server: its
+// size and controls, a whole job written through the window's buttons, the boxes it asks
+// with, a run stopped by Cancel and Escape, the conversion window and the toolpath window.
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <commctrl.h>
+#include <shlobj.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "bitmap/bitmap_reader.h"
+#include "model/files.h"
+#include "model/language_texts.h"
+#include "model/picture_state.h"
+#include "settings/start_dir.h"
+#include "testing/bmp_builder.h"
+#include "testing/run_program.h"
+#include "testing/state_reset.h"
+#include "testing/temp_folder.h"
+#include "win32/conversion_dialog.h"
+#include "win32/toolpath_window.h"
+#include "win32/win32_platform.h"
+#include "win32/win32_text.h"
+#include "win32/window_program.h"
+
+namespace pelk::win32 {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Taken before any test enters a folder of its own.
+const fs::path Source = fs::absolute(PELK_SOURCE_DIR);
+
+std::wstring TextOf(HWND window) {
+  wchar_t text[1024] = {};
+  GetWindowTextW(window, text, 1024);
+  return text;
+}
+
+/// A message box as it was shown: its caption, its text and its visible buttons' texts.
+struct SeenBox {
+  std::wstring Caption;
+  std::wstring Text;
+  std::vector<std::wstring> Buttons;
+};
+
+/// Answers the message boxes of this thread as a person would, in the order they come: a
+/// thread timer looks for a box now and then (also inside the boxes' own message loops)
+/// and clicks the button queued for it.
+class BoxAnswerer {
+ public:
+  BoxAnswerer() {
+    current_ = this;
+    timer_ = SetTimer(nullptr, 0, 30, Tick);
+  }
+  ~BoxAnswerer() {
+    KillTimer(nullptr, timer_);
+    current_ = nullptr;
+  }
+  void Answer(int button) { answers_.push_back(button); }
+  std::vector<SeenBox> Seen;
+  /// Runs on every tick until it answers true (for the progress tests).
+  std::function<bool()> WhileTicking;
+
+ private:
+  static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
+    BoxAnswerer* self = current_;
+    if (self == nullptr) return;
+    if (self->WhileTicking && self->WhileTicking()) self->WhileTicking = nullptr;
+    HWND box = nullptr;
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND window, LPARAM found) -> BOOL {
+          wchar_t name[16] = {};
+          GetClassNameW(window, name, 16);
+          if (lstrcmpW(name, L"#32770") == 0 && IsWindowVisible(window)) {
+            *reinterpret_cast<HWND*>(found) = window;
+            return FALSE;
+          }
+          return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&box));
+    if (box == nullptr || box == self->answered_) return;
+    self->answered_ = box;
+    SeenBox seen{TextOf(box), TextOf(GetDlgItem(box, 0xFFFF)), {}};
+    for (HWND child = GetWindow(box, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+      wchar_t name[16] = {};
+      GetClassNameW(child, name, 16);
+      if (lstrcmpiW(name, L"Button") == 0 && IsWindowVisible(child)) seen.Buttons.push_back(TextOf(child));
+    }
+    self->Seen.push_back(seen);
+    int button = IDOK;
+    if (!self->answers_.empty()) {
+      button = self->answers_.front();
+      self->answers_.pop_front();
+    }
+    PostMessageW(box, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(box, button)));
+  }
+
+  static inline BoxAnswerer* current_ = nullptr;
+  UINT_PTR timer_ = 0;
+  std::deque<int> answers_;
+  HWND answered_ = nullptr;
+};
+
+/// One run of a common file dialog as the window asked for it.
+struct AskedDialog {
+  bool Save = false;
+  std::wstring Filter;  // NULs as '|'
+  std::wstring FileName;
+  std::wstring Folder;
+};
+
+class Win32WindowTest : public ::testing::Test {
+ protected:
+  Win32WindowTest() {
+    ResetSingleInstances();
+    folder_.Enter();
+    TakeStartDir();
+    // The file dialogs answer from a queue, and what they were given is kept.
+    platform_.RunCommonDialog = [this](OPENFILENAMEW& dialog, bool save) {
+      AskedDialog asked{save, {}, dialog.lpstrFile, dialog.lpstrInitialDir != nullptr ? dialog.lpstrInitialDir : L""};
+      if (dialog.lpstrFilter != nullptr) {
+        for (const wchar_t* part = dialog.lpstrFilter; *part != L'\0'; part += lstrlenW(part) + 1) {
+          asked.Filter += part;
+          asked.Filter += L'|';
+        }
+      }
+      Dialogs.push_back(asked);
+      if (files_.empty() || !files_.front()) {
+        if (!files_.empty()) files_.pop_front();
+        return false;
+      }
+      const std::wstring chosen = files_.front()->wstring();
+      files_.pop_front();
+      lstrcpynW(dialog.lpstrFile, chosen.c_str(), static_cast<int>(dialog.nMaxFile));
+      return true;
+    };
+    program_.emplace(platform_);
+    program_->Start();
+    program_->Window.Show();
+  }
+  ~Win32WindowTest() override {
+    program_.reset();
+    ResetSingleInstances();
+  }
+
+  void AnswerFile(std::optional<fs::path> file) { files_.push_back(std::move(file)); }
+  HWND Control(const std::string& name) const { return program_->Binder.WindowOf(name); }
+  /// A click on a control window, as the mouse gives it.
+  static void Click(HWND button) { SendMessageW(button, BM_CLICK, 0, 0); }
+  /// Handles the thread's messages for a while.
+  static void Pump(int milliseconds) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    MSG message;
+    while (std::chrono::steady_clock::now() < end) {
+      while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+      }
+      Sleep(5);
+    }
+  }
+  WindowProgram& Program() { return *program_; }
+
+  TempFolder folder_;
+  Win32Platform platform_;
+  std::deque<std::optional<fs::path>> files_;
+  std::vector<AskedDialog> Dialogs;
+  std::optional<WindowProgram> program_;
+};
+
+TEST_F(Win32WindowTest, OpensWithTheDescribedClientAreaEveryControlAndItsTabOrder) {
+  HWND window = Program().Window.Handle();
+  RECT client;
+  GetClientRect(window, &client);
+  const int dpi = DpiOf(window);
+  EXPECT_EQ(client.right, Scale(800, dpi));
+  EXPECT_EQ(client.bottom, Scale(558, dpi));
+  EXPECT_EQ(TextOf(window), L"Pelk V0.631");
+  // Fixed in size: no frame to drag, no maximize button.
+  EXPECT_EQ(GetWindowLongW(window, GWL_STYLE) & (WS_THICKFRAME | WS_MAXIMIZEBOX), 0);
+
+  TMainForm& form = Program().Form;
+  for (int k = 1; k <= 25; ++k) EXPECT_NE(Control(form.EditNumber(k).Name), nullptr) << k;
+  for (int k = 1; k <= 24; ++k) {
+    if (CheckBox* box = form.CheckBoxNumber(k)) EXPECT_NE(Control(box->Name), nullptr) << k;
+  }
+  for (const char* name : {"SpeedButton8", "SpeedButton9", "SpeedButton2", "SpeedButton1", "SpeedButton3",
+                           "SpeedButton7", "SpeedButton5", "SpeedButton10", "ShortestOrderBox", "StatusBar1",
+                           "StatusBar2", "Image5", "Label31"}) {
+    EXPECT_NE(Control(name), nullptr) << name;
+  }
+  // Screen readers read a control's window text: a box without a caption, and a tool bar
+  // button, which shows a picture, carry their names; a field's label comes just before it.
+  EXPECT_EQ(TextOf(Control("CheckBox5")), Wide(Texts.NameZeroCentre));
+  EXPECT_EQ(TextOf(Control("CheckBox13")), Wide(form.Label17.Caption()));
+  EXPECT_EQ(TextOf(Control("SpeedButton8")), Wide(form.SpeedButton8.Hint()));
+  EXPECT_EQ(GetWindow(Control("Edit1"), GW_HWNDPREV), Control("label1"));
+  // The estimated time and the panels of the status bar show what their controls hold.
+  EXPECT_EQ(TextOf(Control("Label31")), Wide(form.Label31.Caption()));
+  EXPECT_EQ(SendMessageW(Control("StatusBar1"), SB_GETPARTS, 0, 0), 4);
+  // Each tool bar button sits where the layout puts it: the toolpath button in the gap.
+  RECT button;
+  GetWindowRect(Control("SpeedButton10"), &button);
+  MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&button), 2);
+  EXPECT_EQ(button.left, Scale(603, dpi));
+
+  // Tab goes through the panels of the left side by their rows, then the right side, then
+  // the hint switch on the status bar; the tool bar's buttons take no focus.
+  std::vector<std::string> order;
+  HWND first = GetNextDlgTabItem(window, nullptr, FALSE);
+  for (HWND at = first; at != nullptr && order.size() < 80;) {
+    for (const auto& name : {"ShortestOrderBox", "CheckBox4", "CheckBox3", "CheckBox5", "CheckBox1", "CheckBox2",
+                             "CheckBox6", "Edit1", "Edit3", "CheckBox21", "Edit7", "Edit24", "CheckBox19", "CheckBox23",
+                             "SpeedButton8"}) {
+      if (Control(name) == at) order.push_back(name);
+    }
+    at = GetNextDlgTabItem(window, at, FALSE);
+    if (at == first) break;
+  }
+  EXPECT_EQ(order, (std::vector<std::string>{"ShortestOrderBox", "CheckBox4", "CheckBox3", "CheckBox5", "CheckBox1",
+                                             "CheckBox2", "CheckBox6", "CheckBox21", "Edit7", "Edit1", "Edit3",
+                                             "CheckBox19", "Edit24", "CheckBox23"}));
+}
+
+TEST_F(Win32WindowTest, TypingAndClicksReachTheControlsAndTheirHandlers) {
+  TMainForm& form = Program().Form;
+  SetWindowTextW(Control("Edit1"), L"7");  // as typed: the field tells its change
+  EXPECT_EQ(form.Edit1.Text(), "7");
+  // A change from code is shown without feeding back.
+  form.Edit3.SetText("1234");
+  EXPECT_EQ(TextOf(Control("Edit3")), L"1234");
+  // An option box: the group rule clears the others of its group.
+  Click(Control("CheckBox8"));
+  EXPECT_TRUE(form.CheckBox8.Checked());
+  EXPECT_FALSE(form.CheckBox7.Checked());
+  EXPECT_EQ(SendMessageW(Control("CheckBox8"), BM_GETCHECK, 0, 0), BST_CHECKED);
+  EXPECT_EQ(SendMessageW(Control("CheckBox7"), BM_GETCHECK, 0, 0), BST_UNCHECKED);
+}
+
+TEST_F(Win32WindowTest, ARefusedCharacterDisappearsWithItsReasonBesideTheField) {
+  BoxAnswerer boxes;
+  TMainForm& form = Program().Form;
+  auto type = [](HWND field, const std::wstring& keys) {
+    for (wchar_t key : keys) SendMessageW(field, WM_CHAR, key, 1);
+  };
+  auto selection = [](HWND field) {
+    DWORD start = 0, end = 0;
+    SendMessageW(field, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    return std::pair<DWORD, DWORD>(start, end);
+  };
+  HWND tool = Control("Edit1");
+  SetFocus(tool);
+  SendMessageW(tool, EM_SETSEL, 1, 1);
+  type(tool, L"2a");
+  EXPECT_EQ(TextOf(tool), L"12");
+  EXPECT_EQ(form.Edit1.Text(), "12");
+  EXPECT_EQ(selection(tool), (std::pair<DWORD, DWORD>(2, 2)));
+  HWND reason = Program().Binder.ReasonOf(tool);
+  ASSERT_NE(reason, nullptr);
+  EXPECT_TRUE(IsWindowVisible(reason));
+  wchar_t text[256] = {};
+  TOOLINFOW info{};
+  info.cbSize = sizeof info;
+  info.hwnd = tool;
+  info.uId = 1;
+  info.lpszText = text;
+  SendMessageW(reason, TTM_GETTEXTW, 256, reinterpret_cast<LPARAM>(&info));
+  EXPECT_EQ(std::wstring(text), Wide(form.Edit1.Reason()));
+  EXPECT_FALSE(form.Edit1.Reason().empty());
+  // Just under the field.
+  RECT field, tip;
+  GetWindowRect(tool, &field);
+  GetWindowRect(reason, &tip);
+  EXPECT_GE(tip.top, field.bottom - 1);
+  EXPECT_LE(tip.top, field.bottom + 4);
+
+  // Typing goes on where it stopped, and the reason goes; so it does when the field is left.
+  type(tool, L"7");
+  EXPECT_EQ(TextOf(tool), L"127");
+  EXPECT_FALSE(IsWindowVisible(reason));
+  type(tool, L"b");
+  EXPECT_TRUE(IsWindowVisible(reason));
+  SetFocus(Control("Edit3"));
+  EXPECT_FALSE(IsWindowVisible(reason));
+  EXPECT_TRUE(boxes.Seen.empty());  // no box to close before typing on
+
+  // A decimal comma is the point.
+  HWND feed = Control("Edit4");
+  SetFocus(feed);
+  SendMessageW(feed, EM_SETSEL, 0, -1);
+  type(feed, L"1,5");
+  EXPECT_EQ(TextOf(feed), L"1.5");
+  EXPECT_EQ(selection(feed), (std::pair<DWORD, DWORD>(3, 3)));
+  // An emptied pitch field gets "0" at once, selected, so the next key replaces it.
+  HWND pitch = Control("Edit9");
+  SetFocus(pitch);
+  SendMessageW(pitch, EM_SETSEL, 0, -1);
+  type(pitch, L"\b");
+  EXPECT_EQ(TextOf(pitch), L"0");
+  EXPECT_EQ(selection(pitch), (std::pair<DWORD, DWORD>(0, 1)));
+  type(pitch, L"0.7");
+  EXPECT_EQ(TextOf(pitch), L"0.7");
+  EXPECT_EQ(form.Edit10.Text(), "0.7");
+}
+
+TEST_F(Win32WindowTest, AJobThroughTheButtonsWritesTheRecordedProgramAndAsksBeforeReplacingIt) {
+  BoxAnswerer boxes;
+  const fs::path program = fs::absolute("logo.nc");
+  AnswerFile(Source / "examples/job.init");
+  Click(Control("SpeedButton1"));
+  AnswerFile(Source / "examples/pelk-logo.bmp");
+  Click(Control("SpeedButton8"));
+  AnswerFile(Source / "examples/iso-numbered.pkp");
+  Click(Control("SpeedButton9"));
+  AnswerFile(program);
+  Click(Control("SpeedButton2"));
+  ASSERT_TRUE(fs::exists(program));
+  EXPECT_TRUE(ReadBinaryFile(program) == ReadBinaryFile(Source / "tests/golden/logo.nc"));
+  // The picture dialog offers the language file's filters, in the dialogs' own form.
+  ASSERT_EQ(Dialogs.size(), 4u);
+  EXPECT_FALSE(Dialogs[1].Save);
+  EXPECT_NE(Dialogs[1].Filter.find(L"*.bmp"), std::wstring::npos) << Narrow(Dialogs[1].Filter);
+  EXPECT_TRUE(Dialogs[3].Save);
+  // The success box, captioned with the application's title.
+  ASSERT_EQ(boxes.Seen.size(), 1u);
+  EXPECT_EQ(boxes.Seen[0].Caption, Wide(Application::Title));
+  EXPECT_EQ(boxes.Seen[0].Text, Wide(Texts.MsgProgramSaved));
+
+  // Again into the same file: asked first, Yes and No the system's, No the default; No
+  // keeps the file as it is.
+  WriteBinaryFile(program, "yesterday's program");
+  boxes.Answer(IDNO);
+  AnswerFile(program);
+  Click(Control("SpeedButton2"));
+  ASSERT_EQ(boxes.Seen.size(), 2u);
+  EXPECT_EQ(boxes.Seen[1].Caption, Wide(Texts.CaptionQuestion));
+  EXPECT_NE(boxes.Seen[1].Text.find(L"logo.nc"), std::wstring::npos);
+  EXPECT_EQ(boxes.Seen[1].Buttons.size(), 2u);
+  EXPECT_EQ(ReadBinaryFile(program), "yesterday's program");
+  // Yes replaces it.
+  boxes.Answer(IDYES);
+  AnswerFile(program);
+  Click(Control("SpeedButton2"));
+  EXPECT_TRUE(ReadBinaryFile(program) == ReadBinaryFile(Source / "tests/golden/logo.nc"));
+  // A cancelled save dialog writes nothing and asks nothing.
+  const std::size_t seen = boxes.Seen.size();
+  AnswerFile(std::nullopt);
+  Click(Control("SpeedButton2"));
+  EXPECT_EQ(boxes.Seen.size(), seen);
+}
+
+TEST_F(Win32WindowTest, TheBoxesHaveTheirCaptionsAndButtons) {
+  BoxAnswerer boxes;
+  platform_.MessageDlg("warned", MsgDlgType::Warning);
+  boxes.Answer(IDABORT);
+  platform_.MessageDlg("failed", MsgDlgType::Error);
+  boxes.Answer(IDOK);
+  EXPECT_TRUE(platform_.Ask("go on?", Question::ContinueCancel));
+  boxes.Answer(IDCANCEL);
+  EXPECT_FALSE(platform_.Ask("go on?", Question::ContinueCancel));
+  ASSERT_EQ(boxes.Seen.size(), 4u);
+  EXPECT_EQ(boxes.Seen[0].Caption, Wide(Texts.CaptionWarning));
+  EXPECT_EQ(boxes.Seen[0].Buttons.size(), 1u);
+  // The error box has one button, Abort.
+  EXPECT_EQ(boxes.Seen[1].Caption, Wide(Texts.CaptionError));
+  EXPECT_EQ(boxes.Seen[1].Text, L"failed");
+  EXPECT_EQ(boxes.Seen[1].Buttons.size(), 1u);
+  EXPECT_EQ(boxes.Seen[2].Caption, Wide(Texts.CaptionWarning));
+  std::vector<std::wstring> buttons = boxes.Seen[2].Buttons;
+  for (std::wstring& text : buttons) std::erase(text, L'&');
+  EXPECT_EQ(buttons, (std::vector<std::wstring>{Wide(Texts.CaptionContinue), Wide(Texts.CaptionCancel)}));
+}
+
+TEST_F(Win32WindowTest, CancelAndEscapeStopARunningCommandAndNothingElseIsTaken) {
+  struct Case {
+    const char* Name;
+    std::function<void(HWND cancel, HWND window)> Stop;
+  };
+  for (const Case& c : {Case{"Cancel",
+                             [](HWND cancel, HWND) {
+                               PostMessageW(cancel, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(4, 4));
+                               PostMessageW(cancel, WM_LBUTTONUP, 0, MAKELPARAM(4, 4));
+                             }},
+                        Case{"Escape", [](HWND, HWND window) { PostMessageW(window, WM_KEYDOWN, VK_ESCAPE, 0); }}}) {
+    SCOPED_TRACE(c.Name);
+    BoxAnswerer boxes;
+    bool sawProgress = false;
+    // What a person does while the run goes on, handled when the run lets messages through.
+    boxes.WhileTicking = [&] {
+      if (!platform_.ShowingProgress()) return false;
+      sawProgress = IsWindowVisible(Program().Window.ProgressBar()) && IsWindowVisible(Program().Window.CancelButton());
+      PostMessageW(Control("Edit1"), WM_CHAR, L'9', 0);
+      PostMessageW(Control("CheckBox21"), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(4, 4));
+      PostMessageW(Control("CheckBox21"), WM_LBUTTONUP, 0, MAKELPARAM(4, 4));
+      PostMessageW(Control("SpeedButton7"), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(4, 4));
+      PostMessageW(Control("SpeedButton7"), WM_LBUTTONUP, 0, MAKELPARAM(4, 4));
+      c.Stop(Program().Window.CancelButton(), Program().Window.Handle());
+      return true;
+    };
+    int rows = 0;
+    Program().App.RunCommand([&] {
+      for (int row = 0; row < 10000; ++row) {
+        Program().App.ReportProgress(row, 10000);
+        ++rows;
+        Sleep(1);
+      }
+    });
+    EXPECT_TRUE(sawProgress);
+    EXPECT_LT(rows, 10000);  // stopped
+    // Stopped without a box; the about box did not open, the field and the box kept theirs.
+    EXPECT_TRUE(boxes.Seen.empty());
+    EXPECT_EQ(Program().Form.Edit1.Text(), "1");
+    EXPECT_FALSE(Program().Form.CheckBox21.Checked());
+    EXPECT_FALSE(platform_.ShowingProgress());
+    EXPECT_FALSE(Program().App.Busy());
+    EXPECT_FALSE(IsWindowVisible(Program().Window.ProgressBar()));
+    EXPECT_FALSE(IsWindowVisible(Program().Window.CancelButton()));
+  }
+  // Afterwards the window takes input again.
+  Click(Control("CheckBox21"));
+  EXPECT_TRUE(Program().Form.CheckBox21.Checked());
+}
+
+TEST_F(Win32WindowTest, KeysAndDroppedFilesRunTheButtonsCommands) {
+  BoxAnswerer boxes;
+  // Every key of the window runs its button's command: the dialog it opens tells which.
+  HACCEL table = Program().Binder.Accelerators();
+  ASSERT_NE(table, nullptr);
+  std::vector<ACCEL> keys(static_cast<std::size_t>(CopyAcceleratorTableW(table, nullptr, 0)));
+  CopyAcceleratorTableW(table, keys.data(), static_cast<int>(keys.size()));
+  ASSERT_EQ(keys.size(), 6u);
+  for (const ACCEL& key : keys) {
+    if (key.key == VK_F1) continue;
+    EXPECT_TRUE(key.fVirt & FCONTROL);
+    AnswerFile(std::nullopt);
+    SendMessageW(Program().Window.Handle(), WM_COMMAND, key.cmd, 0);
+  }
+  // Ctrl+B, Ctrl+P, Ctrl+E and Ctrl+S ask for a file; Ctrl+G says that there is no job yet.
+  ASSERT_EQ(Dialogs.size(), 4u);
+  EXPECT_EQ(std::count_if(Dialogs.begin(), Dialogs.end(), [](const AskedDialog& d) { return d.Save; }), 1);
+  ASSERT_EQ(boxes.Seen.size(), 1u);
+  EXPECT_EQ(boxes.Seen[0].Caption, Wide(Texts.CaptionWarning));
+
+  // F1: the help window with the window's section of the description.
+  for (const ACCEL& key : keys) {
+    if (key.key == VK_F1) SendMessageW(Program().Window.Handle(), WM_COMMAND, key.cmd, 0);
+  }
+  ASSERT_NE(platform_.HelpWindow(), nullptr);
+  EXPECT_TRUE(IsWindowVisible(platform_.HelpWindow()));
+  EXPECT_NE(TextOf(GetWindow(platform_.HelpWindow(), GW_CHILD)).find(L"The window"), std::wstring::npos);
+  SendMessageW(platform_.HelpWindow(), WM_CLOSE, 0, 0);
+
+  // Files dropped on the window, as the shell drops them: the post-processor chosen, the
+  // picture opened.
+  WriteBinaryFile("drop.bmp", BuildBmp(OneBitBmp({"010", "101"})));
+  fs::copy_file(Source / "examples/hobby.pkp", "hobby.pkp");
+  std::wstring names = fs::absolute("hobby.pkp").wstring() + L'\0' + fs::absolute("drop.bmp").wstring() + L'\0' + L'\0';
+  HGLOBAL memory = GlobalAlloc(GHND, sizeof(DROPFILES) + names.size() * sizeof(wchar_t));
+  auto* drop = static_cast<DROPFILES*>(GlobalLock(memory));
+  drop->pFiles = sizeof(DROPFILES);
+  drop->fWide = TRUE;
+  std::copy(names.begin(), names.end(), reinterpret_cast<wchar_t*>(drop + 1));
+  GlobalUnlock(memory);
+  PostMessageW(Program().Window.Handle(), WM_DROPFILES, reinterpret_cast<WPARAM>(memory), 0);
+  Pump(300);
+  EXPECT_EQ(fs::path(Picture.PicturePath).filename(), "drop.bmp");
+  EXPECT_EQ(Picture.PictureWidth, 3);
+  EXPECT_NE(Narrow(TextOf(Control("SpeedButton9"))), "");
+}
+
+TEST_F(Win32WindowTest, TheConversionWindowConvertsWithALivePreviewOrIsCancelled) {
+  // 64 x 32: dark on the left, light on the right.
+  {
+    std::ofstream pgm("photo.pgm", std::ios::binary);
+    pgm << "P5\n64 32\n255\n";
+    for (int y = 0; y < 32; ++y) {
+      for (int x = 0; x < 64; ++x) pgm.put(static_cast<char>(x < 32 ? 90 : 220));
+    }
+  }
+  // Cancel: the job keeps no picture.
+  bool shown = false;
+  platform_.WhileConversionShown = [&](ConversionDialog& dialog) {
+    shown = true;
+    EXPECT_TRUE(IsWindowVisible(dialog.Handle()));
+    EXPECT_FALSE(IsWindowEnabled(Program().Window.Handle()));  // modal
+    Click(dialog.WindowOf("ConversionCancel"));
+  };
+  AnswerFile(fs::absolute("photo.pgm"));
+  Click(Control("SpeedButton8"));
+  EXPECT_TRUE(shown);
+  EXPECT_TRUE(Picture.PicturePath.empty());
+  EXPECT_TRUE(IsWindowEnabled(Program().Window.Handle()));
+
+  // OK after another method, with a preview made for each choice.
+  shown = false;
+  platform_.WhileConversionShown = [&](ConversionDialog& dialog) {
+    shown = true;
+    if (dialog.PreviewPending()) ASSERT_TRUE(dialog.WaitForPreview(10000));
+    EXPECT_EQ(dialog.FittedPicture().Width, 64u);
+    EXPECT_EQ(dialog.FittedPicture().Height, 32u);
+    EXPECT_EQ(dialog.FittedPicture().Levels.front(), 0);
+    EXPECT_EQ(dialog.ActualPicture().Levels.back(), 255);
+    HWND floyd = dialog.WindowOf("MethodFloydSteinberg");
+    ASSERT_NE(floyd, nullptr);
+    Click(floyd);
+    EXPECT_EQ(SendMessageW(floyd, BM_GETCHECK, 0, 0), BST_CHECKED);
+    EXPECT_EQ(SendMessageW(dialog.WindowOf("MethodThreshold"), BM_GETCHECK, 0, 0), BST_UNCHECKED);
+    EXPECT_FALSE(IsWindowEnabled(dialog.WindowOf("LevelSlider")));
+    EXPECT_TRUE(dialog.PreviewPending());
+    EXPECT_TRUE(dialog.WaitForPreview(10000));
+    EXPECT_FALSE(dialog.PreviewPending());
+    HWND ok = dialog.WindowOf("ConversionOk");
+    EXPECT_TRUE(IsWindowEnabled(ok));
+    Click(ok);
+  };
+  AnswerFile(fs::absolute("photo.pgm"));
+  Click(Control("SpeedButton8"));
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(Picture.PictureWidth, 64);
+  EXPECT_EQ(Picture.PictureHeight, 32);
+  EXPECT_TRUE(fs::exists(Picture.PicturePath));
+  std::ifstream choices("PelkConversion.txt", std::ios::binary);
+  std::string first;
+  std::getline(choices, first);
+  EXPECT_EQ(first, "method=floyd-steinberg\r");
+}
+
+TEST_F(Win32WindowTest, TheConversionPreviewIsMadeForItsAreaAndTheFieldsTakeWhatIsTyped) {
+  // 600 x 450, a grey ramp: larger than the preview area, so it is reduced.
+  {
+    std::ofstream pgm("ramp.pgm", std::ios::binary);
+    pgm << "P5\n600 450\n255\n";
+    for (int y = 0; y < 450; ++y) {
+      for (int x = 0; x < 600; ++x) pgm.put(static_cast<char>(x * 255 / 599));
+    }
+  }
+  bool shown = false;
+  platform_.WhileConversionShown = [&](ConversionDialog& dialog) {
+    shown = true;
+    if (dialog.PreviewPending()) EXPECT_TRUE(dialog.WaitForPreview(10000));
+    // Made for the area's pixels, so that it is shown 1:1, not scaled again.
+    RECT area;
+    GetClientRect(dialog.WindowOf("PreviewArea"), &area);
+    const double scale = std::min(area.right / 600.0, area.bottom / 450.0);
+    EXPECT_LE(std::abs(static_cast<double>(dialog.FittedPicture().Width) - 600 * scale), 1.0);
+    EXPECT_LE(std::abs(static_cast<double>(dialog.FittedPicture().Height) - 450 * scale), 1.0);
+    // The decimal comma, typed, is the point; a raster too wide for a program is refused.
+    HWND width = dialog.WindowOf("WidthMm");
+    ASSERT_NE(width, nullptr);
+    auto type = [](HWND field, const std::wstring& text) {
+      SetFocus(field);
+      SendMessageW(field, EM_SETSEL, 0, -1);
+      for (wchar_t key : text) SendMessageW(field, WM_CHAR, key, 1);
+    };
+    type(width, L"150,5");
+    EXPECT_EQ(TextOf(width), L"150.5");
+    EXPECT_TRUE(IsWindowEnabled(dialog.WindowOf("ConversionOk")));
+    type(width, L"40000");  // 80000 columns
+    EXPECT_NE(TextOf(dialog.WindowOf("RasterSize")).find(L"65535"), std::wstring::npos);
+    EXPECT_FALSE(IsWindowEnabled(dialog.WindowOf("ConversionOk")));
+    type(width, L"100");
+    EXPECT_TRUE(IsWindowEnabled(dialog.WindowOf("ConversionOk")));
+
+    // The automatic level: the field and the slider show the level used.
+    HWND level = dialog.WindowOf("Level");
+    Click(dialog.WindowOf("MethodThreshold"));
+    EXPECT_TRUE(IsWindowEnabled(level));
+    type(level, L"40");
+    EXPECT_EQ(TextOf(level), L"40");
+    Click(dialog.WindowOf("AutoLevel"));
+    if (dialog.PreviewPending()) EXPECT_TRUE(dialog.WaitForPreview(10000));
+    const int used = std::stoi(TextOf(level));
+    EXPECT_GT(used, 100);  // a ramp's middle
+    EXPECT_LT(used, 155);
+    EXPECT_EQ(SendMessageW(dialog.WindowOf("LevelSlider"), TBM_GETPOS, 0, 0), used);
+    Click(dialog.WindowOf("AutoLevel"));
+    EXPECT_EQ(TextOf(level), L"40");
+    Click(dialog.WindowOf("ConversionCancel"));
+  };
+  AnswerFile(fs::absolute("ramp.pgm"));
+  Click(Control("SpeedButton8"));
+  EXPECT_TRUE(shown);
+}
+
+TEST_F(Win32WindowTest, TheToolpathWindowDrawsADotWhereEachMoveIs) {
+  WriteBinaryFile("job.bmp", BuildBmp(OneBitBmp({"0110", "1001", "0000"})));
+  fs::copy_file(Source / "examples/hobby.pkp", "hobby.pkp");
+  TMainForm& form = Program().Form;
+  Program().App.RunCommand([&] { form.OpenPictureFile(fs::absolute("job.bmp")); });
+  Program().App.RunCommand([&] { form.ChoosePostProcessorFile(fs::absolute("hobby.pkp")); });
+  Click(Control("CheckBox12"));  // every point on its own
+  Click(Control("SpeedButton10"));
+  ToolpathWindow* window = Program().Window.Toolpath();
+  ASSERT_TRUE(window->Visible());
+  SetWindowPos(window->Handle(), nullptr, 0, 0, 500, 420, SWP_NOMOVE | SWP_NOZORDER);
+  Pump(100);
+  RedrawWindow(window->Canvas(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+
+  const ToolpathView& view = form.Toolpath;
+  const ToolpathMoves* moves = view.Moves();
+  ASSERT_NE(moves, nullptr);
+  ASSERT_EQ(moves->Size(), 8u);
+  RECT canvas;
+  GetClientRect(window->Canvas(), &canvas);
+  EXPECT_EQ(view.View().Width, canvas.right);
+  // On the screen: every move's dot is the moves' dark blue at its centre, and between the
+  // dots of a row it is not.
+  HDC dc = GetDC(window->Canvas());
+  for (std::size_t i = 0; i < moves->Size(); ++i) {
+    const int x = static_cast<int>(view.View().PixelX(moves->StartX()[i]));
+    const int y = static_cast<int>(view.View().PixelY(moves->Y()[i]));
+    EXPECT_EQ(GetPixel(dc, x, y), RGB(0x1a, 0x23, 0x7e)) << i;
+  }
+  const int between = static_cast<int>(view.View().PixelX((moves->StartX()[0] + moves->StartX()[1]) / 2));
+  const int row =
+      static_cast<int>(view.View().PixelY(moves->Y()[0])) - 2 - static_cast<int>(0.4 * 0.5 * view.View().PixelsPerMm);
+  EXPECT_NE(GetPixel(dc, between, row), RGB(0x1a, 0x23, 0x7e));
+  ReleaseDC(window->Canvas(), dc);
+  // Its close button hides it and tells the form.
+  SendMessageW(window->Handle(), WM_CLOSE, 0, 0);
+  EXPECT_FALSE(window->Visible());
+  EXPECT_FALSE(form.Toolpath.Visible());
+}
+
+TEST_F(Win32WindowTest, ACloseRequestRunsTheExitCommandAndCloses) {
+  Program().Form.Edit1.SetText("7");
+  SendMessageW(Program().Window.Handle(), WM_CLOSE, 0, 0);
+  EXPECT_TRUE(Program().Window.Closed());
+  EXPECT_TRUE(fs::exists("Pelk.init"));
+  EXPECT_TRUE(fs::exists("InitDirs.dirs"));
+  // The next start finds what the last one left.
+  program_.reset();
+  program_.emplace(platform_);
+  program_->Start();
+  EXPECT_EQ(program_->Form.Edit1.Text(), "7");
+}
+
+TEST(Win32ProgramTest, AnswersItsVersionWithoutAWindow) {
+  const ProgramResult run = RunProgram(PELK_EXE_PATH, {"--version"});
+  EXPECT_EQ(run.Status, 0);
+  EXPECT_EQ(run.Out, "pelk 0.631\n");
+}
+
+}  // namespace
+}  // namespace pelk::win32
+
+int main(int argc, char** argv) {
+  INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES | ICC_TAB_CLASSES};
+  InitCommonControlsEx(&controls);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
