@@ -130,7 +130,7 @@ const std::vector<RunOptionSection>& RunOptions() {
   static const std::vector<RunOptionSection> sections = {
       {"Files:",
        {
-           {"picture", "FILE", {"the picture: BMP, PNG, JPEG, GIF, TIFF, WebP, PBM/PGM/PPM"}, false,
+           {"picture", "FILE", {"the picture: BMP, PNG, JPEG, GIF, TIFF, WebP, PBM/PGM/PPM/PAM"}, false,
             [](BatchOptions& o, const std::string&, const std::string& v) { o.PicturePath = v; }},
            {"post-processor", "FILE", {"the post-processor that describes the program dialect"}, false,
             [](BatchOptions& o, const std::string&, const std::string& v) { o.PostProcessorPath = v; }},
