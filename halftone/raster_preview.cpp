@@ -6,7 +6,7 @@ namespace pelk {
 
 RasterPreview MakeRasterPreview(const PictureOpener& open, const RasterChoice& choice, const std::string& name,
                                 std::uint32_t fitWidth, std::uint32_t fitHeight, std::uint32_t actualWidth,
-                                std::uint32_t actualHeight, const std::atomic<bool>& abandoned) {
+                                std::uint32_t actualHeight, const std::atomic<bool>& abandoned, bool grey) {
   RasterPreview preview;
   if (abandoned) return preview;
   RasterRows rows(open, choice, name, &abandoned);
@@ -41,6 +41,20 @@ RasterPreview MakeRasterPreview(const PictureOpener& open, const RasterChoice& c
   for (std::uint64_t y = 0; y < height; ++y) {
     if (abandoned) return preview;
     rows.NextRow(bits.data());
+    if (grey) {
+      // Each level as a run of light points of its share.
+      const std::uint8_t* levels = rows.Grey();
+      const std::size_t fitted = static_cast<std::size_t>(y * preview.FittedHeight / height) * preview.FittedWidth;
+      for (std::uint64_t x = 0; x < width; ++x) {
+        light[fitted + column[x]] += levels[x];
+        all[fitted + column[x]] += 255;
+      }
+      if (y >= preview.ActualTop && y < preview.ActualTop + preview.ActualHeight) {
+        std::copy_n(levels + preview.ActualLeft, preview.ActualWidth,
+                    preview.Actual.data() + (y - preview.ActualTop) * preview.ActualWidth);
+      }
+      continue;
+    }
     const std::size_t fittedRow = static_cast<std::size_t>(y * preview.FittedHeight / height) * preview.FittedWidth;
     for (std::uint64_t x = 0; x < width; ++x) {
       const bool isLight = (bits[x >> 3] >> (7 - (x & 7))) & 1;
