@@ -39,16 +39,8 @@ class ConversionDialogTest : public QObject {
   }
 
   void AGreyPictureIsConvertedThroughTheWindowWithALivePreview() {
-    // 64 x 32: dark on the left, light on the right.
-    {
-      std::ofstream pgm("photo.pgm", std::ios::binary);
-      pgm << "P5\n64 32\n255\n";
-      for (int y = 0; y < 32; ++y) {
-        for (int x = 0; x < 64; ++x) pgm.put(static_cast<char>(x < 32 ? 90 : 220));
-      }
-    }
     AnsweringPlatform platform;
-    platform.Answer = std::filesystem::absolute("photo.pgm");
+    platform.Answer = WritePhoto();
     bool shown = false;
     platform.WhileConversionShown = [&](ConversionDialog& dialog) {
       shown = true;
@@ -89,15 +81,8 @@ class ConversionDialogTest : public QObject {
   }
 
   void DepthFromTheGreyShowsTheGreysAndGreysTheJoinBoxes() {
-    {
-      std::ofstream pgm("photo.pgm", std::ios::binary);
-      pgm << "P5\n64 32\n255\n";
-      for (int y = 0; y < 32; ++y) {
-        for (int x = 0; x < 64; ++x) pgm.put(static_cast<char>(x < 32 ? 90 : 220));
-      }
-    }
     AnsweringPlatform platform;
-    platform.Answer = std::filesystem::absolute("photo.pgm");
+    platform.Answer = WritePhoto();
     bool shown = false;
     platform.WhileConversionShown = [&](ConversionDialog& dialog) {
       shown = true;
@@ -125,6 +110,16 @@ class ConversionDialogTest : public QObject {
   }
 
  private:
+  // 64 x 32: dark (90) on the left, light (220) on the right.
+  static std::filesystem::path WritePhoto() {
+    std::ofstream pgm("photo.pgm", std::ios::binary);
+    pgm << "P5\n64 32\n255\n";
+    for (int y = 0; y < 32; ++y) {
+      for (int x = 0; x < 64; ++x) pgm.put(static_cast<char>(x < 32 ? 90 : 220));
+    }
+    return std::filesystem::absolute("photo.pgm");
+  }
+
   TempFolder folder_;
 };
 
