@@ -265,10 +265,13 @@ void PictureConversion::Changed() {
       sizeProblem_ = Texts.ConversionSizeUnusable;
     }
   }
-  window_.RasterSize.SetCaption(sizeProblem_.empty() ? FormatText(Texts.ConversionRasterSize,
-                                                                   {std::to_string(size.Width),
-                                                                    std::to_string(size.Height)})
-                                                     : sizeProblem_);
+  // The size's problem first, then the cell's or the tool angle's, which stop OK as well.
+  std::string problem = sizeProblem_;
+  if (problem.empty() && grey && !TypedToolAngle()) problem = Texts.ConversionToolAngleUnusable;
+  if (problem.empty() && clustered && !Cell()) problem = Texts.ConversionCellUnusable;
+  window_.RasterSize.SetCaption(problem.empty() ? FormatText(Texts.ConversionRasterSize,
+                                                              {std::to_string(size.Width), std::to_string(size.Height)})
+                                                : problem);
   const std::optional<RasterChoice> choice = Choice();
   window_.Ok.SetEnabled(choice.has_value());
   if (choice) {

@@ -184,6 +184,7 @@ TEST_F(ConversionTest, TheClusteredScreenAndDepthFromTheGreyAreChosenInTheWindow
     EXPECT_TRUE(window.ScreenTurned.Checked());
     window.Cell.SetText("3");  // too small a cell
     EXPECT_FALSE(window.Ok.Enabled());
+    EXPECT_EQ(window.RasterSize.Caption(), Texts.ConversionCellUnusable);
     window.Cell.SetText("8");
     window.ScreenTurned.Click();
     EXPECT_TRUE(window.Ok.Enabled());
@@ -195,8 +196,10 @@ TEST_F(ConversionTest, TheClusteredScreenAndDepthFromTheGreyAreChosenInTheWindow
     EXPECT_EQ(window.ToolAngle.Text(), "90");
     window.ToolAngle.SetText("180");
     EXPECT_FALSE(window.Ok.Enabled());
+    EXPECT_EQ(window.RasterSize.Caption(), Texts.ConversionToolAngleUnusable);
     window.ToolAngle.SetText("60");
     EXPECT_TRUE(window.Ok.Enabled());
+    EXPECT_EQ(window.RasterSize.Caption(), W("Raszter: 40 x 20 pont"));
     return true;
   });
   OpenPicture(WritePhoto());
