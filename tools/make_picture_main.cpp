@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/console_output.h"
-#include "model/text_encoding.h"
+#include "model/files.h"
 #include "tools/make_picture.h"
 
 #if defined(_WIN32)
