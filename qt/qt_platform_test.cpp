@@ -1,5 +1,6 @@
 // The Qt platform: dialog filters, the preview loader and the progress display.
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
@@ -20,6 +21,7 @@
 #include <QUrl>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <stdexcept>
 #include <string>
 
@@ -74,6 +76,7 @@ class QtPlatformTest : public QObject {
   void QuestionsAnswerTrueOnlyForTheirFirstButton();
   void ProgressRepaintsSeldom();
   void ARunningCommandTakesOnlyCancel();
+  void QuestionsOneAfterAnotherAreAnsweredDuringARun();
   void HelpShowsTheWindowSectionOfTheDescription();
 };
 
@@ -288,6 +291,36 @@ void QtPlatformTest::ARunningCommandTakesOnlyCancel() {
   // Afterwards the window takes input again.
   QTest::mouseClick(box, Qt::LeftButton);
   QVERIFY(program.Form.CheckBox21.Checked());
+}
+
+void QtPlatformTest::QuestionsOneAfterAnotherAreAnsweredDuringARun() {
+  QtPlatform platform;
+  WindowProgram program(platform);
+  program.Window.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&program.Window));
+  // As a screen reader walks the window: each question once the one before is answered.
+  constexpr int Questions = 100;
+  int answered = 0;
+  QString cancelName;
+  std::function<void()> ask = [&] {
+    if (QAccessibleInterface* cancel = QAccessible::queryAccessibleInterface(program.Window.CancelButton())) {
+      cancelName = cancel->text(QAccessible::Name);
+    }
+    if (++answered < Questions) QTimer::singleShot(0, &program.Window, ask);
+  };
+  QTimer::singleShot(0, &program.Window, ask);
+  constexpr int Reports = 2000;  // a run of at least two seconds
+  int reports = 0;
+  program.App.RunCommand([&] {
+    for (; reports < Reports && answered < Questions; ++reports) {
+      program.App.ReportProgress(reports, Reports);
+      QTest::qSleep(1);
+    }
+  });
+  // All answered while the run went on, and the button that stops it could be found.
+  QCOMPARE(answered, Questions);
+  QVERIFY2(reports < Reports, qPrintable(QStringLiteral("%1 reports").arg(reports)));
+  QCOMPARE(cancelName, QString::fromUtf8("Mégse"));
 }
 
 void QtPlatformTest::ProgressRepaintsSeldom() {
