@@ -351,10 +351,9 @@ void QtPlatform::ShowProgressStep(const std::string& name) {
   progress_->setFormat(step_.isEmpty() ? QStringLiteral("%p%") : step_ + QStringLiteral(": %p%"));
   progress_->setAccessibleDescription(step_);
   if (busy_) {
-    // A step starts from nothing: the bar shows it at once.
+    // A step starts from nothing, and its first report shows at once.
     progress_->setValue(0);
-    shownPerMille_ = 0;
-    sincePaint_.start();
+    shownPerMille_ = -1;
   }
 }
 

@@ -249,8 +249,17 @@ void QtPlatformTest::ProgressShowsUntilTheCommandEnds() {
   QCOMPARE(bar->value(), 250);
   QVERIFY(platform.ShowProgress(1000, 1000));
   QVERIFY(bar->isVisible());  // until the command has ended, however it ends
+
+  // A step of the command is named on the bar, and counted from its start.
+  platform.ShowProgressStep(Cp1250FromUtf8("A legrövidebb út keresése"));
+  QVERIFY(platform.ShowProgress(30, 100));
+  QCOMPARE(bar->value(), 300);
+  QCOMPARE(bar->text(), QString::fromUtf8("A legrövidebb út keresése: 30%"));
   platform.EndProgress();
   QVERIFY(!bar->isVisible() && !cancel->isVisible());
+  QVERIFY(platform.ShowProgress(1, 2));  // the next command's progress names no step
+  QCOMPARE(bar->text(), QStringLiteral("50%"));
+  platform.EndProgress();
 }
 
 void QtPlatformTest::ARunningCommandTakesOnlyCancel() {
