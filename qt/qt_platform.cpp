@@ -41,9 +41,12 @@ namespace {
 constexpr qint64 MinPaintGapNs = 150'000'000;
 constexpr qint64 PaintCostFactor = 200;
 // Events are handled while a command shows progress at most this often, and so that
-// handling them takes at most a twentieth of the run (a repaint of the whole window).
-constexpr qint64 MinEventGapNs = 50'000'000;
-constexpr qint64 EventCostFactor = 20;
+// handling them takes at most a sixth of the run (a repaint of the whole window, a screen
+// reader walking the window): a screen reader's question is answered within milliseconds,
+// a walk of the whole window in about a second, and a run that no one disturbs loses
+// nothing measurable (handling no events costs microseconds).
+constexpr qint64 MinEventGapNs = 1'000'000;
+constexpr qint64 EventCostFactor = 5;
 
 // Pictures with more pixels than this are not read for the dialog's preview.
 constexpr qint64 MaxPreviewPixels = 64LL * 1024 * 1024;
@@ -348,10 +351,9 @@ void QtPlatform::ShowProgressStep(const std::string& name) {
   progress_->setFormat(step_.isEmpty() ? QStringLiteral("%p%") : step_ + QStringLiteral(": %p%"));
   progress_->setAccessibleDescription(step_);
   if (busy_) {
-    // A step starts from nothing: the bar shows it at once.
+    // A step starts from nothing, and its first report shows at once.
     progress_->setValue(0);
-    shownPerMille_ = 0;
-    sincePaint_.start();
+    shownPerMille_ = -1;
   }
 }
 

@@ -1,5 +1,6 @@
 // The Qt platform: dialog filters, the preview loader and the progress display.
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
@@ -20,6 +21,7 @@
 #include <QUrl>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <stdexcept>
 #include <string>
 
@@ -74,6 +76,7 @@ class QtPlatformTest : public QObject {
   void QuestionsAnswerTrueOnlyForTheirFirstButton();
   void ProgressRepaintsSeldom();
   void ARunningCommandTakesOnlyCancel();
+  void QuestionsOneAfterAnotherAreAnsweredDuringARun();
   void HelpShowsTheWindowSectionOfTheDescription();
 };
 
@@ -246,8 +249,17 @@ void QtPlatformTest::ProgressShowsUntilTheCommandEnds() {
   QCOMPARE(bar->value(), 250);
   QVERIFY(platform.ShowProgress(1000, 1000));
   QVERIFY(bar->isVisible());  // until the command has ended, however it ends
+
+  // A step of the command is named on the bar, and counted from its start.
+  platform.ShowProgressStep(Cp1250FromUtf8("A legrövidebb út keresése"));
+  QVERIFY(platform.ShowProgress(30, 100));
+  QCOMPARE(bar->value(), 300);
+  QCOMPARE(bar->text(), QString::fromUtf8("A legrövidebb út keresése: 30%"));
   platform.EndProgress();
   QVERIFY(!bar->isVisible() && !cancel->isVisible());
+  QVERIFY(platform.ShowProgress(1, 2));  // the next command's progress names no step
+  QCOMPARE(bar->text(), QStringLiteral("50%"));
+  platform.EndProgress();
 }
 
 void QtPlatformTest::ARunningCommandTakesOnlyCancel() {
@@ -288,6 +300,36 @@ void QtPlatformTest::ARunningCommandTakesOnlyCancel() {
   // Afterwards the window takes input again.
   QTest::mouseClick(box, Qt::LeftButton);
   QVERIFY(program.Form.CheckBox21.Checked());
+}
+
+void QtPlatformTest::QuestionsOneAfterAnotherAreAnsweredDuringARun() {
+  QtPlatform platform;
+  WindowProgram program(platform);
+  program.Window.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&program.Window));
+  // As a screen reader walks the window: each question once the one before is answered.
+  constexpr int Questions = 100;
+  int answered = 0;
+  QString cancelName;
+  std::function<void()> ask = [&] {
+    if (QAccessibleInterface* cancel = QAccessible::queryAccessibleInterface(program.Window.CancelButton())) {
+      cancelName = cancel->text(QAccessible::Name);
+    }
+    if (++answered < Questions) QTimer::singleShot(0, &program.Window, ask);
+  };
+  QTimer::singleShot(0, &program.Window, ask);
+  constexpr int Reports = 2000;  // a run of at least two seconds
+  int reports = 0;
+  program.App.RunCommand([&] {
+    for (; reports < Reports && answered < Questions; ++reports) {
+      program.App.ReportProgress(reports, Reports);
+      QTest::qSleep(1);
+    }
+  });
+  // All answered while the run went on, and the button that stops it could be found.
+  QCOMPARE(answered, Questions);
+  QVERIFY2(reports < Reports, qPrintable(QStringLiteral("%1 reports").arg(reports)));
+  QCOMPARE(cancelName, QString::fromUtf8("Mégse"));
 }
 
 void QtPlatformTest::ProgressRepaintsSeldom() {

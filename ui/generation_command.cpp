@@ -100,6 +100,11 @@ std::string OrderGain(const OrderOutcome& order) {
 
 }  // namespace
 
+void TMainForm::ShowRunProgress(RunCallbacks& callbacks) {
+  callbacks.Progress = [this](std::int64_t done, std::int64_t total) { App.ReportProgress(done, total); };
+  callbacks.Step = [this](RunStep step) { Plat.ShowProgressStep(StepName(step)); };
+}
+
 void TMainForm::FileSave() {
   if (!Picture.PictureLoaded || !Selection.PostProcessorLoaded) {
     Plat.MessageDlg(Texts.MsgNothingOpen, MsgDlgType::Warning);
@@ -135,8 +140,7 @@ void TMainForm::FileSave() {
   };
   // A cancel throws from here, and the run removes its unfinished file as for any failure;
   // an existing program of that name stays as it was.
-  callbacks.Progress = [this](std::int64_t done, std::int64_t total) { App.ReportProgress(done, total); };
-  callbacks.Step = [this](RunStep step) { Plat.ShowProgressStep(StepName(step)); };
+  ShowRunProgress(callbacks);
   // The time with the travel needs the rapid speeds and accelerations as numbers; without
   // them it is unknown, and the program is written as before.
   std::optional<TravelClockListener> clock;

@@ -86,12 +86,21 @@ bool TMainForm::UpdateToolpath(bool force) {
     RunCallbacks callbacks;
     callbacks.Moves = moves.get();
     callbacks.AccessBlocked = [&](const std::string& message, const std::string&) { blocked = message; };
-    if (!GenerateProgram(callbacks)) {
+    // The search for the shortest order takes seconds on a large job: its progress shows,
+    // and Cancel stops it, as in G CODE's run. The rows order's run is quick and shows none.
+    if (Ordering.Order == MoveOrder::Shortest) ShowRunProgress(callbacks);
+    const bool made = GenerateProgram(callbacks);
+    App.EndProgress();
+    if (!made) {
       Toolpath.SetNote(blocked);
       return true;
     }
     Toolpath.SetJob(std::move(moves), FrameOfLastRun());
+  } catch (const CommandCancelled&) {
+    App.EndProgress();
+    Toolpath.SetNote(Texts.MsgToolpathCancelled);
   } catch (const std::exception& e) {
+    App.EndProgress();
     Toolpath.SetNote(e.what());
   }
   return true;
