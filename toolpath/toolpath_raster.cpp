@@ -180,6 +180,13 @@ void DrawMoves(Band& band, const ToolpathMoves& moves, std::size_t upTo, const J
     last = std::min(row.First + row.Count, upTo);
     return first < last;
   };
+  // From afar a machined pixel is as dark as its machined share over what lies under the
+  // travel: the travel of a dense job crosses nearly every pixel and would tint them all.
+  std::vector<std::uint32_t> under;
+  if (!dots) {
+    const std::uint32_t* bandPixels = band.Image.Pixels.data() + static_cast<std::size_t>(band.Top) * width;
+    under.assign(bandPixels, bandPixels + static_cast<std::size_t>(band.Bottom - band.Top) * width);
+  }
   // The travel from the end of each move to the start of the next, under the moves: from
   // row to row as a line, along a row as a span of its pixels.
   for (std::size_t r = 0; r < rows.size() && rows[r].First < upTo; ++r) {
@@ -254,8 +261,9 @@ void DrawMoves(Band& band, const ToolpathMoves& moves, std::size_t upTo, const J
   for (int r = 0; r < bandRows; ++r) {
     std::uint32_t* out = band.Image.Pixels.data() + static_cast<std::size_t>(band.Top + r) * width;
     const float* in = density.data() + static_cast<std::size_t>(r) * width;
+    const std::uint32_t* below = under.data() + static_cast<std::size_t>(r) * width;
     for (int x = 0; x < width; ++x) {
-      if (in[x] > 0) out[x] = Blend(out[x], MoveInk, 0.3f + 0.7f * std::min(1.0f, in[x] / capacity));
+      if (in[x] > 0) out[x] = Blend(below[x], MoveInk, 0.3f + 0.7f * std::min(1.0f, in[x] / capacity));
     }
   }
 }

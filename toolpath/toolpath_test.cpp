@@ -244,6 +244,15 @@ TEST_F(ToolpathTest, DenseAreasAreShownByTheirDensity) {
   const auto full = brightness(50, 50), half = brightness(150, 50), none = brightness(100, 130);
   EXPECT_LT(full, half);
   EXPECT_LT(half, none);
+  // The travel between the moves crosses every pixel of the half area; its orange does not
+  // show through: the pixel is the ink over the work area's grey, bluer than it is red.
+  for (double x : {120.0, 150.0, 180.0}) {
+    double l, b, r, t;
+    JobExtent(moves, FrameOfLastRun(), l, b, r, t);
+    const ViewTransform view = FitView(l, b, r, t, image.Width, image.Height);
+    const std::uint32_t p = image.Pixels[static_cast<int>(view.PixelY(50)) * image.Width + static_cast<int>(view.PixelX(x))];
+    EXPECT_LT(p & 0xFF, (p >> 16) & 0xFF) << "at " << x << ": " << std::hex << p;
+  }
 }
 
 TEST_F(ToolpathTest, CoordinatesFarBeyondEveryPixelDrawNothingOfThem) {
