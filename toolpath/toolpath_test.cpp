@@ -255,6 +255,33 @@ TEST_F(ToolpathTest, DenseAreasAreShownByTheirDensity) {
   }
 }
 
+TEST_F(ToolpathTest, FromAfarAPitchOfNoWholeNumberOfPixelsShowsNoLines) {
+  // 100 x 60 points every one machined, 1.25 pixels apart: every fifth pixel column and
+  // row holds no point's centre. Each point covers its pitch, so every pixel inside the
+  // work area is fully machined, travel or no travel.
+  Parameters.Edits[9] = Parameters.Edits[10] = "1";
+  Parameters.Boxes[11] = false, Parameters.Boxes[12] = true;
+  ToolpathMoves moves(RapidModel);
+  RunJob(std::vector<std::string>(60, std::string(100, '0')), moves);
+  const RgbaImage image = DrawWholeJob(moves, FrameOfLastRun(), 150);
+  double l, b, r, t;
+  JobExtent(moves, FrameOfLastRun(), l, b, r, t);
+  const ViewTransform view = FitView(l, b, r, t, image.Width, image.Height);
+  ASSERT_NEAR(view.PixelsPerMm, 1.25, 1e-9);
+  const JobFrame frame = FrameOfLastRun();
+  int notInk = 0, inside = 0;
+  for (int y = static_cast<int>(view.PixelY(frame.Top)) + 2; y < static_cast<int>(view.PixelY(frame.Bottom)) - 2; ++y) {
+    for (int x = static_cast<int>(view.PixelX(frame.Left)) + 2; x < static_cast<int>(view.PixelX(frame.Right)) - 2; ++x) {
+      ++inside;
+      // The marks of the first and the last move are drawn over it.
+      const std::uint32_t p = image.Pixels[static_cast<std::size_t>(y) * image.Width + x];
+      notInk += p != 0xFF7E231Au && p != 0xFF327D2Eu && p != 0xFF2828C6u;
+    }
+  }
+  EXPECT_GT(inside, 5000);
+  EXPECT_EQ(notInk, 0);
+}
+
 TEST_F(ToolpathTest, CoordinatesFarBeyondEveryPixelDrawNothingOfThem) {
   // Coordinates of billions of mm, and views zoomed far in: pixel numbers beyond an int.
   for (const char* pitch : {"1e9", "1e12"}) {
