@@ -228,8 +228,8 @@ void QtPlatform::ShowMessage(const std::string& text) {
 void QtPlatform::Beep() { QApplication::beep(); }
 
 void QtPlatform::HelpCommand(int /*command*/) {
-  // Every help command opens the one help there is: the window's own section of the
-  // program's description, built into the program.
+  // Every help command opens the one help there is, built into the program: in Hungarian
+  // for Hungarian texts, else in English, the one translation of it.
   if (help_ == nullptr) {
     help_ = new QDialog(window_);
     help_->setObjectName(QStringLiteral("HelpWindow"));
@@ -237,10 +237,13 @@ void QtPlatform::HelpCommand(int /*command*/) {
     auto* layout = new QVBoxLayout(help_);
     auto* text = new QTextBrowser(help_);
     text->setObjectName(QStringLiteral("HelpText"));
+    // Links within the help move to their section; others open in the web browser.
     text->setOpenExternalLinks(true);
-    text->setSource(QUrl(QStringLiteral("qrc:/help/window.md")), QTextDocument::MarkdownResource);
     layout->addWidget(text);
   }
+  auto* text = help_->findChild<QTextBrowser*>(QStringLiteral("HelpText"));
+  const QUrl page(TextsAreHungarian(Texts) ? QStringLiteral("qrc:/help/hu.html") : QStringLiteral("qrc:/help/en.html"));
+  if (text->source().adjusted(QUrl::RemoveFragment) != page) text->setSource(page, QTextDocument::HtmlResource);
   help_->setWindowTitle(ToQString(Texts.CaptionHelp));
   help_->show();
   help_->raise();

@@ -16,10 +16,13 @@
 #include <QToolButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QScrollBar>
+#include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextDocument>
 #include <QUrl>
 #include <cmath>
+#include <filesystem>
 #include <cstdint>
 #include <functional>
 #include <stdexcept>
@@ -31,6 +34,8 @@
 #include "qt/qt_platform.h"
 #include "qt/qt_text.h"
 #include "qt/window_program.h"
+#include "settings/language_file.h"
+#include "testing/temp_folder.h"
 
 namespace pelk::qt {
 namespace {
@@ -77,7 +82,7 @@ class QtPlatformTest : public QObject {
   void ProgressRepaintsSeldom();
   void ARunningCommandTakesOnlyCancel();
   void QuestionsOneAfterAnotherAreAnsweredDuringARun();
-  void HelpShowsTheWindowSectionOfTheDescription();
+  void HelpIsWrittenForUsersInTheLanguageOfTheTexts();
 };
 
 void QtPlatformTest::FilterTakesQtsForm_data() {
@@ -351,31 +356,82 @@ void QtPlatformTest::ProgressRepaintsSeldom() {
   platform.EndProgress();
 }
 
-void QtPlatformTest::HelpShowsTheWindowSectionOfTheDescription() {
+namespace {
+
+QDialog* HelpWindow() {
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    if (widget->objectName() == QStringLiteral("HelpWindow")) return qobject_cast<QDialog*>(widget);
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void QtPlatformTest::HelpIsWrittenForUsersInTheLanguageOfTheTexts() {
   QtPlatform platform;
   for (int command : {HelpCommandContents, HelpCommandPartialKey, HelpCommandHelpOnHelp}) {
     platform.HelpCommand(command);
-    QDialog* help = nullptr;
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-      if (widget->objectName() == QStringLiteral("HelpWindow")) help = qobject_cast<QDialog*>(widget);
-    }
+    QDialog* help = HelpWindow();
     QVERIFY(help != nullptr);
     QVERIFY(help->isVisible());
     QCOMPARE(help->windowTitle(), ToQString(Texts.CaptionHelp));
     auto* text = help->findChild<QTextBrowser*>(QStringLiteral("HelpText"));
     QVERIFY(text != nullptr);
     const QString shown = text->toPlainText();
-    // The README's section, from its heading up to the next section, pictures included.
-    QVERIFY2(shown.startsWith(QStringLiteral("The window")), qPrintable(shown.left(80)));
-    QVERIFY(shown.contains(QStringLiteral("Another language")));
-    QVERIFY(!shown.contains(QStringLiteral("Making a program")));
-    QVERIFY(!text->document()->resource(QTextDocument::ImageResource, QUrl(QStringLiteral("docs/window-english.png")))
-                 .isNull());
+    QVERIFY2(shown.startsWith(QStringLiteral("Pelk súgó")), qPrintable(shown.left(80)));
+    for (const char* part : {"Billentyűk", "Kép átalakítása raszterré", "A szerszámpálya ablak", "Ctrl+G"}) {
+      QVERIFY2(shown.contains(QString::fromUtf8(part)), part);
+    }
+    // No text for developers (build folders, scripts).
+    QVERIFY(!shown.contains(QStringLiteral("build/")));
+    QVERIFY(!shown.contains(QStringLiteral("scripts/")));
   }
-  // One help window, shown again.
-  int helpWindows = 0;
-  for (QWidget* widget : QApplication::topLevelWidgets()) helpWindows += widget->objectName() == QStringLiteral("HelpWindow");
-  QCOMPARE(helpWindows, 1);
+  QDialog* help = HelpWindow();
+  QTest::qWaitForWindowExposed(help);
+  auto* text = help->findChild<QTextBrowser*>(QStringLiteral("HelpText"));
+
+  // Every link within the help has its target; every picture is there and fits the width.
+  QStringList anchors;
+  QStringList links;
+  int pictures = 0;
+  for (QTextBlock block = text->document()->begin(); block.isValid(); block = block.next()) {
+    for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
+      const QTextCharFormat format = fragment.fragment().charFormat();
+      anchors += format.anchorNames();
+      if (format.isAnchor() && format.anchorHref().startsWith(QLatin1Char('#'))) links += format.anchorHref().mid(1);
+      if (format.isImageFormat()) {
+        const QTextImageFormat image = format.toImageFormat();
+        ++pictures;
+        QVERIFY2(!text->document()->resource(QTextDocument::ImageResource, QUrl(image.name())).isNull(),
+                 qPrintable(image.name()));
+        QVERIFY2(image.width() > 0 && image.width() <= text->viewport()->width(),
+                 qPrintable(QStringLiteral("%1: %2 wide in %3").arg(image.name()).arg(image.width()).arg(text->viewport()->width())));
+      }
+    }
+  }
+  QCOMPARE(pictures, 3);
+  QVERIFY(links.size() >= 10);
+  for (const QString& link : links) QVERIFY2(anchors.contains(link), qPrintable(link));
+  QCOMPARE(text->horizontalScrollBar()->maximum(), 0);
+
+  // A click on a link of the contents moves to its section.
+  QTextCursor found = text->document()->find(QStringLiteral("Billentyűk"));
+  QVERIFY(!found.isNull());
+  QCOMPARE(text->verticalScrollBar()->value(), 0);
+  text->setTextCursor(QTextCursor(text->document()));
+  const QRect at = text->cursorRect(QTextCursor(found.block()));
+  QTest::mouseClick(text->viewport(), Qt::LeftButton, {}, at.center() + QPoint(10, 0));
+  QTRY_VERIFY(text->verticalScrollBar()->value() > 0);
+
+  // English texts: the English help.
+  const LanguageTexts hungarian = Texts;
+  Texts = DecodeLanguageFile(ReadBinaryFile(std::filesystem::path(PELK_SOURCE_DIR) / "examples/LangFile.txt")).Texts;
+  platform.HelpCommand(HelpCommandContents);
+  const QString english = text->toPlainText();
+  Texts = hungarian;
+  QVERIFY2(english.startsWith(QStringLiteral("Pelk help")), qPrintable(english.left(80)));
+  QVERIFY(english.contains(QStringLiteral("The toolpath window")));
+  QCOMPARE(HelpWindow(), help);  // one help window, shown again
 }
 
 }  // namespace pelk::qt

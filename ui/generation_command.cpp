@@ -18,6 +18,7 @@
 #include "settings/directory_memory.h"
 #include "travel/travel_time.h"
 #include "ui/dialog_choice.h"
+#include "ui/field_names.h"
 #include "ui/main_form.h"
 
 namespace pelk {
@@ -51,7 +52,8 @@ std::string Words(const std::string& caption) {
   return name;
 }
 
-// The field or raster axis of a finding as the window's labels in use name it.
+}  // namespace
+
 std::string FieldName(const TMainForm& form, const JobFinding& finding) {
   if (finding.Edit == 0) return Words((form.*AxisLabels[finding.Axis == 'X' ? 0 : 1]).Caption());
   for (const FieldLabel& field : FieldLabels) {
@@ -61,6 +63,8 @@ std::string FieldName(const TMainForm& form, const JobFinding& finding) {
   }
   return "Edit" + std::to_string(finding.Edit);
 }
+
+namespace {
 
 // Values no controller takes, before anything is written: a text that is no number stops
 // the command with an error naming its field; the warnings are listed in one box, and the

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "generation/generation_run.h"
+#include "generation/job_checks.h"
 #include "generation/job_setup.h"
 #include "model/errors.h"
 #include "model/language_texts.h"
@@ -17,6 +18,7 @@
 #include "postprocessor/post_processor_file.h"
 #include "postprocessor/selection_state.h"
 #include "travel/travel_time.h"
+#include "ui/field_names.h"
 #include "ui/main_form.h"
 
 namespace pelk {
@@ -71,6 +73,20 @@ bool TMainForm::UpdateToolpath(bool force) {
   try {
     ReadFormatSection();
     CopyParametersToJob(ReadParametersSilently());
+    // A field that is no number is named as G CODE names it; the warnings about values
+    // are G CODE's to give, the toolpath shows such a job as it would be written.
+    std::string notNumbers;
+    const FindingTexts texts{Texts.MsgNotANumber, Texts.MsgNotAboveZero, Texts.MsgDepthNotBelowSafety,
+                             Texts.MsgNeedsExponent};
+    for (const JobFinding& finding : CheckJob(Picture.PictureWidth, Picture.PictureHeight)) {
+      if (!IsError(finding)) continue;
+      notNumbers += (notNumbers.empty() ? "" : "\r\n") +
+                    DescribeFinding(finding, texts, [this](const JobFinding& found) { return FieldName(*this, found); });
+    }
+    if (!notNumbers.empty()) {
+      Toolpath.SetNote(notNumbers);
+      return true;
+    }
     PrepareTimeModel();
     // Without rapid speeds and accelerations that are numbers the travel is not timed.
     TravelModel travel;

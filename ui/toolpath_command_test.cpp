@@ -98,7 +98,16 @@ TEST_F(ToolpathCommandTest, FollowsTheFieldsAndShowsWhyAJobCannotBeMade) {
   User.Clicks(Form.CheckBox22);
   ASSERT_TRUE(Form.UpdateToolpath());
   EXPECT_EQ(Form.Toolpath.Moves(), nullptr);
-  EXPECT_NE(Form.Toolpath.Note(), "");
+  // Named as G CODE names it, in the window's texts.
+  EXPECT_EQ(Form.Toolpath.Note(), W("Csúsztatás: '' nem szám"));
+  User.Replaces(Form.Edit8, "0");
+  User.Clears(Form.Edit4);  // the XY feed
+  ASSERT_TRUE(Form.UpdateToolpath());
+  EXPECT_EQ(Form.Toolpath.Note(), W("XY előtolás: '' nem szám"));
+  User.Replaces(Form.Edit4, "200");
+  ASSERT_TRUE(Form.UpdateToolpath());
+  EXPECT_EQ(Form.Toolpath.Note(), "");
+  EXPECT_NE(Form.Toolpath.Moves(), nullptr);
   EXPECT_TRUE(Fake.Log.empty());
 }
 
