@@ -213,7 +213,6 @@ RasterFolder::RasterFolder() {
     // Fails when the name exists: the folder is always a new one of this process.
     if (std::filesystem::create_directory(folder, error)) {
       path_ = Utf8Of(folder);  // paths are UTF-8 texts, on Windows too
-      folderKept_ = std::make_unique<RemovedWhenInterrupted>(path_, true);
       return;
     }
     if (error) break;
@@ -226,10 +225,6 @@ RasterFolder::~RasterFolder() {
   std::filesystem::remove_all(pelk::PathOf(path_), ignored);
 }
 
-std::string RasterFolder::PathOf(const std::string& fileName) const {
-  std::string path = path_ + "/" + fileName;
-  filesKept_.emplace_back(path, false);
-  return path;
-}
+std::string RasterFolder::PathOf(const std::string& fileName) const { return path_ + "/" + fileName; }
 
 }  // namespace pelk

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "halftone/halftoning.h"
-#include "model/files.h"
 #include "picture/picture_source.h"
 
 namespace pelk {
@@ -111,9 +110,6 @@ class RasterFolder {
 
  private:
   std::string path_;
-  // What an interrupted program removes: the files handed out, then the folder.
-  std::unique_ptr<RemovedWhenInterrupted> folderKept_;
-  mutable std::vector<RemovedWhenInterrupted> filesKept_;
 };
 
 }  // namespace pelk
