@@ -539,6 +539,36 @@ TEST_F(Win32WindowTest, TheConversionWindowConvertsWithALivePreviewOrIsCancelled
   EXPECT_EQ(first, "method=floyd-steinberg\r");
 }
 
+TEST_F(Win32WindowTest, AJpegIsConvertedAndShownOrRefusedWithoutItsLibrary) {
+  BoxAnswerer boxes;
+  const fs::path photo = Source / "tests/data/pictures/cjpeg-grey.jpg";
+  bool shown = false;
+  platform_.WhileConversionShown = [&](ConversionDialog& dialog) {
+    shown = true;
+    if (dialog.PreviewPending()) EXPECT_TRUE(dialog.WaitForPreview(10000));
+    EXPECT_GT(dialog.FittedPicture().Width, 0u);
+    Click(dialog.WindowOf("ConversionOk"));
+  };
+  AnswerFile(photo);
+  Click(Control("SpeedButton8"));
+#if PELK_WITH_DECODERS
+  // Converted in the conversion window; its raster is the job's picture, in the preview.
+  EXPECT_TRUE(shown);
+  EXPECT_TRUE(boxes.Seen.empty());
+  EXPECT_TRUE(fs::exists(Picture.PicturePath));
+  const ImageData* preview = ImageOf(Control("Image5"));
+  ASSERT_NE(preview, nullptr);
+  EXPECT_EQ(preview->Picture.Width, Picture.PictureWidth);
+  EXPECT_FALSE(preview->Picture.Whole.Grey.empty());
+#else
+  // Without the JPEG library the picture is refused, naming its format.
+  EXPECT_FALSE(shown);
+  ASSERT_EQ(boxes.Seen.size(), 1u);
+  EXPECT_NE(boxes.Seen[0].Text.find(L"JPEG"), std::wstring::npos);
+  EXPECT_TRUE(Picture.PicturePath.empty());
+#endif
+}
+
 TEST_F(Win32WindowTest, TheConversionPreviewIsMadeForItsAreaAndTheFieldsTakeWhatIsTyped) {
   // 600 x 450, a grey ramp: larger than the preview area, so it is reduced.
   {
