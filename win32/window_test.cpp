@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -234,6 +235,40 @@ TEST_F(Win32WindowTest, OpensWithTheDescribedClientAreaEveryControlAndItsTabOrde
   EXPECT_EQ(order, (std::vector<std::string>{"ShortestOrderBox", "CheckBox4", "CheckBox3", "CheckBox5", "CheckBox1",
                                              "CheckBox2", "CheckBox6", "CheckBox21", "Edit7", "Edit1", "Edit3",
                                              "CheckBox19", "Edit24", "CheckBox23"}));
+}
+
+TEST_F(Win32WindowTest, MovedToAScreenOfAnotherScaleEveryControlIsPlacedAgain) {
+  HWND window = Program().Window.Handle();
+  auto placeOf = [window](HWND control) {
+    RECT box;
+    GetWindowRect(control, &box);
+    MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&box), 2);
+    return box;
+  };
+  const RECT before = placeOf(Control("Edit1"));
+  for (int dpi : {144, 96}) {
+    SCOPED_TRACE(dpi);
+    // What Windows sends when the window reaches a screen of that scale: the size it
+    // suggests is the window's at that scale.
+    RECT suggested{0, 0, MulDiv(800, dpi, 96), MulDiv(558, dpi, 96)};
+    AdjustWindowRectEx(&suggested, GetWindowLongW(window, GWL_STYLE), FALSE, GetWindowLongW(window, GWL_EXSTYLE));
+    OffsetRect(&suggested, 50 - suggested.left, 50 - suggested.top);
+    SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+    RECT client;
+    GetClientRect(window, &client);
+    EXPECT_EQ(client.right, MulDiv(800, dpi, 96));
+    EXPECT_EQ(client.bottom, MulDiv(558, dpi, 96));
+    // Edit1 lies at (110, 7) in its panel at (4, 234), 48 x 21, in pixels of 96 dpi.
+    const RECT field = placeOf(Control("Edit1"));
+    EXPECT_EQ(field.left, MulDiv(4, dpi, 96) + MulDiv(110, dpi, 96));
+    EXPECT_EQ(field.top, MulDiv(234, dpi, 96) + MulDiv(7, dpi, 96));
+    EXPECT_EQ(field.right - field.left, MulDiv(48, dpi, 96));
+    LOGFONTW font{};
+    GetObjectW(reinterpret_cast<HFONT>(SendMessageW(Control("Edit1"), WM_GETFONT, 0, 0)), sizeof font, &font);
+    EXPECT_EQ(font.lfHeight, -MulDiv(11, dpi, 96));
+  }
+  const RECT after = placeOf(Control("Edit1"));
+  EXPECT_TRUE(EqualRect(&before, &after));
 }
 
 TEST_F(Win32WindowTest, TypingAndClicksReachTheControlsAndTheirHandlers) {
@@ -683,6 +718,43 @@ TEST(Win32ProgramTest, AnswersItsVersionWithoutAWindow) {
   const ProgramResult run = RunProgram(PELK_EXE_PATH, {"--version"});
   EXPECT_EQ(run.Status, 0);
   EXPECT_EQ(run.Out, "pelk 0.631\n");
+}
+
+TEST(Win32ProgramTest, IsAWindowProgramWithItsIconManifestAndVersion) {
+  const std::wstring exe = fs::absolute(PELK_EXE_PATH).wstring();
+  HMODULE module = LoadLibraryExW(exe.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+  ASSERT_NE(module, nullptr);
+  // No console: the program's subsystem is the window's.
+  const std::string bytes = ReadBinaryFile(fs::absolute(PELK_EXE_PATH));
+  const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(bytes.data());
+  const auto* headers = reinterpret_cast<const IMAGE_NT_HEADERS64*>(bytes.data() + dos->e_lfanew);
+  EXPECT_EQ(headers->OptionalHeader.Subsystem, IMAGE_SUBSYSTEM_WINDOWS_GUI);
+  // The icon in the sizes Windows asks for, and the manifest.
+  EXPECT_NE(FindResourceW(module, L"PELK", MAKEINTRESOURCEW(14)), nullptr);  // RT_GROUP_ICON
+  for (int side : {16, 32, 48, 256}) {
+    HICON icon = static_cast<HICON>(LoadImageW(module, L"PELK", IMAGE_ICON, side, side, 0));
+    EXPECT_NE(icon, nullptr) << side;
+    if (icon != nullptr) DestroyIcon(icon);
+  }
+  HRSRC manifest = FindResourceW(module, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24));  // RT_MANIFEST
+  ASSERT_NE(manifest, nullptr);
+  const std::string text(static_cast<const char*>(LockResource(LoadResource(module, manifest))),
+                         SizeofResource(module, manifest));
+  EXPECT_NE(text.find("Microsoft.Windows.Common-Controls"), std::string::npos);
+  EXPECT_NE(text.find("PerMonitorV2"), std::string::npos);
+  // The version resource: 0.631.
+  HRSRC version = FindResourceW(module, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(16));  // RT_VERSION
+  ASSERT_NE(version, nullptr);
+  const char* block = static_cast<const char*>(LockResource(LoadResource(module, version)));
+  const std::size_t size = SizeofResource(module, version);
+  const std::string data(block, size);
+  const std::string signature("\xBD\x04\xEF\xFE", 4);
+  const std::size_t at = data.find(signature);
+  ASSERT_NE(at, std::string::npos);
+  VS_FIXEDFILEINFO info{};
+  std::memcpy(&info, data.data() + at, sizeof info);
+  EXPECT_EQ(info.dwFileVersionMS, MAKELONG(631, 0));
+  FreeLibrary(module);
 }
 
 }  // namespace
