@@ -363,7 +363,7 @@ HWND Binding::TooltipOf(HWND window) {
 void Binding::ShowCommon(const Control& control, HWND window) {
   const std::wstring hint = Wide(control.Hint());
   auto& shown = hints_[window];
-  if (hint != shown || (hint.empty() != shown.empty())) {
+  if (hint != shown) {
     HWND tooltip = TooltipOf(window);
     TOOLINFOW tool{};
     tool.cbSize = sizeof tool;
