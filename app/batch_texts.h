@@ -103,6 +103,12 @@ inline constexpr BatchText OnlyDecimal{&LanguageTexts::OptOnlyDecimal, "only dig
 inline constexpr BatchText OnlySignedDecimal{&LanguageTexts::OptOnlySignedDecimal,
                                              "only digits, signs and a decimal point are allowed"};
 inline constexpr BatchText CannotBeEmpty{&LanguageTexts::OptCannotBeEmpty, "%1 cannot be empty"};
+inline constexpr BatchText NotMinDepth{&LanguageTexts::OptNotMinDepth, "%1: '%2' is not a depth of 0 or more"};
+inline constexpr BatchText NotToolAngle{&LanguageTexts::OptNotToolAngle, "%1: '%2' is not an angle of 1 to 179 degrees"};
+inline constexpr BatchText NotCell{&LanguageTexts::OptNotCell, "%1: '%2' is not a whole number of points from %3 to %4"};
+inline constexpr BatchText JoinWithGreyDepth{
+    &LanguageTexts::OptJoinWithGreyDepth,
+    "--join yes cannot be machined with --dot-depth grey: its dots are single points"};
 }  // namespace batch
 
 }  // namespace pelk

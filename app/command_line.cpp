@@ -150,19 +150,43 @@ BatchOptions ParseCommandLine(const std::vector<std::string>& arguments) {
       }
       continue;
     }
+    if (name == "dot-depth") {
+      const std::string mode = AsciiLowerCase(takeValue());
+      if (mode != "field" && mode != "grey") throw OptionError(batch::NotOneOf, {"--dot-depth", mode, "field, grey"});
+      result.GreyDepth = mode == "grey";
+      continue;
+    }
+    if (name == "min-depth" || name == "tool-angle") {
+      const std::string text = takeValue();
+      long double number = -1;
+      try {
+        number = ParseNumber(text);
+      } catch (const std::exception&) {
+      }
+      if (name == "min-depth") {
+        if (!(number >= 0)) throw OptionError(batch::NotMinDepth, {"--min-depth", text});
+        result.MinDepth = number;
+      } else {
+        if (!(number >= 1 && number <= 179)) {
+          throw OptionError(batch::NotToolAngle, {"--tool-angle", text});
+        }
+        result.ToolAngle = static_cast<double>(number);
+      }
+      continue;
+    }
     if (name == "cell") {
       const std::string text = takeValue();
       result.Cell = ScreenCellOf(text);
       if (!result.Cell) {
-        throw std::invalid_argument("--cell: '" + text + "' is not a whole number of points from " +
-                                    std::to_string(MinScreenCell) + " to " + std::to_string(MaxScreenCell));
+        throw OptionError(batch::NotCell,
+                          {"--cell", text, std::to_string(MinScreenCell), std::to_string(MaxScreenCell)});
       }
       continue;
     }
     if (name == "screen-angle") {
       const std::string text = takeValue();
       result.ScreenAngle = ScreenAngleOf(text);
-      if (!result.ScreenAngle) throw std::invalid_argument("--screen-angle: '" + text + "' is not 0 or 45");
+      if (!result.ScreenAngle) throw OptionError(batch::NotOneOf, {"--screen-angle", text, "0, 45"});
       continue;
     }
     if (name == "width-mm" || name == "height-mm") {
@@ -267,6 +291,9 @@ BatchOptions ParseCommandLine(const std::vector<std::string>& arguments) {
     if (!known) throw OptionError(batch::UnknownOption, {"--" + name});
   }
   if (!result.Help && !result.Version) {
+    if (result.GreyDepth && result.Boxes.count(11) && result.Boxes.at(11)) {
+      throw OptionError(batch::JoinWithGreyDepth, {});
+    }
     if (result.PicturePath.empty()) throw OptionError(batch::Missing, {"--picture"});
     if (result.PostProcessorPath.empty()) throw OptionError(batch::Missing, {"--post-processor"});
   }
@@ -336,7 +363,8 @@ std::string UsageText() {
       "  --messages text|c       pelk-gen's own lines (its results, warnings and option\n"
       "                          errors) from the language texts (text, the default), or\n"
       "                          the fixed English lines for scripts (c)\n"
-      "  --moves FILE.csv        also write the list of the moves: index,kind,x,y,x_end,time_s\n"
+      "  --moves FILE.csv        also write the list of the moves:\n"
+      "                          index,kind,x,y,x_end,time_s,z\n"
       "  --preview FILE          also draw the job: FILE.svg (up to 200000 moves) or FILE.png\n"
       "  --preview-size PIXELS   the longer side of the PNG drawing (default 2000)\n"
       "  --order rows|shortest   the order of the moves: row by row (default), or the order\n"
@@ -345,6 +373,14 @@ std::string UsageText() {
       "                          the same on every machine, and at most about that many\n"
       "                          seconds for the whole search\n"
       "  --save-raster FILE.bmp  also save the raster that is machined as a one-bit BMP\n"
+      "\n"
+      "Depth of the dots:\n"
+      "  --dot-depth field|grey  every dot to the Z drilling depth (default), or each\n"
+      "                          point of darkness c = (255 - grey) / 255 a dot plunged to\n"
+      "                          depth x sqrt(c), for a V tool (points only)\n"
+      "  --min-depth MM          with grey: leave out dots shallower than MM (default 0)\n"
+      "  --tool-angle DEG        the V tool's included angle, 1 to 179 (default 90): the\n"
+      "                          drawings show each dot at 2 x depth x tan(DEG / 2)\n"
       "\n"
       "Conversion to the raster:\n"
       "  --halftone threshold|ordered|floyd-steinberg|atkinson|clustered\n"

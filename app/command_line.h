@@ -25,6 +25,9 @@ struct BatchOptions {
   std::optional<long double> WidthMm;
   std::optional<long double> HeightMm;
   std::string SaveRasterPath;                 // empty: the raster is not kept
+  bool GreyDepth = false;                     // --dot-depth grey: each dot's depth from the grey
+  long double MinDepth = 0;                   // --min-depth: shallower dots are left out
+  double ToolAngle = 90;                      // --tool-angle: the V tool's included angle, degrees
   std::string LanguagePath;            // empty: the built-in (Hungarian) messages
   BatchMessages Messages = BatchMessages::Texts;  // --messages: pelk-gen's own lines
   std::map<int, std::string> Edits;    // field number -> text given on the command line

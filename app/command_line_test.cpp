@@ -51,7 +51,15 @@ TEST(CommandLineTest, RefusesWhatTheWindowWouldRefuse) {
         Case{with({"stray"}), "unexpected argument 'stray' (see --help)"},
         Case{with({"--order", "diagonal"}), "--order: 'diagonal' is not rows or shortest"},
         Case{with({"--order-budget", "0"}), "--order-budget: '0' is not a number of seconds above 0, at most 3600"},
-        Case{with({"--order-budget", "2s"}), "--order-budget: '2s' is not a number of seconds above 0, at most 3600"}}) {
+        Case{with({"--order-budget", "2s"}), "--order-budget: '2s' is not a number of seconds above 0, at most 3600"},
+        Case{with({"--dot-depth", "colour"}), "--dot-depth: 'colour' is not one of field, grey"},
+        Case{with({"--min-depth", "-0.1"}), "--min-depth: '-0.1' is not a depth of 0 or more"},
+        Case{with({"--tool-angle", "180"}), "--tool-angle: '180' is not an angle of 1 to 179 degrees"},
+        Case{with({"--tool-angle", "0.5"}), "--tool-angle: '0.5' is not an angle of 1 to 179 degrees"},
+        Case{with({"--dot-depth", "grey", "--join", "yes"}),
+             "--join yes cannot be machined with --dot-depth grey: its dots are single points"},
+        Case{with({"--cell", "3"}), "--cell: '3' is not a whole number of points from 4 to 32"},
+        Case{with({"--screen-angle", "30"}), "--screen-angle: '30' is not one of 0, 45"}}) {
     SCOPED_TRACE(c.Message);
     EXPECT_EQ(ThrownMessage<std::invalid_argument>([&] { ParseCommandLine(c.Arguments); }), c.Message);
   }
@@ -67,6 +75,24 @@ TEST(CommandLineTest, TheOrderAndItsBudget) {
   const BatchOptions shortest = ParseCommandLine(arguments);
   EXPECT_TRUE(shortest.ShortestOrder);
   EXPECT_EQ(shortest.OrderBudgetSeconds, 0.5);
+}
+
+TEST(CommandLineTest, TheDepthOfTheDotsAndTheScreen) {
+  const std::vector<std::string> files = {"--picture", "a.bmp", "--post-processor", "m.pkp"};
+  const BatchOptions plain = ParseCommandLine(files);
+  EXPECT_FALSE(plain.GreyDepth);
+  EXPECT_EQ(plain.MinDepth, 0);
+  EXPECT_EQ(plain.ToolAngle, 90);
+  EXPECT_FALSE(plain.Cell || plain.ScreenAngle);
+  std::vector<std::string> arguments = files;
+  arguments.insert(arguments.end(), {"--dot-depth", "Grey", "--min-depth", "0.05", "--tool-angle=60", "--join", "no",
+                                     "--cell", "8", "--screen-angle", "0"});
+  const BatchOptions grey = ParseCommandLine(arguments);
+  EXPECT_TRUE(grey.GreyDepth);
+  EXPECT_EQ(grey.MinDepth, 0.05L);
+  EXPECT_EQ(grey.ToolAngle, 60);
+  EXPECT_EQ(grey.Cell, 8);
+  EXPECT_EQ(grey.ScreenAngle, 0);
 }
 
 TEST(CommandLineTest, HelpNeedsNoFilesAndListsEveryParameter) {

@@ -30,19 +30,21 @@
 #include "app/version.h"
 #include "bitmap/bitmap_reader.h"
 #include "generation/generation_run.h"
+#include "generation/grey_depth.h"
 #include "generation/job_checks.h"
 #include "generation/job_setup.h"
-#include "generation/ordered_run.h"
 #include "generation/raster_scan.h"
-#include "generation/time_estimate.h"
+#include "halftone/grey_raster.h"
 #include "halftone/raster_conversion.h"
-#include "model/number_text.h"
 #include "model/errors.h"
 #include "model/files.h"
 #include "model/job_model.h"
 #include "model/language_texts.h"
+#include "model/number_text.h"
 #include "model/picture_state.h"
 #include "model/text_encoding.h"
+#include "moves/time_estimate.h"
+#include "order/ordered_run.h"
 #include "picture/picture_source.h"
 #include "postprocessor/format_settings.h"
 #include "postprocessor/post_processor_file.h"
@@ -64,7 +66,7 @@ void PrintError(const std::string& text) { std::cerr << "pelk-gen: " << Utf8From
 std::string WithoutPictureEnding(const std::string& path, bool converted) {
   const std::string name = AsciiLowerCase(FileNameOf(path));
   for (const char* ending : {".bmp", ".png", ".jpg", ".jpeg", ".gif", ".tif", ".tiff", ".webp", ".pbm", ".pgm",
-                             ".ppm", ".pnm", ".tga"}) {
+                             ".ppm", ".pnm", ".pam", ".tga"}) {
     const std::string_view end(ending);
     if (!converted && end != ".bmp") break;
     if (name.size() > end.size() && std::string_view(name).substr(name.size() - end.size()) == end) {
@@ -137,6 +139,10 @@ PreparedRaster PrepareRaster(const BatchOptions& options, const ParameterSet& pa
   const std::string name = FileNameOf(path);
   const auto open = [&] { return OpenPictureSource(path); };
   const bool sized = options.WidthMm || options.HeightMm;
+  DotDepths = {};
+  DotDepths.Mode = options.GreyDepth ? DotDepth::Grey : DotDepth::Field;
+  DotDepths.MinDepth = options.MinDepth;
+  DotDepths.ToolAngle = options.ToolAngle;
   if (!sized && IsOneBitBmpFile(path)) {
     if (options.Halftone || options.Threshold || options.Cell || options.ScreenAngle) {
       PrintWarning(Say(batch::OneBitKeepsPixels, {name}));
@@ -178,8 +184,18 @@ PreparedRaster PrepareRaster(const BatchOptions& options, const ParameterSet& pa
     prepared.Folder = std::make_unique<RasterFolder>();
     rasterPath = prepared.Folder->PathOf("raster.bmp");
   }
-  WriteConvertedRaster(rasterPath, open, choice, Cp1250FromUtf8(name),
-                       [&](std::int64_t done, std::int64_t total) { progress.Show(done, total); });
+  const RowProgress shown = [&](std::int64_t done, std::int64_t total) { progress.Show(done, total); };
+  if (options.GreyDepth) {
+    // The grey of every raster point gives its dot's depth; the raster machined is that of
+    // the points of some darkness.
+    if (options.Halftone || options.Threshold) PrintWarning("--halftone and --threshold do not apply to --dot-depth grey");
+    if (!prepared.Folder) prepared.Folder = std::make_unique<RasterFolder>();
+    DotDepths.GreyPath = prepared.Folder->PathOf("grey.pgm");
+    const bool white = parameters.Boxes[9] && !parameters.Boxes[10];
+    WriteGreyRaster(rasterPath, DotDepths.GreyPath, open, choice, white, Cp1250FromUtf8(name), shown);
+  } else {
+    WriteConvertedRaster(rasterPath, open, choice, Cp1250FromUtf8(name), shown);
+  }
   progress.End();
   Picture.PicturePath = rasterPath;
   return prepared;
@@ -200,8 +216,19 @@ bool ValuesAccepted(const BatchOptions& options) {
   const auto nameOf = [](const JobFinding& finding) {
     return finding.Edit == 0 ? std::string(1, finding.Axis) : "--" + OptionOfEdit(finding.Edit);
   };
+  // With depth from the grey the checks take the deepest dot's depth.
+  std::optional<long double> deepest;
+  if (DotDepths.Mode == DotDepth::Grey) {
+    try {
+      const long double field = ParseNumber(Params.DepthZText);
+      const GreyDepthPlan plan(file, header, Cp1250FromUtf8(FileNameOf(options.PicturePath)), field);
+      if (const GreyDepthPlan::Level* dot = plan.Deepest()) deepest = dot->Depth;
+    } catch (const ConvertError&) {
+      // The depth field is no number: CheckJob says so.
+    }
+  }
   bool accepted = true;
-  for (const JobFinding& finding : CheckJob(header.Width, header.Height)) {
+  for (const JobFinding& finding : CheckJob(header.Width, header.Height, deepest)) {
     const bool error = IsError(finding) || options.Strict;
     std::cerr << "pelk-gen: " << (error ? "" : Say(batch::Warning)) << Utf8FromCp1250(DescribeFinding(finding, texts, nameOf))
               << std::endl;
@@ -262,11 +289,11 @@ int Main(const std::vector<std::string>& arguments) {
       options.OutputName.empty() ? WithoutPictureEnding(options.PicturePath, raster.Converted) : options.OutputName;
   SetOutputFor(name, Format.OutputExtension);
   CopyParametersToJob(parameters);
+  if (options.GreyDepth) Options.JoinAdjacent = false;  // its dots are single points
   if (!ValuesAccepted(options)) return 1;
   PrepareTimeModel();
 
-  Ordering.Order = options.ShortestOrder ? MoveOrder::Shortest : MoveOrder::Rows;
-  Ordering.BudgetSeconds = options.OrderBudgetSeconds;
+  UseOrder({options.ShortestOrder ? MoveOrder::Shortest : MoveOrder::Rows, options.OrderBudgetSeconds});
 
   bool blocked = false;
   RunCallbacks callbacks;
@@ -299,7 +326,10 @@ int Main(const std::vector<std::string>& arguments) {
   std::optional<TravelClockListener> clock;
   if (travel) listeners.Add(clock.emplace(*travel));
   std::optional<MoveListFile> moveList;
-  if (!options.MovesPath.empty()) listeners.Add(moveList.emplace(options.MovesPath, travel.value_or(TravelModel{})));
+  if (!options.MovesPath.empty()) {
+    listeners.Add(moveList.emplace(options.MovesPath, travel.value_or(TravelModel{}),
+                                   static_cast<double>(ParseNumber(Params.DepthZText))));
+  }
   const bool svg = !options.PreviewPath.empty() && PreviewIsSvg(options.PreviewPath);
   std::optional<SvgMoves> svgMoves;
   std::optional<ToolpathMoves> pngMoves;

@@ -6,14 +6,15 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "bitmap/bmp_writer.h"
 #include "generation/job_setup.h"
 #include "generation/raster_scan.h"
-#include "generation/time_estimate.h"
 #include "model/files.h"
 #include "model/job_model.h"
 #include "model/number_text.h"
 #include "model/parameter_set.h"
 #include "model/picture_state.h"
+#include "moves/time_estimate.h"
 #include "postprocessor/format_settings.h"
 #include "postprocessor/post_processor_file.h"
 #include "testing/state_reset.h"
@@ -80,27 +81,8 @@ std::int64_t MovesOfRow(const RowBuffer& row, std::int32_t width, bool join) {
   return moves;
 }
 
-BenchFolder::BenchFolder() {
-  std::random_device device;
-  const std::filesystem::path base = std::filesystem::temp_directory_path();
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    const std::filesystem::path candidate = base / ("pelk-bench-" + std::to_string(device()));
-    // create_directory is false when the folder is there already: never share one.
-    if (std::filesystem::create_directory(candidate)) {
-      path_ = candidate;
-      return;
-    }
-  }
-  throw std::runtime_error("no free folder name under " + base.string());
-}
-
-BenchFolder::~BenchFolder() {
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
-}
-
-std::int64_t ProgramBytesOf(const std::function<void(ProgramText&)>& scan, const BenchFolder& folder) {
-  const std::string path = folder.Path("scan.nc").string();
+std::int64_t ProgramBytesOf(const std::function<void(ProgramText&)>& scan, const TemporaryFolder& folder) {
+  const std::string path = folder.PathOf("scan.nc").string();
   std::int64_t bytes = 0;
   {
     AtomicFile file(path, FileFlush::Cache);  // written as pelk-gen writes programs
@@ -115,35 +97,14 @@ std::int64_t ProgramBytesOf(const std::function<void(ProgramText&)>& scan, const
   return bytes;
 }
 
-namespace {
-
-void PutLittleEndian(std::string& out, std::uint64_t value, int bytes) {
-  for (int i = 0; i < bytes; ++i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
-}
-
-}  // namespace
-
 void WriteRandomBmp(const std::filesystem::path& path, std::int32_t width, std::int32_t height, double density) {
   const std::uint32_t stride = ((static_cast<std::uint32_t>(width) + 31) / 32) * 4;
-  const std::uint64_t size = 62 + static_cast<std::uint64_t>(stride) * static_cast<std::uint64_t>(height);
-  std::string header;
-  header += "BM";
-  PutLittleEndian(header, size, 4);
-  PutLittleEndian(header, 0, 4);
-  PutLittleEndian(header, 62, 4);                      // pixel data offset
-  PutLittleEndian(header, 40, 4);                      // information header size
-  PutLittleEndian(header, static_cast<std::uint32_t>(width), 4);
-  PutLittleEndian(header, static_cast<std::uint32_t>(height), 4);
-  PutLittleEndian(header, 1, 2);                       // planes
-  PutLittleEndian(header, 1, 2);                       // bits per pixel
-  PutLittleEndian(header, 0, 4);                       // no compression
-  PutLittleEndian(header, static_cast<std::uint64_t>(stride) * static_cast<std::uint64_t>(height), 4);
-  PutLittleEndian(header, 2835, 4);
-  PutLittleEndian(header, 2835, 4);
-  PutLittleEndian(header, 2, 4);                       // colours used
-  PutLittleEndian(header, 0, 4);
-  PutLittleEndian(header, 0xFFFFFF, 4);                // entry 0 white
-  PutLittleEndian(header, 0x000000, 4);                // entry 1 black
+  // Entry 0 white, entry 1 black; 72 dots per inch.
+  const std::string header = OneBitBmpHeader({.Width = static_cast<std::uint32_t>(width),
+                                              .Height = static_cast<std::uint32_t>(height),
+                                              .Colour0 = 0xFFFFFF,
+                                              .Colour1 = 0x000000,
+                                              .PixelsPerMetre = 2835});
 
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(header.data(), static_cast<std::streamsize>(header.size()));

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "bitmap/bitmap_reader.h"
+#include "model/temporary_folder.h"
 
 namespace pelk {
 
@@ -39,24 +40,9 @@ RowBuffer RandomRow(std::int32_t width, double density, std::uint64_t seed = 1);
 /// Moves a scan of the row makes: machined pixels, or stretches of them when joined.
 std::int64_t MovesOfRow(const RowBuffer& row, std::int32_t width, bool join);
 
-/// A fresh folder under the system's temporary folder, removed with all it holds when
-/// the object goes.
-class BenchFolder {
- public:
-  BenchFolder();
-  ~BenchFolder();
-  BenchFolder(const BenchFolder&) = delete;
-  BenchFolder& operator=(const BenchFolder&) = delete;
-
-  std::filesystem::path Path(std::string_view name) const { return path_ / name; }
-
- private:
-  std::filesystem::path path_;
-};
-
 /// The bytes that `scan` writes into a ProgramText that drains to a file, so that text
 /// drained on the way is counted too.
-std::int64_t ProgramBytesOf(const std::function<void(ProgramText&)>& scan, const BenchFolder& folder);
+std::int64_t ProgramBytesOf(const std::function<void(ProgramText&)>& scan, const TemporaryFolder& folder);
 
 /// Writes a one-bit BMP (palette entry 1 black) of random pixels, row y from RandomRow
 /// with seed y + 1.

@@ -17,13 +17,13 @@ namespace {
 // Arg 0: width and height of the picture. Items are pixels, bytes are program bytes.
 void BenchGenerateProgram(benchmark::State& state, ScanPath path) {
   const auto size = static_cast<std::int32_t>(state.range(0));
-  BenchFolder folder;
-  const std::filesystem::path picture = folder.Path("random.bmp");
+  const TemporaryFolder folder("pelk-bench-");
+  const std::filesystem::path picture = folder.PathOf("random.bmp");
   WriteRandomBmp(picture, size, size, 0.5);
   PrepareBenchJob({.Width = size, .Height = size});
   Picture.PicturePath = picture.string();
   Picture.PictureLoaded = true;
-  OutputPath = folder.Path("random.nc").string();
+  OutputPath = folder.PathOf("random.nc").string();
 
   std::int64_t bytes = 0;
   for (auto _ : state) {

@@ -61,7 +61,7 @@ void BenchScanRow(benchmark::State& state, ScanCase scan) {
     ScanRow(out);
   };
   // The text drained on the way is dropped, so the bytes are those of a scan made first.
-  BenchFolder folder;
+  const TemporaryFolder folder("pelk-bench-");
   const std::int64_t bytesPerRow = ProgramBytesOf(scanOnce, folder);
 
   ProgramText out;

@@ -17,10 +17,10 @@
 
 #include "generation/generation_run.h"
 #include "generation/job_setup.h"
-#include "generation/time_estimate.h"
 #include "model/job_model.h"
 #include "model/parameter_set.h"
 #include "model/picture_state.h"
+#include "moves/time_estimate.h"
 #include "postprocessor/format_settings.h"
 #include "postprocessor/post_processor_file.h"
 #include "toolpath/toolpath_moves.h"

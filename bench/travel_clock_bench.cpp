@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "bench/bench_job.h"
-#include "generation/time_estimate.h"
+#include "moves/time_estimate.h"
 #include "travel/travel_time.h"
 
 namespace pelk {

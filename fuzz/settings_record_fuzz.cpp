@@ -8,8 +8,8 @@
 
 #include "fuzz/fuzz_support.h"
 #include "generation/job_setup.h"
-#include "generation/time_estimate.h"
 #include "model/parameter_set.h"
+#include "moves/time_estimate.h"
 #include "settings/settings_record.h"
 
 using namespace pelk;

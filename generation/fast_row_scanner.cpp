@@ -3,10 +3,10 @@
 #include <cmath>
 
 #include "generation/move_writer.h"
-#include "generation/time_estimate.h"
 #include "model/job_model.h"
 #include "model/number_text.h"
 #include "model/picture_state.h"
+#include "moves/time_estimate.h"
 
 namespace pelk {
 
@@ -54,7 +54,7 @@ void FastRowScanner::EmitStretches(const StretchColumn* stretches, std::size_t c
   const std::size_t moves = writer_.WriteStretches(stretches, count, leftToRight, passY_);
   if (moves == 0) return;
   NotePoints(leftToRight ? stretches[2 * count - 1] : stretches[0]);
-  told_.Points({stretches, count, leftToRight, passY_, writer_.XValues(), TimeOf(0.0)});
+  told_.Points({stretches, count, leftToRight, passY_, writer_.XValues(), TimeOf(0.0), writer_.XValuesOwner()});
 }
 
 bool FastRowScanner::PointsAtOneY() const {
@@ -86,7 +86,8 @@ void FastRowScanner::EmitStrokes(const StretchColumn* stretches, std::size_t cou
   const bool leftToRight = Run.ScanLeftToRight;
   const bool firstSameY = Run.PreviousY == passY_;
   const MoveWriter::Strokes written = writer_.WriteStrokes(stretches, count, leftToRight, passY_, firstSameY, shifted_);
-  told_.Strokes({stretches, count, leftToRight, passY_, Run.PreviousY, writer_.XValues(), shifted_});
+  told_.Strokes(
+      {stretches, count, leftToRight, passY_, Run.PreviousY, writer_.XValues(), shifted_, writer_.XValuesOwner()});
   if (written.Any) Run.Flags.StrokeInRun = true;
   Run.Flags.StrokeMove = written.Last;
   // After the first move of the pass every one starts at the pass's Y.

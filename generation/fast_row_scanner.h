@@ -8,11 +8,11 @@
 #include <cstdint>
 
 #include "generation/coordinate_text.h"
-#include "generation/move_listener.h"
 #include "generation/raster_scan.h"
-#include "generation/time_estimate.h"
 #include "model/repeated_values.h"
 #include "model/repeated_values.h"
+#include "moves/move_listener.h"
+#include "moves/time_estimate.h"
 
 namespace pelk {
 

@@ -5,13 +5,13 @@
 #include <optional>
 
 #include "bitmap/bitmap_reader.h"
+#include "generation/fast_row_scanner.h"
 #include "generation/listener_thread.h"
 #include "generation/move_writer.h"
-#include "generation/ordered_run.h"
-#include "generation/fast_row_scanner.h"
+#include "generation/grey_depth.h"
 #include "generation/raster_scan.h"
-#include "generation/run_estimate.h"
 #include "generation/row_stretches.h"
+#include "generation/run_estimate.h"
 #include "model/errors.h"
 #include "model/files.h"
 #include "model/helper_threads.h"
@@ -28,6 +28,8 @@ namespace pelk {
 std::string OutputPath;
 RowStretchOptions StretchOptions;
 BesideThreads ListenBeside = BesideThreads::AsProcessorsAllow;
+OrderWriter OtherOrder = nullptr;
+DotOrderWriter OtherDotOrder = nullptr;
 
 namespace {
 
@@ -84,6 +86,16 @@ bool GenerateProgram(const RunCallbacks& callbacks, ScanPath path) {
 
   SetZeroPoint();
   Variables.Set(Slot::Pname, UpperCase(Params.ProgramNameText));
+  // Depth from the grey: the dots and their depths are known before the header, whose
+  // [zmin] is the deepest of them; [zd] is each dot's own in the moving section only.
+  std::optional<GreyDepthPlan> plan;
+  std::optional<FieldDepthAfterwards> fieldDepth;
+  if (DotDepths.Mode == DotDepth::Grey) {
+    plan.emplace(*picture, Run.Header, pictureName, ParseNumber(Params.DepthZText));
+    plan->PrepareCycles();
+    if (const GreyDepthPlan::Level* deepest = plan->Deepest()) Variables.Set(Slot::Zmin, deepest->Text);
+    fieldDepth.emplace();
+  }
 
   ProgramText text;
   text.Text.reserve(ProgramText::DrainSize + 65536);
@@ -109,30 +121,34 @@ bool GenerateProgram(const RunCallbacks& callbacks, ScanPath path) {
       if (callbacks.Progress) callbacks.Progress(Run.RowIndex, totalRows);
     }
   };
-  if (Ordering.Order == MoveOrder::Shortest && WriteMovesInShortestOrder(*picture, pictureName, text, callbacks)) {
-    // Written in the order of least travel.
+  if (plan) {
+    // Each dot's depth changes a text that the fast path's prepared plans hold as a
+    // constant: both paths write these dots one by one through the moving section.
+    if (!(OtherDotOrder && OtherDotOrder(*plan, text, callbacks))) {
+      scanRows([&] { return Run.RowIndex < totalRows; }, [&] { ScanGreyRow(*plan, text); });
+    }
+    fieldDepth.reset();
+  } else if (OtherOrder && OtherOrder(*picture, pictureName, text, callbacks)) {
+    // Written in another order, as asked.
   } else if (path == ScanPath::Fast) {
     text.Drain();
     // The program file is written behind the scan, and the rows' stretches are found
     // ahead of it; the writer is gone before the file.
     MoveWriter writer(Options.DwellOn, Picture.PictureWidth, [&](std::string_view bytes) { output->Write(bytes); },
                       true);
-    // The listener hears the moves from a thread of its own, beside the scan; it has
-    // heard them all before the writer, whose X values it reads, goes.
     // The moves are told, a pass at a time, to the run's estimate and to the listener,
-    // each on a thread of its own beside the scan; they have heard every move before the
-    // writer, whose X values they read, goes.
-    // The listener's thread from two processors on; the estimate's, which costs the scan
-    // less, only from four, where it does not take turns with the other threads.
+    // both from one thread beside the scan, whose batches keep a share of the writer's X
+    // values: from two processors on when the run has a listener, from four for the
+    // estimate alone, which costs the scan less than a hand-over where the threads take
+    // turns. One thread for both copies each pass into one batch, not two.
     const auto beside = [](unsigned processors) {
       return ListenBeside == BesideThreads::Always ||
              (ListenBeside == BesideThreads::AsProcessorsAllow && UsableProcessors() >= processors);
     };
     RunEstimate estimate(Run.TotalTime);
-    ListenerThread estimating(estimate, beside(4));
-    MoveListeners told{&estimating};
-    std::optional<ListenerThread> listener;
-    if (Run.Listener) told.Add(listener.emplace(*Run.Listener, beside(2)));
+    MoveListeners heard{&estimate};
+    if (Run.Listener) heard.Add(*Run.Listener);
+    ListenerThread told(heard, beside(Run.Listener ? 2 : 4));
     FastRowScanner scanner(writer, told);
     // The Y texts of the rows are made by the reading threads too; the repeated pass's
     // only when its offset is a number. The offset read here is the one the passes use:
@@ -163,8 +179,7 @@ bool GenerateProgram(const RunCallbacks& callbacks, ScanPath path) {
         [&] { scanner.ScanStretches(stretches, count, rows.RowYs() + pass++); });
     writer.Flush();
     writer.StoreVariables();
-    estimating.Finish();
-    if (listener) listener->Finish();
+    told.Finish();
     Run.TotalTime = estimate.Total();
   } else {
     BitmapRowReader rows(bitmap, Run.Header, pictureName);

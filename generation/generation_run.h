@@ -5,8 +5,8 @@
 #include <functional>
 #include <string>
 
-#include "generation/move_listener.h"
 #include "generation/row_stretches.h"
+#include "moves/move_listener.h"
 
 namespace pelk {
 
@@ -39,11 +39,28 @@ extern std::string OutputPath;
 extern RowStretchOptions StretchOptions;
 
 /// Whether the fast path adds up its estimate (RunEstimate) and tells its listener the
-/// moves from threads of their own (see ListenerThread): by default the listener's when
-/// the process may use two processors or more, the estimate's from four. A seam for tests, which see both ways on any machine; the
+/// moves from a thread of its own (see ListenerThread): by default when the process may
+/// use two processors or more and the run has a listener, from four for the estimate alone. A seam for tests, which see both ways on any machine; the
 /// program keeps the default.
 enum class BesideThreads { AsProcessorsAllow, Always, Never };
 extern BesideThreads ListenBeside;
+
+struct ProgramText;
+class ReadOnlyFile;
+
+/// Writes the moving sections of a run in an order other than the rows', after the header
+/// section (GenerateProgram's steps before the rows are scanned are done); returns false,
+/// having written nothing, when the rows order is to be written instead. The order of
+/// least travel (order/ordered_run.h) is one, set with the order a run is asked for.
+using OrderWriter = bool (*)(const ReadOnlyFile& picture, const std::string& pictureName, ProgramText& out,
+                             const RunCallbacks& callbacks);
+/// The writer of the order the next run uses; none (the default) for the rows order.
+extern OrderWriter OtherOrder;
+class GreyDepthPlan;
+/// Writes the dots of depth from the grey in another order, as OrderWriter does the moves.
+using DotOrderWriter = bool (*)(const GreyDepthPlan& plan, ProgramText& out, const RunCallbacks& callbacks);
+/// The writer of the order of such dots the next run uses; none for the rows order.
+extern DotOrderWriter OtherDotOrder;
 
 /// Writes the program for Picture.PicturePath to OutputPath from the job variables,
 /// parameter texts, options, the loaded post-processor and the format settings; the

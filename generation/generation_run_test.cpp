@@ -7,17 +7,17 @@
 
 #include "generation/job_setup.h"
 #include "generation/raster_scan.h"
-#include "generation/time_estimate.h"
 #include "model/errors.h"
 #include "model/files.h"
 #include "model/job_model.h"
 #include "model/language_texts.h"
 #include "model/picture_state.h"
+#include "moves/time_estimate.h"
 #include "postprocessor/format_settings.h"
 #include "postprocessor/post_processor_file.h"
 #include "testing/bmp_builder.h"
-#include "testing/temp_folder.h"
 #include "testing/state_reset.h"
+#include "testing/temp_folder.h"
 
 namespace pelk {
 namespace {

@@ -78,7 +78,8 @@ struct Field {
 
 }  // namespace
 
-std::vector<JobFinding> CheckJob(std::int32_t width, std::int32_t height) {
+std::vector<JobFinding> CheckJob(std::int32_t width, std::int32_t height,
+                                 const std::optional<long double>& deepestDot) {
   const SlotSet used = UsedSlots();
   std::vector<JobFinding> findings;
   // In the order of the fields on the window.
@@ -111,6 +112,12 @@ std::vector<JobFinding> CheckJob(std::int32_t width, std::int32_t height) {
     } catch (const ConvertError&) {
       findings.push_back({FindingKind::NotANumber, field.Edit, 0, *field.Text, {}});
     }
+  }
+  // The deepest dot's depth, as the moving section shows it, stands for the depth field.
+  const std::string deepestText = deepestDot ? FormatGeneral(static_cast<double>(*deepestDot)) : std::string();
+  if (deepestDot && number[13]) {
+    number[13] = ParseNumber(deepestText);
+    text[13] = &deepestText;
   }
   const auto valueOf = [&](int edit) { return number[static_cast<std::size_t>(edit)]; };
   const auto textOf = [&](int edit) { return *text[static_cast<std::size_t>(edit)]; };

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,8 +35,10 @@ inline bool IsError(const JobFinding& finding) { return finding.Kind == FindingK
 /// pitches and feeds, the depth against the safety level, and the extremes of every
 /// coordinate, feed and Z level the sections write, formatted as the program would write
 /// them. Findings come in the order of the fields on the window, the raster's X and Y
-/// last.
-std::vector<JobFinding> CheckJob(std::int32_t width, std::int32_t height);
+/// last. With `deepestDot` (depth from the grey) the depth checked and shown is that of
+/// the deepest dot instead of the depth field's.
+std::vector<JobFinding> CheckJob(std::int32_t width, std::int32_t height,
+                                 const std::optional<long double>& deepestDot = std::nullopt);
 
 /// The texts a finding is told with: %1 the field, %2 the value, %3 the limit.
 struct FindingTexts {

@@ -1,5 +1,6 @@
 #include "generation/listener_thread.h"
 
+#include <algorithm>
 #include <exception>
 
 namespace pelk {
@@ -17,12 +18,11 @@ constexpr std::size_t BatchesInFlight = 4;
 
 }  // namespace
 
-ListenerThread::Part ListenerThread::PassPart(PartKind kind, bool leftToRight, double y, const double* columnX) {
+ListenerThread::Part ListenerThread::PassPart(PartKind kind, bool leftToRight, double y) {
   Part part;
   part.Kind = kind;
   part.LeftToRight = leftToRight;
   part.Y = y;
-  part.ColumnX = columnX;
   return part;
 }
 
@@ -30,21 +30,28 @@ void ListenerThread::Batch::Clear() {
   Moves.clear();
   Stretches.clear();
   Parts.clear();
+  Owners.clear();
   Weight = 0;
 }
 
-ListenerThread::ListenerThread(MoveListener& listener, bool beside) : listener_(listener) {
-  if (!beside || helper_.Start(1, [this] { Loop(); }) == 0) return;
-  free_.resize(BatchesInFlight - 1);
+ListenerThread::ListenerThread(MoveListener& listener, bool beside)
+    : listener_(listener), batches_(BatchesInFlight) {
+  beside_ = beside && batches_.Start(1, [this] { Loop(); }) > 0;
 }
 
-ListenerThread::~ListenerThread() {
-  {
-    std::lock_guard lock(mutex_);
-    stop_ = true;
+ListenerThread::~ListenerThread() { batches_.Stop(); }
+
+ListenerThread::Batch& ListenerThread::Filling() {
+  if (!filling_) {
+    filling_ = batches_.Claim();  // throws what the listener threw, once
+    if (!filling_) {
+      // The listener failed before: nothing more is told.
+      dropped_.Clear();
+      return dropped_;
+    }
+    filling_.Item->Clear();
   }
-  changed_.notify_all();
-  helper_.Join();
+  return *filling_.Item;
 }
 
 void ListenerThread::Moves(const MachineMove* moves, std::size_t count) {
@@ -53,15 +60,16 @@ void ListenerThread::Moves(const MachineMove* moves, std::size_t count) {
     return;
   }
   if (count == 0) return;
+  Batch& batch = Filling();
   // Moves after moves are one part.
-  if (filling_.Parts.empty() || filling_.Parts.back().Kind != PartKind::Moves) {
+  if (batch.Parts.empty() || batch.Parts.back().Kind != PartKind::Moves) {
     Part part;
-    part.First = static_cast<std::uint32_t>(filling_.Moves.size());
-    filling_.Parts.push_back(part);
+    part.First = static_cast<std::uint32_t>(batch.Moves.size());
+    batch.Parts.push_back(part);
   }
-  filling_.Moves.insert(filling_.Moves.end(), moves, moves + count);
-  filling_.Parts.back().Count += static_cast<std::uint32_t>(count);
-  filling_.Weight += count;
+  batch.Moves.insert(batch.Moves.end(), moves, moves + count);
+  batch.Parts.back().Count += static_cast<std::uint32_t>(count);
+  batch.Weight += count;
   ShipIfFull();
 }
 
@@ -70,10 +78,12 @@ void ListenerThread::Strokes(const StrokesAtY& strokes) {
     listener_.Strokes(strokes);
     return;
   }
-  Part part = PassPart(PartKind::Strokes, strokes.LeftToRight, strokes.Y, strokes.ColumnX);
+  if (strokes.Count == 0) return;
+  Part part = PassPart(PartKind::Strokes, strokes.LeftToRight, strokes.Y);
   part.PreviousY = strokes.PreviousY;
   part.Shifted = static_cast<std::uint32_t>(strokes.Shifted);
-  AddStretches(part, strokes.Stretches, strokes.Count, strokes.Count);
+  AddStretches(part, strokes.Stretches, strokes.Count, strokes.Count, strokes.ColumnX, strokes.ColumnXOwner,
+               strokes.Shifted + strokes.Stretches[2 * strokes.Count - 1] + 1u);
 }
 
 void ListenerThread::Points(const PointsAtY& points) {
@@ -81,56 +91,54 @@ void ListenerThread::Points(const PointsAtY& points) {
     listener_.Points(points);
     return;
   }
-  Part part = PassPart(PartKind::Points, points.LeftToRight, points.Y, points.ColumnX);
+  if (points.Count == 0) return;
+  Part part = PassPart(PartKind::Points, points.LeftToRight, points.Y);
   part.Time = points.Time;
   std::size_t weight = 0;
   for (std::size_t k = 0; k < points.Count; ++k) {
     weight += static_cast<std::size_t>(points.Stretches[2 * k + 1] - points.Stretches[2 * k]) + 1;
   }
-  AddStretches(part, points.Stretches, points.Count, weight);
+  AddStretches(part, points.Stretches, points.Count, weight, points.ColumnX, points.ColumnXOwner,
+               points.Stretches[2 * points.Count - 1] + 1u);
 }
 
-void ListenerThread::AddStretches(Part part, const std::uint16_t* stretches, std::size_t count, std::size_t weight) {
-  if (count == 0) return;
-  part.First = static_cast<std::uint32_t>(filling_.Stretches.size() / 2);
+void ListenerThread::AddStretches(Part part, const std::uint16_t* stretches, std::size_t count, std::size_t weight,
+                                  const double* columnX, const std::shared_ptr<const double[]>& owner,
+                                  std::size_t columns) {
+  Batch& batch = Filling();
+  // The batch keeps what the part points to: a share of its owner, or a copy of the
+  // columns it reads.
+  if (owner) {
+    if (batch.Owners.empty() || batch.Owners.back() != owner) batch.Owners.push_back(owner);
+    part.ColumnX = columnX;
+  } else {
+    std::shared_ptr<double[]> copy(new double[columns]);
+    std::copy(columnX, columnX + columns, copy.get());
+    part.ColumnX = copy.get();
+    batch.Owners.push_back(std::move(copy));
+  }
+  part.First = static_cast<std::uint32_t>(batch.Stretches.size() / 2);
   part.Count = static_cast<std::uint32_t>(count);
-  filling_.Stretches.insert(filling_.Stretches.end(), stretches, stretches + 2 * count);
-  filling_.Parts.push_back(part);
-  filling_.Weight += weight;
+  batch.Stretches.insert(batch.Stretches.end(), stretches, stretches + 2 * count);
+  batch.Parts.push_back(part);
+  batch.Weight += weight;
   ShipIfFull();
 }
 
 void ListenerThread::ShipIfFull() {
-  if (filling_.Weight >= BatchWeight || filling_.Moves.size() >= BatchMoves) Ship();
+  if (filling_ && (filling_.Item->Weight >= BatchWeight || filling_.Item->Moves.size() >= BatchMoves)) Ship();
 }
 
 void ListenerThread::Ship() {
-  std::unique_lock lock(mutex_);
-  helper_.RethrowFailure();
-  if (helper_.Failed()) {  // a failure raised before: nothing more is told
-    filling_.Clear();
-    return;
-  }
-  if (filling_.Parts.empty()) return;
-  queued_.push_back(std::move(filling_));
-  changed_.notify_all();
-  changed_.wait(lock, [this] { return !free_.empty() || helper_.Failed(); });
-  helper_.RethrowFailure();
-  if (free_.empty()) {
-    filling_ = Batch{};
-    return;
-  }
-  filling_ = std::move(free_.back());
-  free_.pop_back();
-  filling_.Clear();
+  if (!filling_) return;
+  batches_.Publish(filling_);
+  filling_ = {};
 }
 
 void ListenerThread::Finish() {
   if (!Beside()) return;
   Ship();
-  std::unique_lock lock(mutex_);
-  changed_.wait(lock, [this] { return (queued_.empty() && !telling_) || helper_.Failed(); });
-  helper_.RethrowFailure();
+  batches_.WaitAllUsed();  // throws what the listener threw, once
 }
 
 void ListenerThread::Tell(const Batch& batch) {
@@ -142,39 +150,27 @@ void ListenerThread::Tell(const Batch& batch) {
         listener_.Moves(batch.Moves.data() + part.First, part.Count);
         break;
       case PartKind::Strokes:
-        listener_.Strokes({stretches, part.Count, part.LeftToRight, part.Y, part.PreviousY, part.ColumnX, part.Shifted});
+        listener_.Strokes({stretches, part.Count, part.LeftToRight, part.Y, part.PreviousY, part.ColumnX, part.Shifted,
+                          nullptr});
         break;
       case PartKind::Points:
-        listener_.Points({stretches, part.Count, part.LeftToRight, part.Y, part.ColumnX, part.Time});
+        listener_.Points({stretches, part.Count, part.LeftToRight, part.Y, part.ColumnX, part.Time, nullptr});
         break;
     }
   }
 }
 
 void ListenerThread::Loop() {
-  std::unique_lock lock(mutex_);
-  for (;;) {
-    changed_.wait(lock, [this] { return !queued_.empty() || stop_; });
-    if (stop_) return;
-    Batch batch = std::move(queued_.front());
-    queued_.pop_front();
-    telling_ = true;
-    lock.unlock();
-    std::exception_ptr failure;
+  for (std::uint64_t index = 0;; ++index) {
+    const Batch* const batch = batches_.Take(index);
+    if (!batch) return;  // stopped
     try {
-      Tell(batch);
+      Tell(*batch);
     } catch (...) {
-      failure = std::current_exception();
+      batches_.Fail(std::current_exception());
+      return;
     }
-    lock.lock();
-    telling_ = false;
-    free_.push_back(std::move(batch));
-    if (failure) {
-      helper_.Fail(failure);
-      queued_.clear();
-    }
-    changed_.notify_all();
-    if (failure) return;
+    batches_.Release(index);
   }
 }
 

@@ -6,24 +6,22 @@
 // them all when Finish returns. A failure of the listener is raised again in the run's
 // thread at its next hand-over, as the listener's own call would have raised it.
 
-#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
-#include <mutex>
+#include <memory>
 #include <vector>
 
-#include "generation/move_listener.h"
-#include "model/helper_threads.h"
+#include "model/bounded_hand_over.h"
+#include "moves/move_listener.h"
 
 namespace pelk {
 
 class ListenerThread : public MoveListener {
  public:
   /// With `beside`, starts the thread (when the system gives one); otherwise, or without
-  /// one, every move is told to `listener` at once in the caller's thread. The X values a
-  /// StrokesAtY or PointsAtY points to must stay as they are until Finish or the
-  /// destructor (their stretches are copied).
+  /// one, every move is told to `listener` at once in the caller's thread. A batch keeps a
+  /// share of the X values its StrokesAtY and PointsAtY point to (their ColumnXOwner), or
+  /// a copy of them when they have no owner, and copies their stretches.
   ListenerThread(MoveListener& listener, bool beside);
   /// Stops the thread; moves not yet told are dropped (the run ended early).
   ~ListenerThread();
@@ -38,7 +36,7 @@ class ListenerThread : public MoveListener {
   /// Returns when the listener has heard every move told so far; throws what it threw.
   void Finish();
   /// Whether the moves are told from a thread of their own.
-  bool Beside() const { return helper_.Count() > 0; }
+  bool Beside() const { return beside_; }
 
  private:
   // A batch holds parts in program order: moves, or the strokes or points of a pass at
@@ -49,7 +47,7 @@ class ListenerThread : public MoveListener {
   struct alignas(64) Part {
     long double Time = 0;               // Points
     double Y = 0, PreviousY = 0;        // PreviousY: Strokes
-    const double* ColumnX = nullptr;
+    const double* ColumnX = nullptr;    // owned by one of the batch's Owners
     std::uint32_t First = 0, Count = 0;  // moves, or stretches, of the batch
     std::uint32_t Shifted = 0;           // Strokes
     PartKind Kind = PartKind::Moves;
@@ -59,27 +57,25 @@ class ListenerThread : public MoveListener {
     std::vector<MachineMove> Moves;
     std::vector<std::uint16_t> Stretches;
     std::vector<Part> Parts;
+    std::vector<std::shared_ptr<const double[]>> Owners;  // what the parts' ColumnX point into
     std::size_t Weight = 0;  // moves and points in it
     void Clear();
   };
   // The part of a pass at one Y, its stretches still to be added.
-  static Part PassPart(PartKind kind, bool leftToRight, double y, const double* columnX);
-  void AddStretches(Part part, const std::uint16_t* stretches, std::size_t count, std::size_t weight);
+  static Part PassPart(PartKind kind, bool leftToRight, double y);
+  void AddStretches(Part part, const std::uint16_t* stretches, std::size_t count, std::size_t weight,
+                    const double* columnX, const std::shared_ptr<const double[]>& owner, std::size_t columns);
+  Batch& Filling();
   void Tell(const Batch& batch);
   void ShipIfFull();
   void Ship();
   void Loop();
 
   MoveListener& listener_;
-  Batch filling_;
-
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  std::deque<Batch> queued_;  // shipped and not yet told, oldest first
-  std::vector<Batch> free_;
-  bool telling_ = false;      // the thread has a batch in hand
-  bool stop_ = false;
-  HelperThreads helper_;  // last: the thread stops before the rest goes
+  bool beside_ = false;
+  BoundedHandOver<Batch>::Claimed filling_;  // the batch being filled, once claimed
+  Batch dropped_;                            // what is told after the listener failed
+  BoundedHandOver<Batch> batches_;           // last: its thread stops before the rest goes
 };
 
 }  // namespace pelk

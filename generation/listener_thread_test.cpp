@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -41,7 +43,7 @@ void TellJob(MoveListener& listener) {
     strokes.clear();
     for (int k = 0; k < 10; ++k) strokes.push_back({k * 2.0, y, k * 2.0 + 1, true, k * 0.125});
     listener.Moves(strokes.data(), strokes.size());
-    listener.Points({stretches, 3, row % 2 == 0, y, ColumnX.data(), 0.5});
+    listener.Points({stretches, 3, row % 2 == 0, y, ColumnX.data(), 0.5, nullptr});
   }
 }
 
@@ -63,6 +65,39 @@ TEST(ListenerThreadTest, TellsEveryMoveInProgramOrderFromOneThreadOfItsOwn) {
     ASSERT_EQ(heard.Threads.size(), 1u);
     EXPECT_EQ(heard.Threads[0] != std::this_thread::get_id(), beside);
   }
+}
+
+TEST(ListenerThreadTest, ABatchKeepsTheXValuesItPointsTo) {
+  // The X values of a pass go away with their writer, before the listener has heard them:
+  // the batches keep a share of the owned ones and a copy of the others.
+  const std::uint16_t stretches[] = {0, 2, 5, 9};
+  Heard heard;
+  ListenerThread thread(heard, true);
+  for (const bool owned : {true, false}) {
+    std::shared_ptr<double[]> owner(new double[10]);
+    std::vector<double> unowned(10);
+    double* const x = owned ? owner.get() : unowned.data();
+    for (int c = 0; c < 10; ++c) x[c] = c + (owned ? 0.25 : 0.5);
+    thread.Points({stretches, 2, true, 1, x, 0.5, owned ? owner : nullptr});
+    thread.Strokes({stretches, 2, false, 2, 1, x, 0, owned ? owner : nullptr});
+    // The writer's values go (AddressSanitizer sees a batch that reads them after that);
+    // the values of no owner are overwritten where they were.
+    owner.reset();
+    std::fill(unowned.begin(), unowned.end(), -1.0);
+  }
+  thread.Finish();
+  const std::vector<std::vector<double>> expected = {
+      {1.25, 1, 1.25, 0, 0.5}, {2.25, 1, 2.25, 0, 0.5}, {5.25, 1, 5.25, 0, 0.5}, {6.25, 1, 6.25, 0, 0.5},
+      {7.25, 1, 7.25, 0, 0.5}, {8.25, 1, 8.25, 0, 0.5}, {9.25, 1, 9.25, 0, 0.5}};
+  ASSERT_GE(heard.Moves.size(), expected.size());
+  EXPECT_EQ(std::vector(heard.Moves.begin(), heard.Moves.begin() + 7), expected);
+  // The strokes, right to left: 9 to 5, then 2 to 0.
+  ASSERT_EQ(heard.Moves.size(), 7u + 2u + 7u + 2u);
+  EXPECT_EQ(heard.Moves[7][0], 9.25);
+  EXPECT_EQ(heard.Moves[7][2], 5.25);
+  EXPECT_EQ(heard.Moves[9][0], 1.5);  // the points of the copy: their first column is left out
+  EXPECT_EQ(heard.Moves[17][0], 2.5);
+  EXPECT_EQ(heard.Moves[17][2], 0.5);
 }
 
 TEST(ListenerThreadTest, AFailureOfTheListenerIsRaisedInTheCallersThreadAndEndsTheTelling) {

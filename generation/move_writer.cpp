@@ -14,10 +14,13 @@
 namespace pelk {
 namespace {
 
-// Blocks of 1 MiB: the kernel takes a write() of 1 MiB into the page cache for less
+// Blocks of about 1 MiB: the kernel takes a write() of 1 MiB into the page cache for less
 // processor time than four of 256 KiB (the writing thread is then no longer the slower of
-// the two), and the run wakes the writing thread a quarter as often.
-constexpr std::size_t BufferSize = 1 << 20;
+// the two), and the run wakes the writing thread a quarter as often. A block and its slack
+// stay within 1 MiB, so that the two blocks that are written while the run fills a third
+// take one large page of 2 MiB.
+constexpr std::size_t BufferSize = (std::size_t{1} << 20) - 64;
+constexpr std::size_t BlocksInUse = 3;
 // How far ahead of the fill point its cache lines are asked for, for writing: a few moves.
 constexpr std::size_t WriteAhead = 1024;
 
@@ -32,7 +35,8 @@ MoveWriter::MoveWriter(bool dwellOn, std::int32_t width, std::function<void(std:
       drain_(std::move(drain)) {
   static_assert(sizeof(Coordinate) == 32, "an X entry is half a cache line");
   capacity_ = std::max(BufferSize, 2 * plans_.MostBytesOfAny());
-  blocks_.emplace([this](std::string_view bytes) { drain_(bytes); }, writeBehind, capacity_, MovePlans::Slack);
+  blocks_.emplace([this](std::string_view bytes) { drain_(bytes); }, writeBehind, capacity_, MovePlans::Slack,
+                  BlocksInUse);
   block_ = blocks_->Block();
 }
 
@@ -218,15 +222,30 @@ std::size_t MoveWriter::WriteStretches(const std::uint16_t* stretches, std::size
     showsX = shows.StartX || shows.LineEndX;
   };
   check();
+  // The text goes to a local end of the block, as in WriteStrokes: the stores of the text
+  // then leave the writer's fields in registers.
+  const std::size_t most = plans_.MostBytes(MovePlan::SameY);
+  char* out = block_ + used_;
+  char* last = block_ + capacity_ - most;  // where a move may start
   const auto writePoint = [&](std::size_t entry) {
-    if (used_ + plans_.MostBytes(MovePlan::SameY) > capacity_) Ship();
+    if (out > last) {
+      used_ = static_cast<std::size_t>(out - block_);
+      Ship();
+      out = block_ + used_;
+      last = block_ + capacity_ - most;
+    }
     const Coordinate& x = x_[entry];
     if (planReady && (!showsX || x.Made)) {
-      WritePrepared(MovePlan::SameY, x, x, sequence);
+      PrefetchForWrite(out + WriteAhead);
+      out = plans_.WritePrepared(MovePlan::SameY, out, sequence, {x.Text, x.Length}, {y_.Text, y_.Length},
+                                 {x.Text, x.Length});
     } else {
+      used_ = static_cast<std::size_t>(out - block_);
       sequence.Store();
       WriteMove(MovePlan::SameY, entry, entry, y);
       sequence.Load();
+      out = block_ + used_;
+      last = block_ + capacity_ - most;
       check();
     }
   };
@@ -255,6 +274,7 @@ std::size_t MoveWriter::WriteStretches(const std::uint16_t* stretches, std::size
     moves += last - first + 1;
     skip = false;
   }
+  used_ = static_cast<std::size_t>(out - block_);
   --moves;  // the first, written before
   if (moves > 0) {
     moved_ = true;

@@ -8,11 +8,11 @@
 #include <stdlib.h>
 #endif
 
-#include "generation/time_estimate.h"
 #include "model/files.h"
 #include "model/job_model.h"
 #include "model/number_text.h"
 #include "model/picture_state.h"
+#include "moves/time_estimate.h"
 
 namespace pelk {
 
@@ -132,10 +132,13 @@ void EmitMove(double startX, double y, double lineEndX, ProgramText& out) {
   out.DrainWhenFull();
   const long double dy = static_cast<long double>(Run.PreviousY) - y;
   const long double dx = static_cast<long double>(startX) - lineEndX;
-  const long double time = MoveTime(static_cast<double>(std::sqrt(dy * dy + dx * dx)));
+  const double length = static_cast<double>(std::sqrt(dy * dy + dx * dx));
+  const long double time = Run.OwnDepth ? MoveTime(length, Timing, Run.MoveCycleZ) : MoveTime(length);
   Run.TotalTime += time;
   Run.PreviousY = y;
-  if (Run.Listener) Run.Listener->Move({startX, y, lineEndX, Run.Flags.StrokeMove, time});
+  if (Run.Listener) {
+    Run.Listener->Move({startX, y, lineEndX, Run.Flags.StrokeMove, time, Run.OwnDepth, Run.OwnDepth ? Run.MoveZ : 0});
+  }
 }
 
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "bitmap/bitmap_reader.h"
-#include "generation/move_listener.h"
+#include "moves/move_listener.h"
 #include "postprocessor/template_expansion.h"
 
 namespace pelk {
@@ -26,6 +26,11 @@ struct RunState {
   BitmapHeaderInfo Header;
   RowBuffer Row{};
   MoveListener* Listener = nullptr;  // told of every move of the run, when set
+  // The move being emitted is a dot of a depth of its own (depth from the grey): its
+  // depth and its Z cycle.
+  bool OwnDepth = false;
+  double MoveZ = 0;
+  long double MoveCycleZ = 0;
 };
 
 extern RunState Run;

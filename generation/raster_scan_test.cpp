@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "generation/time_estimate.h"
 #include "model/errors.h"
 #include "model/job_model.h"
 #include "model/picture_state.h"
+#include "moves/time_estimate.h"
 #include "postprocessor/format_settings.h"
 #include "postprocessor/post_processor_file.h"
 #include "testing/state_reset.h"

@@ -42,12 +42,15 @@ RowStretchReader::RowStretchReader(const ReadOnlyFile& file, const BitmapHeaderI
       bandColumns_(options.BandColumns),
       bandCount_((static_cast<std::int64_t>(header.Height) + static_cast<std::int64_t>(bandRows_) - 1) /
                  static_cast<std::int64_t>(bandRows_)),
-      claimLimit_(bandCount_),
+      workers_(WorkersFor(options.Workers, bandCount_)),
       own_(MaxStretchColumns(header.Width)),
-      ownWords_(static_cast<std::size_t>(header.Width) / 64 + 1) {
-  const int workers = WorkersFor(options.Workers, bandCount_);
-  bands_.resize(static_cast<std::size_t>(2 * workers + 1));
-  for (Band& band : bands_) {
+      ownWords_(static_cast<std::size_t>(header.Width) / 64 + 1),
+      // The workers are woken when half the places are free, not for every one: each wake
+      // costs the run a system call. One worker takes the first free place and wakes
+      // another for the next.
+      bands_(static_cast<std::size_t>(2 * workers_ + 1), static_cast<std::size_t>(workers_ + 1)) {
+  for (std::size_t place = 0; place < bands_.Places(); ++place) {
+    Band& band = bands_.ItemOfPlace(place);
     band.Bytes = std::make_unique_for_overwrite<std::uint8_t[]>(bandRows_ * stride_ + ReadPast);
     band.Columns = std::make_unique_for_overwrite<StretchColumn[]>(std::max<std::size_t>(bandColumns_, 1));
     band.Ends = std::make_unique_for_overwrite<std::uint32_t[]>(bandRows_);
@@ -55,27 +58,12 @@ RowStretchReader::RowStretchReader(const ReadOnlyFile& file, const BitmapHeaderI
       band.Ys = std::make_unique<ShownValue[]>(bandRows_ * static_cast<std::size_t>(yMaker_.Passes));
     }
   }
-  try {
-    // Fewer threads, or none: the run finds what they would have found.
-    workers_.Start(workers, [this] { Work(); });
-  } catch (...) {
-    Stop();  // the threads started must not outlive a reader never made
-    throw;
-  }
+  bands_.EndAt(static_cast<std::uint64_t>(bandCount_));
+  // Fewer threads, or none: the run finds what they would have found.
+  bands_.Start(workers_, [this] { Work(); });
 }
 
-RowStretchReader::~RowStretchReader() { Stop(); }
-
-void RowStretchReader::Stop() noexcept {
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    stopping_ = true;
-  }
-  // Every worker, whatever it waits for, sees the end.
-  bandFree_.notify_all();
-  bandReady_.notify_all();
-  workers_.Join();
-}
+RowStretchReader::~RowStretchReader() { bands_.Stop(); }
 
 const std::uint8_t* RowStretchReader::RowBytes(const Band& band, std::size_t row) const {
   // A top-down picture stores the band's rows in the other order.
@@ -136,32 +124,13 @@ void RowStretchReader::Fill(Band& band, std::int64_t index, std::uint16_t* words
 
 void RowStretchReader::Work() {
   std::uint16_t words[RowBufferSize / 8];
-  std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
-    if (stopping_ || nextBand_ >= claimLimit_) return;
-    const std::int64_t index = nextBand_;
-    Band& band = bands_[static_cast<std::size_t>(index) % bands_.size()];
-    if (band.State != BandState::Free) {
-      ++freeWaiters_;
-      bandFree_.wait(lock);
-      --freeWaiters_;
-      continue;
-    }
-    ++nextBand_;
-    band.State = BandState::Filling;
-    band.Index = index;
-    // Any waiting worker can take the next band when its place is free too.
-    if (freeWaiters_ > 0 && nextBand_ < claimLimit_ &&
-        bands_[static_cast<std::size_t>(nextBand_) % bands_.size()].State == BandState::Free) {
-      bandFree_.notify_one();
-    }
-    lock.unlock();
-    Fill(band, index, words);
-    lock.lock();
-    band.State = BandState::Ready;
+    const auto claimed = bands_.Claim();
+    if (!claimed) return;  // stopped, or no band is left
+    Fill(*claimed.Item, static_cast<std::int64_t>(claimed.Index), words);
     // No row after a band that cannot be read is needed.
-    if (band.Error) claimLimit_ = std::min(claimLimit_, index + 1);
-    if (readyWaiter_) bandReady_.notify_one();
+    if (claimed.Item->Error) bands_.EndAt(claimed.Index + 1);
+    bands_.Publish(claimed);
   }
 }
 
@@ -183,19 +152,7 @@ bool RowStretchReader::NextRow(const StretchColumn*& stretches, std::size_t& cou
       return true;
     }
     if (current_) {
-      bool wake;
-      {
-        std::lock_guard<std::mutex> lock(mutex_);
-        current_->State = BandState::Free;
-        current_->Index = -1;
-        // The workers are woken when half the places are free, not for every one: each
-        // wake costs the run a system call. One worker takes the first free place and
-        // wakes another for the next.
-        std::size_t free = 0;
-        for (const Band& band : bands_) free += band.State == BandState::Free ? 1 : 0;
-        wake = freeWaiters_ > 0 && 2 * free >= bands_.size();
-      }
-      if (wake) bandFree_.notify_one();
+      bands_.Release(static_cast<std::uint64_t>(currentIndex_));
       current_ = nullptr;
     }
     const std::int64_t index = ++currentIndex_;
@@ -203,24 +160,17 @@ bool RowStretchReader::NextRow(const StretchColumn*& stretches, std::size_t& cou
       ended_ = true;
       return false;
     }
-    Band& band = bands_[static_cast<std::size_t>(index) % bands_.size()];
-    {
-      std::unique_lock<std::mutex> lock(mutex_);
-      if (nextBand_ == index && band.State == BandState::Free) {
-        // No one has taken it yet: read it here.
-        ++nextBand_;
-        band.State = BandState::Filling;
-        band.Index = index;
-        lock.unlock();
-        Fill(band, index, ownWords_.data());
-        lock.lock();
-        band.State = BandState::Ready;
-      } else {
-        readyWaiter_ = true;
-        bandReady_.wait(lock, [&] { return band.State == BandState::Ready && band.Index == index; });
-        readyWaiter_ = false;
-      }
+    // No one has taken it yet: read it here.
+    if (const auto claimed = bands_.ClaimIfNext(static_cast<std::uint64_t>(index))) {
+      Fill(*claimed.Item, index, ownWords_.data());
+      bands_.Publish(claimed);
     }
+    Band* const taken = bands_.Take(static_cast<std::uint64_t>(index));
+    if (!taken) {
+      ended_ = true;
+      return false;
+    }
+    Band& band = *taken;
     current_ = &band;
     row_ = 0;
     if (band.Error) {

@@ -4,18 +4,16 @@
 // each row, while the run writes the moves of the rows before. The rows and their order
 // are those BitmapRowReader delivers; the memory is the same for any picture.
 
-#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
 #include "bitmap/bitmap_reader.h"
-#include "model/helper_threads.h"
+#include "model/bounded_hand_over.h"
 #include "generation/coordinate_text.h"
 #include "generation/raster_scan.h"
 
@@ -57,13 +55,10 @@ class RowStretchReader {
   const ShownValue* RowYs() const { return ys_; }
 
   /// Worker threads running.
-  std::size_t Workers() const { return workers_.Count(); }
+  std::size_t Workers() const { return bands_.Threads(); }
 
  private:
-  enum class BandState : std::uint8_t { Free, Filling, Ready };
   struct Band {
-    BandState State = BandState::Free;
-    std::int64_t Index = -1;
     std::unique_ptr<std::uint8_t[]> Bytes;           // the band's rows as stored, and room to read past
     std::size_t Nominal = 0;                         // rows of the picture the band holds
     std::size_t Rows = 0;                            // rows read: Nominal, or 0 after an error
@@ -75,7 +70,6 @@ class RowStretchReader {
   };
 
   void Work();
-  void Stop() noexcept;
   void Fill(Band& band, std::int64_t index, std::uint16_t* words) const;
   const std::uint8_t* RowBytes(const Band& band, std::size_t row) const;
 
@@ -88,17 +82,7 @@ class RowStretchReader {
   std::size_t bandRows_;
   std::size_t bandColumns_;
   std::int64_t bandCount_;
-
-  std::mutex mutex_;
-  std::condition_variable bandReady_;
-  std::condition_variable bandFree_;
-  std::vector<Band> bands_;
-  std::int64_t nextBand_ = 0;  // the first band no one has taken
-  std::int64_t claimLimit_;    // no band from here on is needed
-  bool stopping_ = false;
-  int freeWaiters_ = 0;        // workers waiting for a band's place to be free
-  bool readyWaiter_ = false;   // the reading side waits for a band
-  HelperThreads workers_;
+  int workers_;
 
   // The reading side.
   Band* current_ = nullptr;
@@ -108,6 +92,10 @@ class RowStretchReader {
   const ShownValue* ys_ = nullptr;
   std::vector<StretchColumn> own_;        // the stretches of a row the band had no room for
   std::vector<std::uint16_t> ownWords_;
+
+  // The bands, filled by the workers (or by the reading side, when no worker has taken the
+  // next one yet) in order. Last: the workers stop before the rest goes.
+  BoundedHandOver<Band> bands_;
 };
 
 }  // namespace pelk

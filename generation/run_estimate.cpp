@@ -1,6 +1,6 @@
 #include "generation/run_estimate.h"
 
-#include "generation/time_estimate.h"
+#include "moves/time_estimate.h"
 
 namespace pelk {
 

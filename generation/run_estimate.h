@@ -4,8 +4,8 @@
 // adds them, so that the sum is the same to the last bit. The fast path tells it the moves
 // as it tells a listener, so that the sum can be made on a thread beside the run.
 
-#include "generation/move_listener.h"
 #include "model/repeated_values.h"
+#include "moves/move_listener.h"
 
 namespace pelk {
 

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "halftone/bayer_matrix.h"
+
 namespace pelk {
 
 namespace {
@@ -19,17 +21,6 @@ inline std::int32_t DivideRounded(std::int32_t n) {
 inline void SetLight(std::uint8_t* bits, std::uint32_t x) { bits[x >> 3] |= static_cast<std::uint8_t>(0x80u >> (x & 7)); }
 
 }  // namespace
-
-const std::array<std::array<std::uint8_t, 8>, 8> BayerMatrix = {{
-    {0, 32, 8, 40, 2, 34, 10, 42},
-    {48, 16, 56, 24, 50, 18, 58, 26},
-    {12, 44, 4, 36, 14, 46, 6, 38},
-    {60, 28, 52, 20, 62, 30, 54, 22},
-    {3, 35, 11, 43, 1, 33, 9, 41},
-    {51, 19, 59, 27, 49, 17, 57, 25},
-    {15, 47, 7, 39, 13, 45, 5, 37},
-    {63, 31, 55, 23, 61, 29, 53, 21},
-}};
 
 const char* HalftoneMethodName(HalftoneMethod method) {
   switch (method) {

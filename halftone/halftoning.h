@@ -27,9 +27,6 @@ inline constexpr int DefaultThresholdLevel = 128;
 /// A threshold level written as a whole number of 0 to 255 (one to three digits only).
 std::optional<int> ThresholdLevelOf(std::string_view text);
 
-/// The 8 x 8 Bayer matrix, indexed [row % 8][column % 8].
-extern const std::array<std::array<std::uint8_t, 8>, 8> BayerMatrix;
-
 /// Otsu's level of a histogram of grey levels: the level t (1 to 255) for which the
 /// classes "below t" and "t and above" have the largest between-class variance
 /// n0 n1 (m0 - m1)^2, the smallest such t on a tie; DefaultThresholdLevel when fewer than

@@ -14,76 +14,56 @@ PrefetchedPicture::PrefetchedPicture(std::unique_ptr<PictureSource> picture, std
       oneBit_(picture_->IsOneBitBmp()),
       format_(picture_->FormatName()),
       bandRows_(std::max<std::size_t>(1, bandBytes / std::max<std::uint32_t>(width_, 1))),
-      bands_(std::max<std::size_t>(bands, 1)),
-      reader_([this] { ReadAhead(); }) {}
+      rowsLeft_(height_),
+      // The bands read ahead, the one being read and the one whose rows are given out.
+      bands_(std::max<std::size_t>(bands, 1) + 2) {
+  bands_.EndAt((height_ + bandRows_ - 1) / bandRows_);
+  // Without a thread the rows are read here, a band at a time, as they are asked for.
+  bands_.Start(1, [this] { ReadAhead(); });
+}
 
-PrefetchedPicture::~PrefetchedPicture() {
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    stopping_ = true;
+PrefetchedPicture::~PrefetchedPicture() { bands_.Stop(); }
+
+bool PrefetchedPicture::ReadBand(const BoundedHandOver<Band>::Claimed& claimed) {
+  Band& band = *claimed.Item;
+  band.Rows = 0;
+  band.Failure = nullptr;
+  const std::size_t rows = std::min(bandRows_, rowsLeft_);
+  band.Levels.resize(rows * width_);
+  try {
+    for (; band.Rows < rows; ++band.Rows) picture_->ReadRow(band.Levels.data() + band.Rows * width_);
+  } catch (...) {
+    band.Failure = std::current_exception();
   }
-  changed_.notify_all();
-  reader_.join();
+  rowsLeft_ -= band.Rows;
+  const bool failed = band.Failure != nullptr;
+  if (failed) bands_.EndAt(claimed.Index + 1);  // no row after it is read
+  bands_.Publish(claimed);
+  return !failed;
 }
 
 void PrefetchedPicture::ReadAhead() {
-  struct Finish {
-    PrefetchedPicture& Picture;
-    ~Finish() {
-      {
-        std::lock_guard<std::mutex> lock(Picture.mutex_);
-        Picture.finished_ = true;
-      }
-      Picture.changed_.notify_all();
-    }
-  } finish{*this};
-  std::size_t rowsLeft = height_;
-  while (rowsLeft > 0) {
-    std::vector<std::uint8_t> levels;
-    {
-      std::unique_lock<std::mutex> lock(mutex_);
-      changed_.wait(lock, [this] { return stopping_ || ready_.size() < bands_; });
-      if (stopping_) return;
-      if (!spare_.empty()) {
-        levels = std::move(spare_.back());
-        spare_.pop_back();
-      }
-    }
-    Band band;
-    const std::size_t rows = std::min(bandRows_, rowsLeft);
-    levels.resize(rows * width_);
-    try {
-      for (; band.Rows < rows; ++band.Rows) picture_->ReadRow(levels.data() + band.Rows * width_);
-    } catch (...) {
-      band.Failure = std::current_exception();
-    }
-    band.Levels = std::move(levels);
-    rowsLeft -= band.Rows;
-    const bool failed = band.Failure != nullptr;
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      ready_.push_back(std::move(band));
-    }
-    changed_.notify_all();
-    if (failed) return;
+  while (rowsLeft_ > 0) {
+    const auto claimed = bands_.Claim();
+    if (!claimed || !ReadBand(claimed)) return;  // stopped, or no row after a failure
   }
 }
 
 void PrefetchedPicture::ReadRow(std::uint8_t* grey) {
-  if (next_ == current_.Rows) {
-    if (current_.Failure) std::rethrow_exception(current_.Failure);
-    std::unique_lock<std::mutex> lock(mutex_);
-    if (!current_.Levels.empty()) spare_.push_back(std::move(current_.Levels));
-    changed_.wait(lock, [this] { return !ready_.empty() || finished_; });
-    if (ready_.empty()) throw std::logic_error("no row of the picture is left");
-    current_ = std::move(ready_.front());
-    ready_.pop_front();
+  if (!current_ || next_ == current_->Rows) {
+    if (current_) {
+      if (current_->Failure) std::rethrow_exception(current_->Failure);
+      bands_.Release(currentIndex_++);
+    }
+    if (bands_.Threads() == 0) {
+      if (const auto claimed = bands_.ClaimIfNext(currentIndex_)) ReadBand(claimed);
+    }
+    current_ = bands_.Take(currentIndex_);
+    if (!current_) throw std::logic_error("no row of the picture is left");
     next_ = 0;
-    lock.unlock();
-    changed_.notify_all();
-    if (current_.Rows == 0 && current_.Failure) std::rethrow_exception(current_.Failure);
+    if (current_->Rows == 0 && current_->Failure) std::rethrow_exception(current_->Failure);
   }
-  std::memcpy(grey, current_.Levels.data() + next_ * width_, width_);
+  std::memcpy(grey, current_->Levels.data() + next_ * width_, width_);
   ++next_;
 }
 

@@ -2,15 +2,12 @@
 // A picture read ahead on a thread of its own: the rows of the next bands are decoded (and
 // scaled) while the rows before are halftoned. The rows and their order are the picture's.
 
-#include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <exception>
 #include <memory>
-#include <mutex>
-#include <thread>
 #include <vector>
 
+#include "model/bounded_hand_over.h"
 #include "picture/picture_source.h"
 
 namespace pelk {
@@ -36,6 +33,8 @@ class PrefetchedPicture : public PictureSource {
     std::size_t Rows = 0;
     std::exception_ptr Failure;  // thrown once the band's rows are given out
   };
+  // Reads the rows of a claimed band and publishes it; false after a failure.
+  bool ReadBand(const BoundedHandOver<Band>::Claimed& claimed);
   void ReadAhead();
 
   std::unique_ptr<PictureSource> picture_;
@@ -44,18 +43,12 @@ class PrefetchedPicture : public PictureSource {
   const bool oneBit_;
   const std::string format_;
   const std::size_t bandRows_;
-  const std::size_t bands_;
+  std::size_t rowsLeft_;  // rows not yet read (by the reading side only)
 
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  std::deque<Band> ready_;
-  std::vector<std::vector<std::uint8_t>> spare_;
-  bool stopping_ = false;
-  bool finished_ = false;  // the reading thread has read all it will
-
-  Band current_;
+  const Band* current_ = nullptr;  // the band whose rows are given out
+  std::uint64_t currentIndex_ = 0;
   std::size_t next_ = 0;  // the next row of current_
-  std::thread reader_;
+  BoundedHandOver<Band> bands_;  // last: the reading thread stops before the rest goes
 };
 
 }  // namespace pelk

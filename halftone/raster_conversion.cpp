@@ -3,13 +3,13 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
-#include <random>
 #include <system_error>
 #include <istream>
 #include <limits>
 #include <stdexcept>
 
 #include "bitmap/bitmap_reader.h"
+#include "bitmap/bmp_writer.h"
 #include "halftone/picture_prefetch.h"
 #include "halftone/picture_scaling.h"
 #include "model/errors.h"
@@ -20,7 +20,7 @@ namespace pelk {
 namespace {
 
 constexpr std::uint32_t MaxRasterRows = std::numeric_limits<std::int32_t>::max();
-constexpr std::size_t BmpHeaderBytes = 14 + 40 + 2 * 4;
+constexpr std::size_t BmpHeaderBytes = OneBitBmpPixelOffset;
 constexpr std::size_t BandBytes = 1 << 16;
 
 std::uint32_t RoundedCount(long double value, const char* axis) {
@@ -32,15 +32,6 @@ std::uint32_t RoundedCount(long double value, const char* axis) {
                                 std::to_string(static_cast<std::uint64_t>(limit)) + " raster " + axis + "s");
   }
   return static_cast<std::uint32_t>(rounded);
-}
-
-void Put16(std::string& out, std::uint32_t v) {
-  out += static_cast<char>(v & 0xff);
-  out += static_cast<char>((v >> 8) & 0xff);
-}
-void Put32(std::string& out, std::uint32_t v) {
-  Put16(out, v & 0xffff);
-  Put16(out, v >> 16);
 }
 
 }  // namespace
@@ -129,27 +120,8 @@ void WriteRasterBmp(const std::string& path, std::uint32_t width, std::uint32_t 
     throw RefusedFileError("a raster of " + std::to_string(width) + " x " + std::to_string(height) +
                            " pixels does not fit in a BMP file");
   }
-  std::string header;
-  header += "BM";
-  Put32(header, static_cast<std::uint32_t>(BmpHeaderBytes + pixelBytes));
-  Put32(header, 0);
-  Put32(header, BmpHeaderBytes);
-  Put32(header, 40);
-  Put32(header, width);
-  Put32(header, height);
-  Put16(header, 1);
-  Put16(header, 1);
-  Put32(header, 0);
-  Put32(header, static_cast<std::uint32_t>(pixelBytes));
-  Put32(header, 0);
-  Put32(header, 0);
-  Put32(header, 2);
-  Put32(header, 2);
-  Put32(header, 0x00000000);
-  Put32(header, 0x00ffffff);
-
   AtomicFile file(path);
-  file.Write(header);
+  file.Write(OneBitBmpHeader({.Width = width, .Height = height, .ImportantColours = 2}));
   // Rows are stored bottom row first: a band of rows given top first is stored reversed,
   // before the band above it.
   const std::uint64_t bandRows = std::max<std::uint64_t>(1, BandBytes / stride);
@@ -203,31 +175,12 @@ void WriteOneBitRaster(const std::string& path, const std::string& bitmapPath, c
       true);
 }
 
-RasterFolder::RasterFolder() {
-  std::error_code error;
-  const std::filesystem::path base = std::filesystem::temp_directory_path(error);
-  if (error) throw InOutError("Cannot create a temporary folder: " + error.message());
-  std::random_device random;
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    const std::filesystem::path folder = base / ("pelk-raster-" + std::to_string(random()));
-    // Fails when the name exists: the folder is always a new one of this process.
-    if (std::filesystem::create_directory(folder, error)) {
-      path_ = Utf8Of(folder);  // paths are UTF-8 texts, on Windows too
-      folderKept_ = std::make_unique<RemovedWhenInterrupted>(path_, true);
-      return;
-    }
-    if (error) break;
-  }
-  throw InOutError("Cannot create a temporary folder in \"" + Utf8Of(base) + "\": " + error.message());
-}
-
-RasterFolder::~RasterFolder() {
-  std::error_code ignored;
-  std::filesystem::remove_all(pelk::PathOf(path_), ignored);
-}
+RasterFolder::RasterFolder()
+    : folder_("pelk-raster-"),
+      folderKept_(std::make_unique<RemovedWhenInterrupted>(Utf8Of(folder_.Path()), true)) {}
 
 std::string RasterFolder::PathOf(const std::string& fileName) const {
-  std::string path = path_ + "/" + fileName;
+  std::string path = Utf8Of(folder_.PathOf(fileName));  // paths are UTF-8 texts, on Windows too
   filesKept_.emplace_back(path, false);
   return path;
 }

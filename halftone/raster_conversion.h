@@ -12,6 +12,7 @@
 
 #include "halftone/halftoning.h"
 #include "model/files.h"
+#include "model/temporary_folder.h"
 #include "picture/picture_source.h"
 
 namespace pelk {
@@ -69,6 +70,8 @@ class RasterRows {
   std::size_t RowBytes() const { return (width_ + 7) / 8; }
   /// Halftones the next row into `bits` (RowBytes() bytes: 1 bits light, 0 bits dark).
   void NextRow(std::uint8_t* bits);
+  /// The grey levels (Width() of them) of the row NextRow halftoned last.
+  const std::uint8_t* Grey() const { return grey_.data(); }
 
  private:
   std::unique_ptr<PictureSource> picture_;
@@ -104,14 +107,11 @@ class RasterFolder {
  public:
   /// Creates the folder; throws InOutError when it cannot.
   RasterFolder();
-  ~RasterFolder();
-  RasterFolder(const RasterFolder&) = delete;
-  RasterFolder& operator=(const RasterFolder&) = delete;
-  /// A path in the folder.
+  /// A path in the folder, as a UTF-8 text.
   std::string PathOf(const std::string& fileName) const;
 
  private:
-  std::string path_;
+  TemporaryFolder folder_;
   // What an interrupted program removes: the files handed out, then the folder.
   std::unique_ptr<RemovedWhenInterrupted> folderKept_;
   mutable std::vector<RemovedWhenInterrupted> filesKept_;

@@ -1,31 +1,55 @@
 #include "model/block_writer.h"
 
+#include <cstdlib>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
 namespace pelk {
+namespace {
+
+// The further blocks lie in one piece of memory that the kernel may give in pages of
+// 2 MiB: a run that fills them touches a few pages instead of a page every 4 KiB.
+constexpr std::size_t LargePage = std::size_t{1} << 21;
+
+}  // namespace
+
+void BlockWriter::FreeMemory::operator()(char* memory) const { std::free(memory); }
+
+std::unique_ptr<char[], BlockWriter::FreeMemory> BlockWriter::Allocate(std::size_t bytes) {
+#if defined(__linux__)
+  const std::size_t rounded = (bytes + LargePage - 1) / LargePage * LargePage;
+  if (bytes >= LargePage) {
+    if (void* memory = std::aligned_alloc(LargePage, rounded)) {
+      madvise(memory, rounded, MADV_HUGEPAGE);  // a hint: without it the pages are small
+      return std::unique_ptr<char[], FreeMemory>(static_cast<char*>(memory));
+    }
+  }
+#endif
+  void* memory = std::malloc(bytes);
+  if (!memory) throw std::bad_alloc();
+  return std::unique_ptr<char[], FreeMemory>(static_cast<char*>(memory));
+}
 
 BlockWriter::BlockWriter(Drain drain, bool behind, std::size_t size, std::size_t slack, std::size_t blocks)
-    : drain_(std::move(drain)), behind_(behind), size_(size), slack_(slack), blockCount_(blocks < 2 ? 2 : blocks) {
-  blocks_.push_back(std::unique_ptr<char[]>(new char[size_ + slack_]));
-  current_ = blocks_.back().get();
+    : drain_(std::move(drain)), behind_(behind), size_(size), slack_(slack), blocks_(blocks < 2 ? 2 : blocks) {
+  first_.reset(new char[size_ + slack_]);
+  current_ = first_.get();
 }
 
-BlockWriter::~BlockWriter() {
-  {
-    std::lock_guard lock(mutex_);
-    stop_ = true;
-  }
-  changed_.notify_all();
-  helper_.Join();
-}
+BlockWriter::~BlockWriter() { blocks_.Stop(); }
 
 bool BlockWriter::Start() {
   // The thread and the further blocks only when a program needs more than one block.
-  if (helper_.Start(1, [this] { Loop(); }) == 0) {
-    return false;  // no thread to be had: the blocks are drained at once, as without one
+  const std::size_t stride = size_ + slack_;
+  further_ = Allocate((blocks_.Places() - 1) * stride);
+  for (std::size_t place = 0; place < blocks_.Places(); ++place) {
+    blocks_.ItemOfPlace(place).Data = place == 0 ? first_.get() : further_.get() + (place - 1) * stride;
   }
-  while (blocks_.size() < blockCount_) {
-    blocks_.push_back(std::unique_ptr<char[]>(new char[size_ + slack_]));
-    free_.push_back(blocks_.back().get());
-  }
+  started_ = true;
+  if (blocks_.Start(1, [this] { Loop(); }) == 0) return false;  // drained at once, as without one
+  filling_ = blocks_.Claim();  // the first place: the block being filled
   return true;
 }
 
@@ -35,61 +59,52 @@ void BlockWriter::Ship(std::size_t used) {
     return;
   }
   if (used == 0) return;
-  std::unique_lock lock(mutex_);
-  RethrowFailure();
-  if (Stopped()) return;  // an earlier failure: nothing more is written
-  if (helper_.Count() == 0 && !Start()) {
+  if (!started_ && !Start()) {
     behind_ = false;
-    lock.unlock();
     drain_(std::string_view(current_, used));
     return;
   }
-  queued_.push_back({current_, used});
-  changed_.notify_all();
-  changed_.wait(lock, [this] { return !free_.empty() || Stopped(); });
-  RethrowFailure();
-  if (free_.empty()) return;
-  current_ = free_.back();
-  free_.pop_back();
+  if (!filling_) {
+    // The drain failed before: nothing more is written, the block is filled again.
+    filling_ = blocks_.Claim();  // throws the failure, once
+    if (filling_) current_ = filling_.Item->Data;
+    return;
+  }
+  filling_.Item->Used = used;
+  blocks_.Publish(filling_);
+  filling_ = {};
+  filling_ = blocks_.Claim();  // waits for a free block; throws what the drain threw, once
+  if (filling_) current_ = filling_.Item->Data;
 }
 
 void BlockWriter::Finish(std::size_t used) {
-  if (!behind_ || helper_.Count() == 0) {
+  if (!behind_ || blocks_.Threads() == 0) {
     // Nothing was ever queued: the only block is drained here.
     if (used > 0) drain_(std::string_view(current_, used));
     return;
   }
-  Ship(used);
-  std::unique_lock lock(mutex_);
-  changed_.wait(lock, [this] { return (queued_.empty() && !draining_) || Stopped(); });
-  RethrowFailure();
+  if (filling_ && used > 0) {
+    filling_.Item->Used = used;
+    blocks_.Publish(filling_);
+    filling_ = {};
+  }
+  blocks_.WaitAllUsed();  // throws what the drain threw, once
+  // The next block to fill, for a writer used again.
+  if (!filling_) filling_ = blocks_.Claim();
+  if (filling_) current_ = filling_.Item->Data;
 }
 
 void BlockWriter::Loop() {
-  std::unique_lock lock(mutex_);
-  for (;;) {
-    changed_.wait(lock, [this] { return !queued_.empty() || stop_; });
-    if (stop_) return;
-    const Filled block = queued_.front();
-    queued_.pop_front();
-    draining_ = true;
-    lock.unlock();
-    std::exception_ptr failure;
+  for (std::uint64_t index = 0;; ++index) {
+    const Filled* const block = blocks_.Take(index);
+    if (!block) return;  // stopped
     try {
-      drain_(std::string_view(block.Data, block.Used));
+      drain_(std::string_view(block->Data, block->Used));
     } catch (...) {
-      failure = std::current_exception();
+      blocks_.Fail(std::current_exception());  // the blocks still queued are dropped
+      return;
     }
-    lock.lock();
-    draining_ = false;
-    free_.push_back(block.Data);
-    if (failure) {
-      helper_.Fail(failure);
-      for (const Filled& dropped : queued_) free_.push_back(dropped.Data);
-      queued_.clear();
-    }
-    changed_.notify_all();
-    if (failure) return;
+    blocks_.Release(index);
   }
 }
 

@@ -5,16 +5,12 @@
 // once in the caller's thread. A failure of the drain is raised again in the caller's
 // thread at its next hand-over.
 
-#include <condition_variable>
 #include <cstddef>
-#include <deque>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string_view>
-#include <vector>
 
-#include "model/helper_threads.h"
+#include "model/bounded_hand_over.h"
 
 namespace pelk {
 
@@ -43,29 +39,26 @@ class BlockWriter {
   void Finish(std::size_t used);
 
  private:
+  struct Filled {
+    char* Data = nullptr;
+    std::size_t Used = 0;
+  };
+  struct FreeMemory {
+    void operator()(char* memory) const;
+  };
+  static std::unique_ptr<char[], FreeMemory> Allocate(std::size_t bytes);
   bool Start();
   void Loop();
-  // Raises a failure of the drain once; no block is drained after it.
-  void RethrowFailure() { helper_.RethrowFailure(); }
-  bool Stopped() const { return stop_ || helper_.Failed(); }
 
   Drain drain_;
   bool behind_;
-  const std::size_t size_, slack_, blockCount_;
-  std::vector<std::unique_ptr<char[]>> blocks_;
+  bool started_ = false;
+  const std::size_t size_, slack_;
+  std::unique_ptr<char[]> first_;  // the only block until a second one is needed
+  std::unique_ptr<char[], FreeMemory> further_;  // the others, side by side
   char* current_ = nullptr;
-
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  struct Filled {
-    char* Data;
-    std::size_t Used;
-  };
-  std::deque<Filled> queued_;  // shipped and not yet drained, oldest first
-  std::vector<char*> free_;
-  bool draining_ = false;      // the thread has a block in hand
-  bool stop_ = false;
-  HelperThreads helper_;  // last: the thread stops before the rest goes
+  BoundedHandOver<Filled>::Claimed filling_;  // the block being filled, once the thread runs
+  BoundedHandOver<Filled> blocks_;            // last: the thread stops before the rest goes
 };
 
 }  // namespace pelk

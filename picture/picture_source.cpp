@@ -240,7 +240,7 @@ bool Starts(const std::uint8_t* head, std::size_t size, const char* magic, std::
 namespace {
 // A build without the decoders' libraries names the format it found and the ones it reads.
 [[noreturn]] void LeftOut(const std::string& name, const char* format) {
-  throw RefusedFileError(FormatText(Texts.MsgPictureFormatLeftOut, {name, format, "BMP, PBM, PGM, PPM", "TGA"}));
+  throw RefusedFileError(FormatText(Texts.MsgPictureFormatLeftOut, {name, format, "BMP, PBM, PGM, PPM, PAM", "TGA"}));
 }
 }  // namespace
 
@@ -284,13 +284,13 @@ std::unique_ptr<PictureSource> OpenPictureSource(const std::string& path, const 
     decoder = OpenWebp(std::move(input), limits);
   } else if (Starts(head, got, "BM", 2)) {
     decoder = OpenBmp(std::move(input), limits);
-  } else if (got >= 2 && head[0] == 'P' && head[1] >= '1' && head[1] <= '6') {
+  } else if (got >= 2 && head[0] == 'P' && head[1] >= '1' && head[1] <= '7') {
     decoder = OpenPnm(std::move(input), limits);
   } else if (LooksLikeTga(head, got)) {
     decoder = OpenTga(std::move(input), limits);
   } else {
     throw RefusedFileError(
-        FormatText(Texts.MsgPictureUnknownFormat, {name, "PNG, JPEG, GIF, TIFF, WebP, BMP, PBM, PGM, PPM", "TGA"}));
+        FormatText(Texts.MsgPictureUnknownFormat, {name, "PNG, JPEG, GIF, TIFF, WebP, BMP, PBM, PGM, PPM, PAM", "TGA"}));
   }
   if (decoder->Orientation() == 1) return decoder;
   return std::make_unique<OrientedPicture>(std::move(decoder), limits);

@@ -119,7 +119,7 @@ TEST(PictureFormatsTest, TheFormatIsFoundByContentNotByName) {
                  Case{"cwebp-lossy.webp", "WebP", false}, Case{"imagemagick.pbm", "PBM", false},
                  Case{"imagemagick-grey.pgm", "PGM", false}, Case{"netpbm-plain.ppm", "PPM", false},
                  Case{"imagemagick-8bit.bmp", "BMP", false}, Case{"imagemagick-1bit.bmp", "BMP", true},
-                 Case{"pillow-rle-alpha.tga", "TGA", false}}) {
+                 Case{"pillow-rle-alpha.tga", "TGA", false}, Case{"python-rgba.pam", "PAM", false}}) {
     SCOPED_TRACE(c.Picture);
     TempFolder folder;
     const auto renamed = folder.Path() / "picture.bmp";
@@ -167,6 +167,12 @@ std::string Refusal(const std::string& path, const PictureLimits& limits = {}) {
 
 std::string Fixture(const char* name) { return ReadWholeFile((Fixtures / name).string()); }
 
+std::uint32_t BigEndian(const std::string& bytes, std::size_t at) {
+  std::uint32_t v = 0;
+  for (std::size_t i = at; i < at + 4; ++i) v = v << 8 | static_cast<unsigned char>(bytes[i]);
+  return v;
+}
+
 // A PNG chunk with its checksum.
 std::string PngChunk(const std::string& type, const std::string& data) {
   std::uint32_t crc = 0xffffffff;
@@ -191,11 +197,17 @@ TEST(PictureFormatsTest, DamagedPicturesAreRefusedNamingTheFileAndTheReason) {
   };
   const std::string png = Fixture("pillow-rgb.png");
   const std::string jpeg = Fixture("pillow-baseline.jpg");
+  const std::string good = Fixture("python-idat-crc-good.png");  // its first image data chunk at 33
   struct Case { const char* Name; std::string Bytes; const char* Reason; };
   const std::vector<Case> cases = {
       {"PNG cut short", cut(png, png.size() / 2), "is a damaged PNG picture"},
       {"PNG with a bad checksum", flip(png, png.size() - 20), "is a damaged PNG picture"},
-      {"PNG header checksum", flip(png, 29), "is a damaged PNG picture"},
+      {"PNG header checksum", flip(png, 29), "is a damaged PNG picture: the checksum of its IHDR chunk is wrong"},
+      // The checksum of the last image data chunk comes after the picture's last row.
+      {"PNG last image data checksum", Fixture("python-idat-crc.png"),
+       "is a damaged PNG picture: the checksum of its IDAT chunk is wrong"},
+      {"PNG first image data checksum", flip(good, 33 + 8 + BigEndian(good, 33)),
+       "is a damaged PNG picture: the checksum of its IDAT chunk is wrong"},
       {"JPEG cut short", cut(jpeg, jpeg.size() / 2), "is a damaged JPEG picture"},
       {"JPEG cut in its header", cut(jpeg, 100), "is a damaged JPEG picture: Premature end of JPEG file"},
       {"JPEG of 12 bits", [&] {
@@ -213,6 +225,23 @@ TEST(PictureFormatsTest, DamagedPicturesAreRefusedNamingTheFileAndTheReason) {
       {"TGA cut short", cut(Fixture("imagemagick-24bit.tga"), 500), "is a damaged TGA picture"},
       {"RLE TGA cut short", cut(Fixture("pillow-rle-alpha.tga"), 500), "is a damaged TGA picture"},
       {"PGM sample above maxval", "P2 2 1 10 5 11\n", "is above its maxval"},
+      {"PAM cut short", cut(Fixture("python-rgba.pam"), 1000), "is a damaged PAM picture: the file ends before its last row"},
+      {"PAM without ENDHDR", "P7\nWIDTH 1\nHEIGHT 1\nDEPTH 1\nMAXVAL 255\n", "the file ends inside its headers"},
+      {"PAM without MAXVAL", "P7\nWIDTH 1\nHEIGHT 1\nDEPTH 1\nENDHDR\n\x80", "its header does not give its maxval"},
+      {"PAM of an unknown keyword", "P7\nWIDTH 1\nHEIGHT 1\nDEPTH 1\nMAXVAL 255\nCOLOURS 3\nENDHDR\n\x80",
+       "a line of its header is not one of a PAM header"},
+      {"PAM width not a number", "P7\nWIDTH 1.5\nHEIGHT 1\nDEPTH 1\nMAXVAL 255\nENDHDR\n\x80", "its width is not a number"},
+      {"PAM of depth 0", "P7\nWIDTH 1\nHEIGHT 1\nDEPTH 0\nMAXVAL 255\nENDHDR\n", "its depth 0 is not between 1 and 65535"},
+      {"PAM of maxval 65536", "P7\nWIDTH 1\nHEIGHT 1\nDEPTH 1\nMAXVAL 65536\nENDHDR\n\x80\x80",
+       "its maxval 65536 is not between 1 and 65535"},
+      {"PAM of fewer planes than its tuple type", "P7\nWIDTH 1\nHEIGHT 1\nDEPTH 3\nMAXVAL 255\nTUPLTYPE RGB_ALPHA\nENDHDR\nabc",
+       "it has fewer samples per pixel than its colours need"},
+      {"PAM of an unknown tuple type", "P7\nWIDTH 1\nHEIGHT 1\nDEPTH 4\nMAXVAL 255\nTUPLTYPE CMYK\nENDHDR\nabcd",
+       "is a PAM picture of tuple type CMYK, which cannot be read"},
+      {"PAM of depth 5 without a tuple type", "P7\nWIDTH 1\nHEIGHT 1\nDEPTH 5\nMAXVAL 255\nENDHDR\nabcde",
+       "is a PAM picture of depth 5 without a tuple type, which cannot be read"},
+      {"PAM sample above maxval", "P7\nWIDTH 2\nHEIGHT 1\nDEPTH 1\nMAXVAL 1\nTUPLTYPE BLACKANDWHITE\nENDHDR\n\x01\x02",
+       "a sample of 2 is above its maxval 1"},
       {"no picture", "hello, world\n", "is not a picture that can be read"},
       {"empty file", "", "is not a picture that can be read"},
       {"BMP of 64 bits", [] {
@@ -315,6 +344,8 @@ TEST(PictureFormatsTest, RefusalsAreInTheLanguageInUse) {
   const std::string interlaced = (Fixtures / "imagemagick-interlaced.png").string();
   EXPECT_EQ(Refusal(cut), Cp1250FromUtf8("'cut.png' sérült PNG kép: a fájl véget ér, mielőtt a kép véget érne"));
   EXPECT_EQ(Refusal(deep), Cp1250FromUtf8("'deep.jpg' nem olvasható JPEG kép: Unsupported JPEG data precision 12"));
+  const std::string badChecksum = (Fixtures / "python-idat-crc.png").string();
+  EXPECT_EQ(Refusal(badChecksum), Cp1250FromUtf8("'python-idat-crc.png' sérült PNG kép: a(z) IDAT blokkjának ellenőrzőösszege hibás"));
   EXPECT_EQ(Refusal(interlaced, small),
             Cp1250FromUtf8("'imagemagick-interlaced.png' 23 x 17 pixeles váltottsoros PNG kép, amelyet egészben kell "
                            "beolvasni: 1 MiB kell hozzá, több, mint az egészben beolvasott képeknek engedett 1 MiB"));

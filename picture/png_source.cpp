@@ -2,7 +2,9 @@
 // the library), turned into grey here; an interlaced picture is held whole.
 
 #include <spng.h>
+#include <zlib.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <exception>
@@ -28,6 +30,7 @@ class PngDecoder : public Decoder {
     // Text, profiles and other chunks kept beside the picture take at most 64 MiB.
     spng_set_chunk_limits(ctx_, 0x7fffffff, std::size_t{64} << 20);
     spng_set_crc_action(ctx_, SPNG_CRC_ERROR, SPNG_CRC_ERROR);
+    CheckCriticalChunks();
 
     spng_ihdr ihdr;
     Check(spng_get_ihdr(ctx_, &ihdr));
@@ -82,6 +85,47 @@ class PngDecoder : public Decoder {
       self->readFailure_ = std::current_exception();
       return SPNG_IO_ERROR;
     }
+  }
+
+  // The checksum of every critical chunk up to the end of the image data (IHDR, PLTE,
+  // IDAT), before anything is decoded: the library checks those it reads a chunk header
+  // after, but not the last image data chunk, whose checksum follows the picture's last
+  // row. What comes after the image data is not looked at, as before; a chunk that the
+  // file ends inside, or whose type is no chunk type, is left to the decoding, which says
+  // what is wrong.
+  void CheckCriticalChunks() {
+    constexpr std::uint64_t SignatureBytes = 8;
+    std::vector<std::uint8_t> buffer(std::size_t{1} << 16);
+    bool imageData = false;
+    for (std::uint64_t at = SignatureBytes;;) {
+      std::uint8_t head[8];
+      if (input_->ReadAt(at, head, 8) != 8) return;
+      const std::uint64_t length = BigEndian32(head);
+      if (at + 12 + length > input_->Size()) return;
+      const std::string type(reinterpret_cast<const char*>(head + 4), 4);
+      if (!std::all_of(type.begin(), type.end(), [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); })) return;
+      const bool isImageData = type == "IDAT";
+      if (imageData && !isImageData) return;
+      imageData = isImageData;
+      if ((head[4] & 0x20) == 0 && type != "IEND") {
+        uLong crc = crc32(0, head + 4, 4);
+        for (std::uint64_t done = 0; done < length;) {
+          const std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), length - done));
+          if (input_->ReadAt(at + 8 + done, buffer.data(), count) != count) return;
+          crc = crc32(crc, buffer.data(), static_cast<uInt>(count));
+          done += count;
+        }
+        std::uint8_t stored[4];
+        if (input_->ReadAt(at + 8 + length, stored, 4) != 4) return;
+        if (BigEndian32(stored) != crc) Damaged(FormatText(Texts.DamageChunkChecksum, {type}));
+      }
+      if (type == "IEND") return;
+      at += 12 + length;
+    }
+  }
+
+  static std::uint32_t BigEndian32(const std::uint8_t* bytes) {
+    return std::uint32_t{bytes[0]} << 24 | std::uint32_t{bytes[1]} << 16 | std::uint32_t{bytes[2]} << 8 | bytes[3];
   }
 
   int DecodeNextRow() {

@@ -84,10 +84,15 @@ class TiffDecoder : public Decoder {
     }
     std::uint16_t extraCount = 0;
     std::uint16_t* extraTypes = nullptr;
-    if (TIFFGetField(tif, TIFFTAG_EXTRASAMPLES, &extraCount, &extraTypes) && extraCount > 0 && extraTypes &&
-        samples_ > colourSamples) {
-      if (extraTypes[0] == EXTRASAMPLE_ASSOCALPHA) alpha_ = Alpha::Premultiplied;
-      if (extraTypes[0] == EXTRASAMPLE_UNASSALPHA) alpha_ = Alpha::Straight;
+    if (TIFFGetField(tif, TIFFTAG_EXTRASAMPLES, &extraCount, &extraTypes)) {
+      if (extraCount > 0 && extraTypes && samples_ > colourSamples) {
+        if (extraTypes[0] == EXTRASAMPLE_ASSOCALPHA) alpha_ = Alpha::Premultiplied;
+        if (extraTypes[0] == EXTRASAMPLE_UNASSALPHA) alpha_ = Alpha::Straight;
+      }
+    } else if (photometric_ == PHOTOMETRIC_RGB && samples_ == 4) {
+      // Four samples of RGB with no tag that says what the fourth is (as some libraries
+      // write RGBA): image programs take it as unassociated alpha.
+      alpha_ = Alpha::Straight;
     }
     colourSamples_ = colourSamples;
     if (photometric_ == PHOTOMETRIC_PALETTE) {

@@ -2,9 +2,9 @@
 
 #include "generation/generation_run.h"
 #include "generation/job_setup.h"
-#include "generation/time_estimate.h"
 #include "model/files.h"
 #include "model/picture_state.h"
+#include "moves/time_estimate.h"
 #include "postprocessor/format_settings.h"
 #include "postprocessor/post_processor_file.h"
 #include "testing/bmp_builder.h"

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "generation/move_listener.h"
 #include "model/parameter_set.h"
+#include "moves/move_listener.h"
 #include "testing/temp_folder.h"
 
 namespace pelk {

@@ -1,13 +1,14 @@
 #include "testing/state_reset.h"
 
 #include "generation/generation_run.h"
-#include "generation/ordered_run.h"
+#include "generation/grey_depth.h"
 #include "generation/raster_scan.h"
-#include "generation/time_estimate.h"
 #include "model/files.h"
 #include "model/job_model.h"
 #include "model/language_texts.h"
 #include "model/picture_state.h"
+#include "moves/time_estimate.h"
+#include "order/ordered_run.h"
 #include "postprocessor/format_settings.h"
 #include "postprocessor/post_processor_file.h"
 #include "postprocessor/selection_state.h"
@@ -28,7 +29,8 @@ void ResetSingleInstances() {
   OutputPath.clear();
   StretchOptions = {};
   ListenBeside = BesideThreads::AsProcessorsAllow;
-  Ordering = {};
+  UseOrder({});
+  DotDepths = {};
   LastOrder = {};
   WriteFaults = {};
   Sections = {};

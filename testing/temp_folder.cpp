@@ -2,7 +2,6 @@
 
 #include <fstream>
 #include <iterator>
-#include <random>
 #include <stdexcept>
 #include <system_error>
 
@@ -10,31 +9,14 @@ namespace pelk {
 
 namespace fs = std::filesystem;
 
-TempFolder::TempFolder() {
-  const fs::path base = fs::temp_directory_path();
-  std::random_device device;
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    const auto tag = (static_cast<unsigned long long>(device()) << 32) ^ device();
-    fs::path candidate = base / ("pelk-test-" + std::to_string(tag));
-    std::error_code error;
-    if (fs::create_directory(candidate, error)) {  // false when it exists already
-      path_ = std::move(candidate);
-      return;
-    }
-    if (error) throw std::runtime_error("cannot create a temp folder in " + base.string() + ": " + error.message());
-  }
-  throw std::runtime_error("cannot find a free temp folder name in " + base.string());
-}
-
 TempFolder::~TempFolder() {
   std::error_code ignored;
   if (!previous_.empty()) fs::current_path(previous_, ignored);
-  fs::remove_all(path_, ignored);
 }
 
 void TempFolder::Enter() {
   if (previous_.empty()) previous_ = fs::current_path();
-  fs::current_path(path_);
+  fs::current_path(folder_.Path());
 }
 
 void WriteBinaryFile(const fs::path& path, std::string_view bytes) {

@@ -6,23 +6,25 @@
 #include <string>
 #include <string_view>
 
+#include "model/temporary_folder.h"
+
 namespace pelk {
 
 class TempFolder {
  public:
   /// Creates a new, empty folder with a unique name under the system's temp folder.
-  TempFolder();
+  TempFolder() : folder_("pelk-test-") {}
   /// Restores the current folder if Enter changed it, then removes the folder.
   ~TempFolder();
   TempFolder(const TempFolder&) = delete;
   TempFolder& operator=(const TempFolder&) = delete;
 
-  const std::filesystem::path& Path() const { return path_; }
+  const std::filesystem::path& Path() const { return folder_.Path(); }
   /// Makes the folder the process's current folder until destruction.
   void Enter();
 
  private:
-  std::filesystem::path path_;
+  TemporaryFolder folder_;
   std::filesystem::path previous_;  // the current folder before Enter, empty if not entered
 };
 

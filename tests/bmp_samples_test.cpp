@@ -9,15 +9,15 @@
 #include "generation/generation_run.h"
 #include "generation/job_setup.h"
 #include "generation/raster_scan.h"
-#include "generation/time_estimate.h"
 #include "model/files.h"
 #include "model/job_model.h"
 #include "model/picture_state.h"
+#include "moves/time_estimate.h"
 #include "postprocessor/format_settings.h"
 #include "postprocessor/post_processor_file.h"
 #include "testing/pbm.h"
-#include "testing/temp_folder.h"
 #include "testing/state_reset.h"
+#include "testing/temp_folder.h"
 
 namespace pelk {
 namespace {

@@ -16,7 +16,6 @@
 
 #include "generation/generation_run.h"
 #include "generation/job_setup.h"
-#include "generation/time_estimate.h"
 #include "halftone/raster_conversion.h"
 #include "model/errors.h"
 #include "model/files.h"
@@ -24,12 +23,13 @@
 #include "model/language_texts.h"
 #include "model/parameter_set.h"
 #include "model/picture_state.h"
+#include "moves/time_estimate.h"
 #include "postprocessor/format_settings.h"
 #include "postprocessor/post_processor_file.h"
 #include "testing/bmp_builder.h"
+#include "testing/sample_texts.h"
 #include "testing/state_reset.h"
 #include "testing/temp_folder.h"
-#include "testing/sample_texts.h"
 
 namespace pelk {
 namespace {

@@ -922,6 +922,7 @@ namespace {
 struct ListedMove {
   bool Stroke = false;
   double X = 0, Y = 0, XEnd = 0;
+  double Z = 0;  // the depth plunged to
 };
 
 /// The plunges and strokes that rs274 reports, in order: a plunge starts a move at its X
@@ -935,7 +936,7 @@ std::vector<ListedMove> InterpretedMoves(const std::vector<CanonCall>& calls, do
     if (!Numbers(call, n) || n.size() < 3) continue;
     const bool sameXY = std::abs(n[0] - x) < Tolerance && std::abs(n[1] - y) < Tolerance;
     if (call.Name == "STRAIGHT_FEED" && sameXY && std::abs(n[2] - depth) < Tolerance && z > n[2]) {
-      moves.push_back({false, n[0], n[1], n[0]});
+      moves.push_back({false, n[0], n[1], n[0], n[2]});
     } else if (call.Name == "STRAIGHT_FEED" && !sameXY && std::abs(z - depth) < Tolerance && !moves.empty()) {
       moves.back().Stroke = true;
       moves.back().XEnd = n[0];
@@ -949,21 +950,22 @@ std::vector<ListedMove> InterpretedMoves(const std::vector<CanonCall>& calls, do
 std::vector<ListedMove> ListedMoves(const std::string& csv, std::string& fault) {
   std::vector<ListedMove> moves;
   const std::vector<std::string> lines = Lines(csv);
-  if (lines.empty() || lines[0] != "index,kind,x,y,x_end,time_s") fault = "no header line";
+  if (lines.empty() || lines[0] != "index,kind,x,y,x_end,time_s,z") fault = "no header line";
   double lastTime = 0;
   for (std::size_t i = 1; i < lines.size(); ++i) {
     if (lines[i].empty()) continue;
     std::vector<std::string> fields;
     std::istringstream in(lines[i]);
     for (std::string field; std::getline(in, field, ',');) fields.push_back(field);
-    if (fields.size() != 6 || fields[0] != std::to_string(i) || (fields[1] != "point" && fields[1] != "stroke")) {
+    if (fields.size() != 7 || fields[0] != std::to_string(i) || (fields[1] != "point" && fields[1] != "stroke")) {
       fault = "line " + std::to_string(i) + ": " + lines[i];
       break;
     }
     const double time = std::stod(fields[5]);
     if (time < lastTime) fault = "the time goes back at line " + std::to_string(i);
     lastTime = time;
-    moves.push_back({fields[1] == "stroke", std::stod(fields[2]), std::stod(fields[3]), std::stod(fields[4])});
+    moves.push_back({fields[1] == "stroke", std::stod(fields[2]), std::stod(fields[3]), std::stod(fields[4]),
+                     std::stod(fields[6])});
   }
   return moves;
 }
@@ -1012,9 +1014,9 @@ TEST_F(MoveListTest, ThePlungesAndStrokesOfTheProgramAreTheMovesOfTheList) {
       const ListedMove& a = listed[i];
       const ListedMove& b = interpreted[i];
       ASSERT_TRUE(a.Stroke == b.Stroke && std::abs(a.X - b.X) < Tolerance && std::abs(a.Y - b.Y) < Tolerance &&
-                  std::abs(a.XEnd - b.XEnd) < Tolerance)
-          << "move " << i + 1 << ": listed " << a.Stroke << " " << a.X << " " << a.Y << " " << a.XEnd
-          << ", the program machines " << b.Stroke << " " << b.X << " " << b.Y << " " << b.XEnd;
+                  std::abs(a.XEnd - b.XEnd) < Tolerance && std::abs(a.Z - b.Z) < Tolerance)
+          << "move " << i + 1 << ": listed " << a.Stroke << " " << a.X << " " << a.Y << " " << a.XEnd << " " << a.Z
+          << ", the program machines " << b.Stroke << " " << b.X << " " << b.Y << " " << b.XEnd << " " << b.Z;
     }
   }
 }

@@ -234,7 +234,7 @@ TEST_F(PelkGenTest, EveryErrorIsOneLineAndLeavesNoProgram) {
        "--pitch: '0.5x' is refused: only digits and a decimal point are allowed"},
       // Not a BMP: read as a picture of any format, and refused as none.
       {{"--picture", "text.bmp", "--post-processor", "iso.pkp"},
-       "'text.bmp' nem olyan kép, amely beolvasható (PNG, JPEG, GIF, TIFF, WebP, BMP, PBM, PGM, PPM vagy TGA)"},
+       "'text.bmp' nem olyan kép, amely beolvasható (PNG, JPEG, GIF, TIFF, WebP, BMP, PBM, PGM, PPM, PAM vagy TGA)"},
       {{"--picture", "logo.bmp", "--post-processor", "long.pkp"},
        "'long.pkp': a(z) header szakasz a záró sorával 26 sor; legfeljebb 20 lehet"},
       {{"--picture", "logo.bmp", "--post-processor", "overflow.pkp"}, "Integer overflow"},
@@ -328,6 +328,41 @@ TEST_F(PelkGenTest, APictureOfAnotherFormatIsMachinedThroughItsRasterWhichGivesT
     std::string back = ReadBinaryFile("again/photo.nc");
     EXPECT_EQ(back.replace(back.find("photo.bmp"), 9, "photo.pgm"), program);
   }
+}
+
+TEST_F(PelkGenTest, DepthFromTheGreyPlungesEachDotByItsDarknessAndDrawsItsDiameter) {
+  // Levels 255, 191, 64 and 0 from the left: no dot, then darkness 64, 191 and 255.
+  WriteBinaryFile("grey.pgm", Pgm(4, 1, [](std::uint32_t x, std::uint32_t) { return std::vector<int>{255, 191, 64, 0}[x]; }));
+  const std::vector<std::string> job = {"--picture", "grey.pgm", "--post-processor", "iso.pkp", "--dot-depth", "grey",
+                                        "--pitch", "1", "--moves", "grey.csv", "--output", "grey"};
+  const auto withMore = [&](std::vector<std::string> more) {
+    more.insert(more.begin(), job.begin(), job.end());
+    return more;
+  };
+  const Result r = Gen(withMore({"--tool-angle", "60", "--preview", "grey.svg"}));
+  ASSERT_EQ(r.Status, 0) << r.Err;
+  EXPECT_EQ(r.Err, "");
+  const std::string program = ReadBinaryFile("grey.nc");
+  // -sqrt(64 / 255) = -0.500979..., -sqrt(191 / 255) = -0.865459..., in the post-processor's
+  // three decimals.
+  EXPECT_NE(program.find("Z-0.501"), std::string::npos) << program;
+  EXPECT_NE(program.find("Z-0.865"), std::string::npos) << program;
+  EXPECT_NE(program.find("Z-1\r\n"), std::string::npos) << program;
+  EXPECT_TRUE(std::regex_match(ReadBinaryFile("grey.csv"),
+                               std::regex("index,kind,x,y,x_end,time_s,z\n1,point,1,0,1,[0-9.]+,-0.50097943286811\\d*\n"
+                                          "2,point,2,0,2,[0-9.]+,-0.86545918901074\\d*\n3,point,3,0,3,[0-9.]+,-1\n")))
+      << ReadBinaryFile("grey.csv");
+  // Radii |depth| x tan(30 degrees).
+  const std::string svg = ReadBinaryFile("grey.svg");
+  EXPECT_NE(svg.find("<circle cx=\"3\" cy=\"0\" r=\"0.57735026918962"), std::string::npos) << svg;
+  // The least depth leaves out the shallowest dot.
+  ASSERT_EQ(Gen(withMore({"--min-depth", "0.6"})).Status, 0);
+  EXPECT_EQ(ReadBinaryFile("grey.nc").find("Z-0.501"), std::string::npos);
+  EXPECT_NE(ReadBinaryFile("grey.nc").find("Z-0.865"), std::string::npos);
+  // Strokes cannot be machined so.
+  const Result joined = Gen(withMore({"--join", "yes"}));
+  EXPECT_EQ(joined.Status, 2);
+  EXPECT_NE(joined.Err.find("--join yes cannot be machined with --dot-depth grey"), std::string::npos) << joined.Err;
 }
 
 TEST_F(PelkGenTest, APictureThatIsNotOneBitIsThresholdedAt128UnlessChosenOtherwise) {
@@ -455,8 +490,8 @@ TEST_F(PelkGenTest, TheMoveListAndTheDrawingsAreWrittenBesideTheProgram) {
       << lines[lines.size() - 3];
   // Points at columns 0 and 3 of the bottom row, a stroke over columns 1 and 2 above.
   EXPECT_TRUE(std::regex_match(ReadBinaryFile("job.csv"),
-                               std::regex("index,kind,x,y,x_end,time_s\n1,point,0,0,0,[0-9.]+\n"
-                                          "2,point,1.5,0,1.5,[0-9.]+\n3,stroke,0.5,0.5,1,[0-9.]+\n")))
+                               std::regex("index,kind,x,y,x_end,time_s,z\n1,point,0,0,0,[0-9.]+,-1\n"
+                                          "2,point,1.5,0,1.5,[0-9.]+,-1\n3,stroke,0.5,0.5,1,[0-9.]+,-1\n")))
       << ReadBinaryFile("job.csv");
   EXPECT_NE(ReadBinaryFile("job.svg").find("<circle cx=\"1.5\" cy=\"0\""), std::string::npos);
   ASSERT_EQ(GenLogo({"--output", "job", "--preview", "job.PNG", "--preview-size", "64"}).Status, 0);

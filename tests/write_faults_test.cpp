@@ -12,12 +12,12 @@
 
 #include "generation/generation_run.h"
 #include "generation/job_setup.h"
-#include "generation/time_estimate.h"
 #include "model/errors.h"
 #include "model/files.h"
 #include "model/language_texts.h"
 #include "model/parameter_set.h"
 #include "model/picture_state.h"
+#include "moves/time_estimate.h"
 #include "postprocessor/format_settings.h"
 #include "postprocessor/post_processor_file.h"
 #include "settings/directory_memory.h"
@@ -25,11 +25,11 @@
 #include "settings/settings_record.h"
 #include "settings/start_dir.h"
 #include "testing/bmp_builder.h"
+#include "testing/sample_texts.h"
 #include "testing/state_reset.h"
 #include "testing/temp_folder.h"
 #include "testing/thrown_message.h"
 #include "ui/window_test_fixture.h"
-#include "testing/sample_texts.h"
 
 namespace pelk {
 namespace {

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "generation/grey_depth.h"
 #include "toolpath/toolpath_scale.h"
 
 namespace pelk {
@@ -14,13 +15,13 @@ std::string NumberText(double value) {
   return std::string(text, result.ptr);
 }
 
-MoveListFile::MoveListFile(const std::string& path, const TravelModel& travel)
-    : file_(path, FileFlush::Cache), clock_(travel) {
-  text_ = "index,kind,x,y,x_end,time_s\n";
+MoveListFile::MoveListFile(const std::string& path, const TravelModel& travel, double fieldDepth)
+    : file_(path, FileFlush::Cache), clock_(travel), fieldDepth_(NumberText(fieldDepth)) {
+  text_ = "index,kind,x,y,x_end,time_s,z\n";
 }
 
 void MoveListFile::Move(const MachineMove& move) {
-  clock_.AddMove(move.StartX, move.Y, move.EndX);
+  clock_.AddMove(move);
   text_ += std::to_string(++index_);
   text_ += move.Stroke ? ",stroke," : ",point,";
   text_ += NumberText(move.StartX);
@@ -30,6 +31,8 @@ void MoveListFile::Move(const MachineMove& move) {
   text_ += NumberText(move.EndX);
   text_ += ',';
   text_ += NumberText(static_cast<double>(clock_.Total()));
+  text_ += ',';
+  text_ += move.OwnDepth ? NumberText(move.Z) : fieldDepth_;
   text_ += '\n';
   if (text_.size() >= (1 << 16)) Drain();
 }
@@ -74,6 +77,9 @@ std::string SvgDrawing(const std::vector<MachineMove>& moves, const JobFrame& fr
   const double font = size * 0.025;
   const double thin = size * 0.001;
   const double x0 = left - margin, y0 = bottom - margin, w = right - left + 2 * margin, h = top - bottom + 2 * margin;
+  // Dots of their own depth show the engraved and filled panel: each at the diameter the V
+  // tool cuts, dark on the material, without the travel.
+  const bool depths = std::any_of(moves.begin(), moves.end(), [](const MachineMove& m) { return m.OwnDepth; });
 
   std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
   // y grows upward inside the group, as on the machine; the view box is in the flipped
@@ -88,8 +94,8 @@ std::string SvgDrawing(const std::vector<MachineMove>& moves, const JobFrame& fr
   std::string d = "M ";
   Add(d, frame.Left), Add(d, frame.Bottom);
   d += "H ", Add(d, frame.Right), d += "V ", Add(d, frame.Top), d += "H ", Add(d, frame.Left), d += "Z";
-  svg += "<path id=\"work-area\" d=\"" + d + "\" fill=\"#f2f2f2\" stroke=\"#9e9e9e\" stroke-width=\"" +
-         NumberText(thin) + "\"/>\n";
+  svg += "<path id=\"work-area\" d=\"" + d + "\" fill=\"" + (depths ? "#e0ddd5" : "#f2f2f2") +
+         "\" stroke=\"#9e9e9e\" stroke-width=\"" + NumberText(thin) + "\"/>\n";
   // The millimetre scale along the lower and the left edge of the work area.
   const double step = ScaleStep(size / 8);
   const double tick = size * 0.012;
@@ -119,16 +125,20 @@ std::string SvgDrawing(const std::vector<MachineMove>& moves, const JobFrame& fr
     d += "M ", Add(d, moves[i - 1].EndX), Add(d, moves[i - 1].Y), d += "L ", Add(d, moves[i].StartX),
         Add(d, moves[i].Y);
   }
-  if (!d.empty()) {
+  if (!d.empty() && !depths) {
     svg += "<path id=\"travel\" d=\"" + d + "\" fill=\"none\" stroke=\"#fb8c00\" stroke-width=\"" +
            NumberText(pitch * 0.08) + "\"/>\n";
   }
   // The moves.
-  svg += "<g id=\"moves\" fill=\"#1a237e\" stroke=\"#1a237e\" stroke-width=\"" + NumberText(pitch * 0.8) +
-         "\" stroke-linecap=\"round\">\n";
+  const char* const ink = depths ? "#1c1c1c" : "#1a237e";
+  svg += std::string("<g id=\"moves\" fill=\"") + ink + "\" stroke=\"" + ink + "\" stroke-width=\"" +
+         NumberText(pitch * 0.8) + "\" stroke-linecap=\"round\">\n";
   const std::string radius = NumberText(pitch * 0.4);
   for (const MachineMove& m : moves) {
-    if (m.Stroke) {
+    if (m.OwnDepth) {
+      svg += "<circle cx=\"" + NumberText(m.StartX) + "\" cy=\"" + NumberText(m.Y) + "\" r=\"" +
+             NumberText(DotDiameter(m.Z, frame.ToolAngle) / 2) + "\" stroke=\"none\"/>\n";
+    } else if (m.Stroke) {
       svg += "<line x1=\"" + NumberText(m.StartX) + "\" y1=\"" + NumberText(m.Y) + "\" x2=\"" + NumberText(m.EndX) +
              "\" y2=\"" + NumberText(m.Y) + "\"/>\n";
     } else {

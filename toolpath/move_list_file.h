@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "generation/move_listener.h"
 #include "model/files.h"
+#include "moves/move_listener.h"
 #include "toolpath/toolpath_moves.h"
 #include "travel/travel_time.h"
 
@@ -17,13 +17,14 @@ namespace pelk {
 /// A number in the C locale, the shortest text that reads back as the same double.
 std::string NumberText(double value);
 
-/// Writes `index,kind,x,y,x_end,time_s` for every move it hears, after a header line:
+/// Writes `index,kind,x,y,x_end,time_s,z` for every move it hears, after a header line:
 /// the move's number from 1, "point" or "stroke", its start, the end X of its stroke,
-/// and the time that counts the travel at the move's end, in seconds. The file replaces
-/// `path` on Commit only.
+/// the time that counts the travel at the move's end, in seconds, and the depth it is
+/// plunged to (its own, or `fieldDepth`, the depth field's). The file replaces `path` on
+/// Commit only.
 class MoveListFile : public MoveListener {
  public:
-  MoveListFile(const std::string& path, const TravelModel& travel);
+  MoveListFile(const std::string& path, const TravelModel& travel, double fieldDepth);
   void Move(const MachineMove& move) override;
   void Commit();
 
@@ -33,6 +34,7 @@ class MoveListFile : public MoveListener {
   TravelClock clock_;
   std::string text_;
   std::size_t index_ = 0;
+  std::string fieldDepth_;
 };
 
 /// The most moves an SVG drawing takes: one element each, beyond which viewers crawl.
@@ -56,6 +58,9 @@ class SvgMoves : public MoveListener {
 /// zero point, the travel between moves, every point a <circle> and every stroke a
 /// <line> at its coordinates in mm (y up), the start and the end marked. Only the moves
 /// are circles and lines; the rest are paths and texts.
+/// A job of dots of their own depth (depth from the grey) is drawn as the filled panel:
+/// every dot a dark <circle> of the diameter the V tool of frame.ToolAngle cuts at its
+/// depth, on the material's colour, without the travel.
 std::string SvgDrawing(const std::vector<MachineMove>& moves, const JobFrame& frame);
 
 }  // namespace pelk

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "generation/grey_depth.h"
 #include "generation/raster_scan.h"
 #include "model/picture_state.h"
 
@@ -16,13 +17,14 @@ JobFrame FrameOfLastRun() {
   frame.Bottom = Run.OffsetY;
   frame.Right = Run.OffsetX + Picture.PictureWidth * Run.PitchX;
   frame.Top = Run.OffsetY + Picture.PictureHeight * Run.PitchY;
+  frame.ToolAngle = DotDepths.ToolAngle;
   return frame;
 }
 
 ToolpathMoves::ToolpathMoves(const TravelModel& travel) : travel_(travel), timing_(Timing), clock_(travel) {}
 
 
-void ToolpathMoves::Add(double x, double y, double xEnd, bool stroke, long double time) {
+void ToolpathMoves::Add(double x, double y, double xEnd, bool stroke, long double time, const MachineMove* own) {
   const std::size_t i = startX_.size();
   if (i == 0) {
     timing_ = Timing;  // the run's, prepared before its first move
@@ -40,13 +42,19 @@ void ToolpathMoves::Add(double x, double y, double xEnd, bool stroke, long doubl
   endX_.push_back(static_cast<float>(xEnd));
   if (i % 64 == 0) stroke_.push_back(0);
   if (stroke) stroke_.back() |= std::uint64_t{1} << (i % 64);
+  if (own && own->OwnDepth) {
+    depth_.resize(i, 0.0f);
+    depth_.push_back(static_cast<float>(own->Z));
+  } else if (!depth_.empty()) {
+    depth_.push_back(0.0f);
+  }
   estimate_ += time;
   if (i % Step == 0) sums_.push_back({estimate_, clock_.Total(), clock_.TravelLength()});
 }
 
 void ToolpathMoves::Move(const MachineMove& move) {
-  clock_.AddMove(move.StartX, move.Y, move.EndX);
-  Add(move.StartX, move.Y, move.EndX, move.Stroke, move.Time);
+  clock_.AddMove(move);
+  Add(move.StartX, move.Y, move.EndX, move.Stroke, move.Time, &move);
 }
 
 void ToolpathMoves::Points(const PointsAtY& points) {
@@ -71,14 +79,27 @@ JobMoment ToolpathMoves::At(std::size_t moves) const {
   for (std::size_t i = block * Step + 1; i < moves; ++i) {
     const double x = startX_[i], y = y_[i], xEnd = endX_[i];
     const double dx = x - endX_[i - 1], dy = y - y_[i - 1];
-    m.Estimate += MoveTime(std::sqrt(dy * dy + (xEnd - x) * (xEnd - x)), timing_);
+    const long double cycle = depth_.empty() ? timing_.CycleZ : CycleZAt(depth_[i], timing_);
+    m.Estimate += MoveTime(std::sqrt(dy * dy + (xEnd - x) * (xEnd - x)), timing_, cycle);
     if (dx != 0 || dy != 0) {
       m.WithTravel += static_cast<long double>(XyTravelTime(dx, dy, travel_)) * travel_.FactorXY;
       m.TravelLength += std::hypot(dx, dy);
     }
-    m.WithTravel += MoveTime(std::fabs(xEnd - x), timing_);
+    m.WithTravel += MoveTime(std::fabs(xEnd - x), timing_, cycle);
   }
   return m;
+}
+
+DotSizes ToolpathMoves::SizesOfDots(const JobFrame& frame) const {
+  DotSizes sizes;
+  for (std::size_t i = 0; i < depth_.size(); ++i) {
+    const double diameter = DotDiameter(depth_[i], frame.ToolAngle);
+    if (!sizes.Any || diameter < sizes.Smallest) sizes.Smallest = diameter;
+    if (!sizes.Any || diameter > sizes.Largest) sizes.Largest = diameter;
+    sizes.Any = true;
+  }
+  sizes.Overlap = sizes.Any && sizes.Largest > std::min(std::fabs(frame.PitchX), std::fabs(frame.PitchY));
+  return sizes;
 }
 
 bool ToolpathMoves::Bounds(double& left, double& bottom, double& right, double& top) const {

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "generation/move_listener.h"
-#include "generation/time_estimate.h"
+#include "moves/move_listener.h"
+#include "moves/time_estimate.h"
 #include "travel/travel_time.h"
 
 namespace pelk {
@@ -18,10 +18,20 @@ namespace pelk {
 struct JobFrame {
   double Left = 0, Bottom = 0, Right = 0, Top = 0;  // the work area, mm
   double PitchX = 1, PitchY = 1;
+  double ToolAngle = 90;  // the V tool's included angle, degrees: dots of their own depth are drawn at its diameter
 };
 
-/// The frame of the run that was last made (its picture, pitches and zero point).
+/// The frame of the run that was last made (its picture, pitches, zero point and tool).
 JobFrame FrameOfLastRun();
+
+/// The dots of a job of depth from the grey as the V tool cuts them: the smallest and the
+/// largest diameter, and whether the largest is wider than the nearer neighbour is far
+/// (the darkest dots run into each other).
+struct DotSizes {
+  bool Any = false;
+  double Smallest = 0, Largest = 0;
+  bool Overlap = false;
+};
 
 /// The times after the first Moves moves of a job.
 struct JobMoment {
@@ -45,6 +55,10 @@ class ToolpathMoves : public MoveListener {
   const float* Y() const { return y_.data(); }
   const float* EndX() const { return endX_.data(); }
   bool Stroke(std::size_t i) const { return (stroke_[i / 64] >> (i % 64)) & 1; }
+  /// Whether the job's dots have depths of their own (depth from the grey), and each
+  /// move's depth then.
+  bool HasDepths() const { return !depth_.empty(); }
+  const float* Depth() const { return depth_.data(); }
 
   /// The exact figures of the whole job.
   JobMoment Total() const;
@@ -60,6 +74,9 @@ class ToolpathMoves : public MoveListener {
   };
   const std::vector<RowRun>& Rows() const { return rows_; }
 
+  /// The sizes of its dots of their own depth; none when it has no such dot.
+  DotSizes SizesOfDots(const JobFrame& frame) const;
+
   /// The smallest rectangle that holds every move, mm; empty for a job without moves.
   bool Bounds(double& left, double& bottom, double& right, double& top) const;
 
@@ -70,7 +87,7 @@ class ToolpathMoves : public MoveListener {
     long double WithTravel = 0;
     double TravelLength = 0;
   };
-  void Add(double x, double y, double xEnd, bool stroke, long double time);
+  void Add(double x, double y, double xEnd, bool stroke, long double time, const MachineMove* own = nullptr);
 
   TravelModel travel_;
   TimeModel timing_;
@@ -78,6 +95,7 @@ class ToolpathMoves : public MoveListener {
   long double estimate_ = 0;
   std::vector<float> startX_, y_, endX_;
   std::vector<std::uint64_t> stroke_;
+  std::vector<float> depth_;  // empty unless a move had a depth of its own
   std::vector<Sums> sums_;
   std::vector<RowRun> rows_;  // after the moves 1, 1 + Step, 1 + 2 Step, ...
   double left_ = 0, bottom_ = 0, right_ = 0, top_ = 0;

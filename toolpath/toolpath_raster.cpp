@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "generation/grey_depth.h"
 #include "toolpath/toolpath_scale.h"
 
 namespace pelk {
@@ -25,6 +26,9 @@ constexpr std::uint32_t TravelInk = Colour(0xFB8C00);
 constexpr std::uint32_t MoveInk = Colour(0x1A237E);
 constexpr std::uint32_t StartInk = Colour(0x2E7D32);
 constexpr std::uint32_t EndInk = Colour(0xC62828);
+// Dots of their own depth: the engraved and filled panel, dark paint on the material.
+constexpr std::uint32_t Material = Colour(0xE0DDD5);
+constexpr std::uint32_t DotInk = Colour(0x1C1C1C);
 
 std::uint32_t Blend(std::uint32_t under, std::uint32_t over, float share) {
   std::uint32_t out = 0xFF000000u;
@@ -125,12 +129,12 @@ struct Band {
   }
 };
 
-void DrawFrame(Band& band, const JobFrame& frame, const ViewTransform& view) {
+void DrawFrame(Band& band, const JobFrame& frame, const ViewTransform& view, bool material) {
   const double l = view.PixelX(frame.Left), r = view.PixelX(frame.Right);
   const double t = view.PixelY(frame.Top), b = view.PixelY(frame.Bottom);
   // Numbers are placed in pixels, which an edge far outside the view has none of.
   const bool numbered = std::fabs(l) < 1e6 && std::fabs(b) < 1e6;
-  band.Fill(l, t, r, b, AreaFill);
+  band.Fill(l, t, r, b, material ? Material : AreaFill);
   band.Line(l, t, r, t, AreaEdge), band.Line(r, t, r, b, AreaEdge);
   band.Line(r, b, l, b, AreaEdge), band.Line(l, b, l, t, AreaEdge);
   // The millimetre scale: ticks and numbers along the lower and the left edge, about a
@@ -160,8 +164,70 @@ void DrawFrame(Band& band, const JobFrame& frame, const ViewTransform& view) {
   band.Line(zx, 0, zx, view.Height, AxisInk);
 }
 
+// Every dot of its own depth at the diameter the V tool cuts there, without the travel:
+// each pixel as dark as the share of it the dots cover.
+void DrawDots(Band& band, const ToolpathMoves& moves, std::size_t upTo, const JobFrame& frame,
+              const ViewTransform& view, std::vector<float>& density) {
+  const float* sx = moves.StartX();
+  const float* sy = moves.Y();
+  const float* depth = moves.Depth();
+  const int width = view.Width;
+  const int bandRows = band.Bottom - band.Top;
+  density.assign(static_cast<std::size_t>(bandRows) * width, 0.0f);
+  const double largest = moves.SizesOfDots(frame).Largest / 2 * view.PixelsPerMm;
+  for (const ToolpathMoves::RowRun& row : moves.Rows()) {
+    if (row.First >= upTo) break;
+    const double y = view.PixelY(row.Y);
+    if (!(y + largest + 1 >= band.Top && y - largest - 1 < band.Bottom)) continue;
+    const std::size_t last = std::min(row.First + row.Count, upTo);
+    for (std::size_t i = row.First; i < last; ++i) {
+      const double x = view.PixelX(sx[i]), py = view.PixelY(sy[i]);
+      const double radius = DotDiameter(depth[i], frame.ToolAngle) / 2 * view.PixelsPerMm;
+      if (!(std::isfinite(x) && std::isfinite(py) && std::isfinite(radius))) continue;
+      if (radius < 0.5) {
+        // Smaller than a pixel: its area, in its pixel.
+        if (!(x >= 0 && x < width && py >= band.Top && py < band.Bottom)) continue;
+        density[static_cast<std::size_t>(static_cast<int>(py) - band.Top) * width + static_cast<std::size_t>(x)] +=
+            static_cast<float>(3.14159265358979 * radius * radius);
+        continue;
+      }
+      // The share of each pixel it covers, from 4 x 4 samples of the pixel.
+      const int x0 = std::max(0, static_cast<int>(std::floor(x - radius)));
+      const int x1 = std::min(width - 1, static_cast<int>(std::floor(x + radius)));
+      const int y0 = std::max(band.Top, static_cast<int>(std::floor(py - radius)));
+      const int y1 = std::min(band.Bottom - 1, static_cast<int>(std::floor(py + radius)));
+      const double r2 = radius * radius;
+      for (int v = y0; v <= y1; ++v) {
+        float* out = density.data() + static_cast<std::size_t>(v - band.Top) * width;
+        for (int u = x0; u <= x1; ++u) {
+          int inside = 0;
+          for (int a = 0; a < 4; ++a) {
+            const double dy = v + (a + 0.5) / 4 - py;
+            for (int b = 0; b < 4; ++b) {
+              const double dx = u + (b + 0.5) / 4 - x;
+              inside += dx * dx + dy * dy <= r2 ? 1 : 0;
+            }
+          }
+          out[u] += static_cast<float>(inside) / 16;
+        }
+      }
+    }
+  }
+  for (int r = 0; r < bandRows; ++r) {
+    std::uint32_t* out = band.Image.Pixels.data() + static_cast<std::size_t>(band.Top + r) * width;
+    const float* in = density.data() + static_cast<std::size_t>(r) * width;
+    for (int x = 0; x < width; ++x) {
+      if (in[x] > 0) out[x] = Blend(out[x], DotInk, std::min(1.0f, in[x]));
+    }
+  }
+}
+
 void DrawMoves(Band& band, const ToolpathMoves& moves, std::size_t upTo, const JobFrame& frame,
                const ViewTransform& view, std::vector<float>& density) {
+  if (moves.HasDepths()) {
+    DrawDots(band, moves, upTo, frame, view, density);
+    return;
+  }
   const float* sx = moves.StartX();
   const float* sy = moves.Y();
   const float* ex = moves.EndX();
@@ -334,7 +400,7 @@ void DrawToolpath(const ToolpathMoves& moves, std::size_t upTo, const JobFrame& 
   const auto drawBand = [&](int topRow, int bottomRow) {
     Band band{image, topRow, bottomRow};
     std::vector<float> density;
-    DrawFrame(band, frame, view);
+    DrawFrame(band, frame, view, moves.HasDepths());
     DrawMoves(band, moves, upTo, frame, view, density);
     DrawEnds(band, moves, upTo, view);
   };

@@ -1,21 +1,22 @@
 // pelk-make-picture: writes one-bit BMP pictures (and their PBM truths) for the
 // examples, the tests and the benchmarks. See --help.
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
+#include <array>
 #include <filesystem>
 #include <iostream>
 #include <ostream>
-#include <random>
 #include <stdexcept>
 #include <streambuf>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
 #include "app/console_output.h"
+#include "model/errors.h"
 #include "model/files.h"
+#include "model/language_texts.h"
+#include "model/text_encoding.h"
 #include "tools/picture_maker.h"
 
 #if defined(_WIN32)
@@ -28,102 +29,60 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Describe(const fs::path& path) { return "'" + Utf8Of(path) + "'"; }
-
-/// A stream buffer over a C file, so the writers' std::ostream goes to a file
-/// that was created exclusively.
-class CFileBuffer final : public std::streambuf {
+/// The writers' stream into an AtomicFile, a block at a time. A failed write throws the
+/// file's InOutError out of the stream (whose exceptions are on for badbit).
+class AtomicFileBuffer final : public std::streambuf {
  public:
-  explicit CFileBuffer(std::FILE* file) : file_(file) {}
+  explicit AtomicFileBuffer(AtomicFile& file) : file_(file) { setp(block_.data(), block_.data() + block_.size()); }
 
  protected:
   int_type overflow(int_type c) override {
+    Drain();
     if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
-    return std::fputc(c, file_) == EOF ? traits_type::eof() : c;
+    *pptr() = traits_type::to_char_type(c);
+    pbump(1);
+    return c;
   }
-  std::streamsize xsputn(const char* data, std::streamsize count) override {
-    return static_cast<std::streamsize>(std::fwrite(data, 1, static_cast<std::size_t>(count), file_));
-  }
-
- private:
-  std::FILE* file_;
-};
-
-/// A file written under a temporary name beside its target and renamed over the
-/// target by Publish. Until then the target is untouched; the destructor removes
-/// the temporary file of an unpublished one.
-class PendingFile {
- public:
-  explicit PendingFile(fs::path target) : target_(std::move(target)) {
-    std::error_code ignored;
-    if (target_.filename().empty() || fs::is_directory(target_, ignored))
-      throw std::runtime_error(Describe(target_) + " is a folder, not a file name");
-    std::random_device device;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-      const auto tag = (static_cast<unsigned long long>(device()) << 32) ^ device();
-      char suffix[32];
-      std::snprintf(suffix, sizeof suffix, ".%016llx.tmp", tag);
-      fs::path temporary = target_;
-      temporary.replace_filename(PathOf("." + Utf8Of(target_.filename()) + suffix));
-      // "x": fail rather than open a file that is already there.
-#ifdef _WIN32
-      file_ = _wfopen(temporary.c_str(), L"wbx");
-#else
-      file_ = std::fopen(temporary.c_str(), "wbx");
-#endif
-      if (file_ != nullptr) {
-        temporary_ = temporary;
-        return;
-      }
-      if (errno != EEXIST) throw std::runtime_error("cannot create " + Describe(target_) + ": " + std::strerror(errno));
-    }
-    throw std::runtime_error("cannot create " + Describe(target_) + ": no free temporary name");
-  }
-  PendingFile(const PendingFile&) = delete;
-  PendingFile& operator=(const PendingFile&) = delete;
-
-  ~PendingFile() {
-    if (file_ != nullptr) std::fclose(file_);
-    if (!temporary_.empty()) {
-      std::error_code ignored;
-      fs::remove(temporary_, ignored);
-    }
-  }
-
-  std::FILE* File() const { return file_; }
-
-  /// Flushes and closes the temporary file; throws if anything written was lost.
-  /// writeError is the errno of a write that already failed, or 0.
-  void Close(int writeError) {
-    int error = writeError;
-    if ((std::fflush(file_) != 0 || std::ferror(file_) != 0) && error == 0) error = errno != 0 ? errno : EIO;
-    if (std::fclose(file_) != 0 && error == 0) error = errno != 0 ? errno : EIO;
-    file_ = nullptr;
-    if (error != 0) throw std::runtime_error("cannot write " + Describe(target_) + ": " + std::strerror(error));
-  }
-
-  /// Renames the closed temporary file over the target.
-  void Publish() {
-    std::error_code error;
-    fs::rename(temporary_, target_, error);
-    if (error) throw std::runtime_error("cannot write " + Describe(target_) + ": " + error.message());
-    temporary_.clear();
+  int sync() override {
+    Drain();
+    return 0;
   }
 
  private:
-  fs::path target_;
-  fs::path temporary_;
-  std::FILE* file_ = nullptr;
+  void Drain() {
+    file_.Write(std::string_view(pbase(), static_cast<std::size_t>(pptr() - pbase())));
+    setp(block_.data(), block_.data() + block_.size());
+  }
+
+  AtomicFile& file_;
+  std::array<char, 1 << 16> block_;
 };
 
+/// Writes the picture into `file` (not yet committed) with one of the writers.
 template <typename Writer>
-void WriteInto(PendingFile& file, const PictureMaker& picture, Writer write) {
-  CFileBuffer buffer(file.File());
+void WriteInto(AtomicFile& file, const PictureMaker& picture, Writer write) {
+  AtomicFileBuffer buffer(file);
   std::ostream out(&buffer);
-  errno = 0;
+  out.exceptions(std::ios::badbit);
   write(out, picture);
   out.flush();
-  file.Close(out ? 0 : (errno != 0 ? errno : EIO));
+}
+
+/// A file of the pictures: written under a temporary name beside the target and renamed
+/// over it only when complete, and only flushed to the system's cache (a sample picture
+/// is written again from its options).
+AtomicFile PictureFile(const fs::path& target) {
+  std::error_code ignored;
+  if (target.filename().empty() || fs::is_directory(target, ignored))
+    throw std::runtime_error("'" + Utf8Of(target) + "' is a folder, not a file name");
+  return AtomicFile(Utf8Of(target), FileFlush::Cache);
+}
+
+// The messages of the files, in the words of this tool's other messages.
+void UseTheToolsWords() {
+  Texts.MsgCannotCreateFile = "cannot create '%1':";
+  Texts.MsgCannotWriteFile = "cannot write '%1':";
+  Texts.MsgDiskFull = "cannot write '%1': No space left on device";
 }
 
 int Run(const std::vector<std::string>& args) {
@@ -138,6 +97,7 @@ int Run(const std::vector<std::string>& args) {
     std::cout << PictureUsage;
     return 0;
   }
+  UseTheToolsWords();
   try {
     // The names are UTF-8 on every platform (on Windows from the wide command line).
     const fs::path output = PathOf(request.Output);
@@ -147,17 +107,21 @@ int Run(const std::vector<std::string>& args) {
       return 2;
     }
     const PictureMaker picture(request.Picture);
-    PendingFile bmp(output);
+    AtomicFile bmp = PictureFile(output);
     WriteInto(bmp, picture, WriteBmp);
     if (request.Truth.empty()) {
-      bmp.Publish();
+      bmp.Commit();
       return 0;
     }
-    PendingFile pbm{PathOf(request.Truth)};
+    AtomicFile pbm = PictureFile(PathOf(request.Truth));
     WriteInto(pbm, picture, WritePbm);
-    bmp.Publish();
-    pbm.Publish();
+    bmp.Commit();
+    pbm.Commit();
     return 0;
+  } catch (const InOutError& e) {
+    // The file's message is a text, its path converted: back to the terminal's UTF-8.
+    std::cerr << "pelk-make-picture: " << Utf8FromCp1250(e.what()) << '\n';
+    return 1;
   } catch (const std::exception& e) {
     std::cerr << "pelk-make-picture: " << e.what() << '\n';
     return 1;

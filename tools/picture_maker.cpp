@@ -10,6 +10,10 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "bitmap/bitmap_reader.h"
+#include "bitmap/bmp_writer.h"
+#include "halftone/bayer_matrix.h"
+
 namespace pelk {
 
 namespace {
@@ -416,14 +420,6 @@ std::string_view PictureKindName(PictureKind kind) {
   return "?";
 }
 
-std::uint32_t BmpRowStride(std::int32_t width) {
-  return static_cast<std::uint32_t>((static_cast<std::uint64_t>(width) + 31) / 32 * 4);
-}
-
-std::uint64_t BmpFileSize(std::int32_t width, std::int32_t height) {
-  return BmpPixelOffset + static_cast<std::uint64_t>(BmpRowStride(width)) * static_cast<std::uint64_t>(height);
-}
-
 std::uint64_t BlackThreshold(double density) {
   // Scaling by a power of two is exact, and the result is below 2^64 for density < 1.
   return static_cast<std::uint64_t>(std::ldexp(density, 64));
@@ -439,7 +435,8 @@ bool RandomPixelIsBlack(std::uint64_t seed, std::uint64_t blackBelow, std::int32
 PictureMaker::PictureMaker(const PictureOptions& options) : options_(options) {
   if (options.Width < 1) throw std::invalid_argument("the width must be at least 1");
   if (options.Height < 1) throw std::invalid_argument("the height must be at least 1");
-  if (BmpFileSize(options.Width, options.Height) > std::numeric_limits<std::uint32_t>::max())
+  if (OneBitBmpFileSize(static_cast<std::uint32_t>(options.Width), static_cast<std::uint32_t>(options.Height)) >
+          std::numeric_limits<std::uint32_t>::max())
     throw std::invalid_argument("the picture is too big for a BMP file (over 4 GiB)");
   if (!(options.Density >= 0.0 && options.Density <= 1.0))  // also refuses NaN
     throw std::invalid_argument("the density must be from 0 to 1");
@@ -548,49 +545,24 @@ void PictureMaker::DrawnRow(std::int32_t y, std::span<std::uint8_t> bits) const 
 }
 
 void PictureMaker::GradientRow(std::int32_t y, std::span<std::uint8_t> bits) const {
-  // An 8 x 8 Bayer matrix: column x is black where its threshold lies below the darkness
-  // there, (x + 1/2) / width of the way from white to black, in 64ths.
-  static constexpr std::uint8_t Bayer[8][8] = {
-      {0, 32, 8, 40, 2, 34, 10, 42},  {48, 16, 56, 24, 50, 18, 58, 26}, {12, 44, 4, 36, 14, 46, 6, 38},
-      {60, 28, 52, 20, 62, 30, 54, 22}, {3, 35, 11, 43, 1, 33, 9, 41},  {51, 19, 59, 27, 49, 17, 57, 25},
-      {15, 47, 7, 39, 13, 45, 5, 37},  {63, 31, 55, 23, 61, 29, 53, 21}};
+  // Ordered dithering by the Bayer matrix: column x is black where its threshold lies
+  // below the darkness there, (x + 1/2) / width of the way from white to black, in 64ths.
   const std::int64_t width = options_.Width;
   for (std::int64_t x = 0; x < width; ++x) {
-    if (static_cast<std::int64_t>(Bayer[y % 8][x % 8]) * 2 * width < (2 * x + 1) * 64)
+    if (static_cast<std::int64_t>(BayerMatrix[y % 8][x % 8]) * 2 * width < (2 * x + 1) * 64)
       bits[static_cast<std::size_t>(x) / 8] |= static_cast<std::uint8_t>(0x80u >> (x % 8));
   }
 }
 
 // ---- writers ------------------------------------------------------------------
 
-namespace {
-
-void PutLittle(std::string& out, std::uint64_t value, int bytes) {
-  for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
-}
-
-}  // namespace
-
 void WriteBmp(std::ostream& out, const PictureMaker& picture) {
   const std::int32_t width = picture.Width(), height = picture.Height();
-  const std::uint32_t stride = BmpRowStride(width);
-  std::string header;
-  header += "BM";
-  PutLittle(header, BmpFileSize(width, height), 4);
-  PutLittle(header, 0, 4);  // reserved
-  PutLittle(header, BmpPixelOffset, 4);
-  PutLittle(header, 40, 4);  // BITMAPINFOHEADER
-  PutLittle(header, static_cast<std::uint32_t>(width), 4);
-  PutLittle(header, static_cast<std::uint32_t>(height), 4);  // positive: bottom-up
-  PutLittle(header, 1, 2);                                    // planes
-  PutLittle(header, 1, 2);                                    // bits per pixel
-  PutLittle(header, 0, 4);                                    // no compression
-  PutLittle(header, static_cast<std::uint64_t>(stride) * static_cast<std::uint64_t>(height), 4);
-  PutLittle(header, 2835, 4);  // 72 dots per inch, both ways
-  PutLittle(header, 2835, 4);
-  PutLittle(header, 2, 4);  // colours used
-  PutLittle(header, 0, 4);  // colours important: all
-  header += std::string("\x00\x00\x00\x00\xFF\xFF\xFF\x00", 8);  // black, white (blue, green, red, 0)
+  const auto stride = static_cast<std::size_t>(RowStride(width));
+  // Black, white; 72 dots per inch.
+  const std::string header = OneBitBmpHeader({.Width = static_cast<std::uint32_t>(width),
+                                              .Height = static_cast<std::uint32_t>(height),
+                                              .PixelsPerMetre = 2835});
   out.write(header.data(), static_cast<std::streamsize>(header.size()));
 
   std::vector<std::uint8_t> black(picture.RowBytes());

@@ -38,12 +38,6 @@ struct PictureOptions {
   std::uint64_t Seed = 1; // random, sparse and blobs only
 };
 
-/// Bytes of one stored BMP row of a one-bit picture: whole 32-bit words.
-std::uint32_t BmpRowStride(std::int32_t width);
-/// Bytes of the whole BMP file the writer makes (headers, palette and rows).
-std::uint64_t BmpFileSize(std::int32_t width, std::int32_t height);
-constexpr std::uint32_t BmpPixelOffset = 62;  // 14 + 40 + two 4-byte palette entries
-
 class Shape;  // a drawn element of the drawing and logo kinds
 
 class PictureMaker {

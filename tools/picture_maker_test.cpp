@@ -15,6 +15,7 @@
 #include <sys/wait.h>
 #endif
 
+#include "bitmap/bitmap_reader.h"
 #include "testing/bmp_builder.h"
 #include "testing/pbm.h"
 #include "testing/temp_folder.h"
@@ -96,7 +97,7 @@ TEST(WriteBmpTest, HeadersDescribeABottomUpOneBitPictureWithABlackWhitePalette) 
     SCOPED_TRACE(c.Width);
     const std::string bmp = BmpBytes({PictureKind::Logo, c.Width, c.Height});
     ASSERT_EQ(bmp.size(), 62 + c.Stride * static_cast<std::uint32_t>(c.Height));
-    EXPECT_EQ(BmpRowStride(c.Width), c.Stride);
+    EXPECT_EQ(RowStride(c.Width), c.Stride);
     EXPECT_EQ(bmp.substr(0, 2), "BM");
     EXPECT_EQ(U32(bmp, 2), bmp.size());
     EXPECT_EQ(U32(bmp, 6), 0u);
@@ -119,7 +120,7 @@ TEST(WriteBmpTest, StoresRowsBottomUpLeftmostPixelInTheHighBitWhiteAsOne) {
     SCOPED_TRACE(width);
     const std::int32_t height = 6;
     const std::string bmp = BmpBytes({PictureKind::Random, width, height, 0.5, seed});
-    const std::size_t stride = BmpRowStride(width);
+    const auto stride = static_cast<std::size_t>(RowStride(width));
     ASSERT_EQ(bmp.size(), 62 + stride * height);
     for (std::int32_t y = 0; y < height; ++y) {
       for (std::int32_t x = 0; x < width; ++x) {

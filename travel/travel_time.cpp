@@ -4,9 +4,9 @@
 #include <cmath>
 #include <limits>
 
-#include "generation/time_estimate.h"
 #include "model/job_model.h"
 #include "model/number_text.h"
+#include "moves/time_estimate.h"
 
 namespace pelk {
 
@@ -40,7 +40,7 @@ long double TravelClock::TravelAlongX(double dx) {
   return alongX_.Of(dx, [&](double d) { return static_cast<long double>(XyTravelTime(d, 0, model_)) * model_.FactorXY; });
 }
 
-inline void TravelClock::Add(Sums& sums, double x, double y, double xEnd) {
+inline void TravelClock::Add(Sums& sums, double x, double y, double xEnd, const MachineMove* own) {
   const double dx = sums.Moves == 0 ? 0 : x - sums.X;
   const double dy = sums.Moves == 0 ? 0 : y - sums.Y;
   if (dy == 0) {
@@ -57,7 +57,11 @@ inline void TravelClock::Add(Sums& sums, double x, double y, double xEnd) {
     sums.Total += travel;
     sums.TravelLength += std::hypot(dx, dy);
   }
-  sums.Total += strokeTimes_.Of(std::fabs(xEnd - x), [](double d) { return MoveTime(d); });
+  if (own && own->OwnDepth) {
+    sums.Total += MoveTime(std::fabs(xEnd - x), Timing, CycleZAt(own->Z, Timing));
+  } else {
+    sums.Total += strokeTimes_.Of(std::fabs(xEnd - x), [](double d) { return MoveTime(d); });
+  }
   sums.X = xEnd;
   sums.Y = y;
   ++sums.Moves;
@@ -65,9 +69,11 @@ inline void TravelClock::Add(Sums& sums, double x, double y, double xEnd) {
 
 void TravelClock::AddMove(double x, double y, double xEnd) { Add(sums_, x, y, xEnd); }
 
+void TravelClock::AddMove(const MachineMove& move) { Add(sums_, move.StartX, move.Y, move.EndX, &move); }
+
 void TravelClock::AddMoves(const MachineMove* moves, std::size_t count) {
   Sums sums = sums_;
-  for (std::size_t i = 0; i < count; ++i) Add(sums, moves[i].StartX, moves[i].Y, moves[i].EndX);
+  for (std::size_t i = 0; i < count; ++i) Add(sums, moves[i].StartX, moves[i].Y, moves[i].EndX, &moves[i]);
   sums_ = sums;
 }
 

@@ -10,8 +10,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "generation/move_listener.h"
 #include "model/repeated_values.h"
+#include "moves/move_listener.h"
 
 namespace pelk {
 
@@ -54,6 +54,9 @@ class TravelClock {
   /// own time: its stroke along X to xEnd and its Z cycle, as the machining time estimate
   /// counts them (MoveTime of the stroke's length). The tool then stands at (xEnd, y).
   void AddMove(double x, double y, double xEnd);
+  /// AddMove for a move as the run tells it: a dot of a depth of its own (OwnDepth) with
+  /// the Z cycle of that depth.
+  void AddMove(const MachineMove& move);
   /// AddMove for each of `count` moves, in order, with the same sums.
   void AddMoves(const MachineMove* moves, std::size_t count);
   /// AddMove for each of the moves along the stretches, in order, with the same sums.
@@ -76,7 +79,7 @@ class TravelClock {
     double TravelLength = 0;
     std::int64_t Moves = 0;
   };
-  void Add(Sums& sums, double x, double y, double xEnd);
+  void Add(Sums& sums, double x, double y, double xEnd, const MachineMove* own = nullptr);
   long double TravelAlongX(double dx);
 
   TravelModel model_;
@@ -90,7 +93,7 @@ class TravelClock {
 class TravelClockListener : public MoveListener {
  public:
   explicit TravelClockListener(const TravelModel& model) : Clock(model) {}
-  void Move(const MachineMove& move) override { Clock.AddMove(move.StartX, move.Y, move.EndX); }
+  void Move(const MachineMove& move) override { Clock.AddMove(move); }
   void Moves(const MachineMove* moves, std::size_t count) override { Clock.AddMoves(moves, count); }
   void Strokes(const StrokesAtY& strokes) override { Clock.AddStrokes(strokes); }
   void Points(const PointsAtY& points) override { Clock.AddPoints(points); }

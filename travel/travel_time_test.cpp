@@ -7,9 +7,9 @@
 #include <cstring>
 #include <vector>
 
-#include "generation/time_estimate.h"
 #include "model/errors.h"
 #include "model/job_model.h"
+#include "moves/time_estimate.h"
 #include "testing/state_reset.h"
 
 namespace pelk {
@@ -115,7 +115,7 @@ TEST_F(TravelClockTest, PointsToldAtOnceAddUpAsOneByOneToTheLastBit) {
         const double firstX = job.ColumnX[stretches[leftToRight ? 0 : 2 * pass.Count - 1]];
         atOnce.AddMove(firstX, pass.Y, firstX);
         oneByOne.AddMove(firstX, pass.Y, firstX);
-        const PointsAtY points{stretches, pass.Count, leftToRight, pass.Y, job.ColumnX, 0};
+        const PointsAtY points{stretches, pass.Count, leftToRight, pass.Y, job.ColumnX, 0, nullptr};
         atOnce.AddPoints(points);
         points.ForEach([&](double x) { oneByOne.AddMove(x, pass.Y, x); });
       }

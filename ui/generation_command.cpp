@@ -4,14 +4,14 @@
 #include "generation/generation_run.h"
 #include "generation/job_checks.h"
 #include "generation/job_setup.h"
-#include "generation/ordered_run.h"
 #include "generation/raster_scan.h"
-#include "generation/time_estimate.h"
 #include "model/errors.h"
 #include "model/files.h"
 #include "model/language_texts.h"
 #include "model/picture_state.h"
 #include "model/text_encoding.h"
+#include "moves/time_estimate.h"
+#include "order/ordered_run.h"
 #include "postprocessor/format_settings.h"
 #include "postprocessor/selection_state.h"
 #include "settings/directory_memory.h"
@@ -142,7 +142,7 @@ void TMainForm::FileSave() {
     callbacks.Moves = &*clock;
   } catch (const ConvertError&) {
   }
-  Ordering.Order = IsCheckedSilently(ShortestOrderBox) ? MoveOrder::Shortest : MoveOrder::Rows;
+  UseOrder({IsCheckedSilently(ShortestOrderBox) ? MoveOrder::Shortest : MoveOrder::Rows, Ordering.BudgetSeconds});
   LastOrder = {};
   const bool written = GenerateProgram(callbacks);
   // The run is over: its progress display and the input it held back go before any box.

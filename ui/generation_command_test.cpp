@@ -10,13 +10,13 @@
 #include <vector>
 
 #include "generation/generation_run.h"
-#include "generation/ordered_run.h"
 #include "generation/raster_scan.h"
-#include "generation/time_estimate.h"
 #include "model/files.h"
 #include "model/job_model.h"
 #include "model/language_texts.h"
 #include "model/picture_state.h"
+#include "moves/time_estimate.h"
+#include "order/ordered_run.h"
 #include "postprocessor/format_settings.h"
 #include "postprocessor/selection_state.h"
 #include "settings/directory_memory.h"

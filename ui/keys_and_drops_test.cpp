@@ -59,7 +59,7 @@ TEST_F(WindowTest, ADroppedFileIsOpenedAsItsButtonWouldOpenIt) {
   const fs::path text = WriteFile("notes.txt", "no picture");
   App.RunCommand([&] { Form.FileDropped(text); });
   EXPECT_EQ(Fake.Exceptions, std::vector<std::string>{W("'notes.txt' nem olyan kép, amely beolvasható (PNG, JPEG, "
-                                                        "GIF, TIFF, WebP, BMP, PBM, PGM, PPM vagy TGA)")});
+                                                        "GIF, TIFF, WebP, BMP, PBM, PGM, PPM, PAM vagy TGA)")});
   EXPECT_EQ(Picture.PicturePath, picture.string());
 }
 

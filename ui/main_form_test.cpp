@@ -104,7 +104,7 @@ TEST_F(WindowTest, ToolBarButtonsRunTheirCommands) {
   struct Case { SpeedButton* Button; DialogKind Kind; const char* Filter; };
   const Case cases[] = {
       {&Form.SpeedButton8, DialogKind::Open,
-       "Képek (*.bmp;*.png;*.jpg;*.jpeg;*.gif;*.tif;*.tiff;*.webp;*.pbm;*.pgm;*.ppm;*.pnm;*.tga)|*.bmp;*.png;*.jpg;*.jpeg;*.gif;*.tif;*.tiff;*.webp;*.pbm;*.pgm;*.ppm;*.pnm;*.tga|1 Bites Bitmap (*.bmp)|*.bmp|Minden fájl (*.*)|*.*"},
+       "Képek (*.bmp;*.png;*.jpg;*.jpeg;*.gif;*.tif;*.tiff;*.webp;*.pbm;*.pgm;*.ppm;*.pnm;*.pam;*.tga)|*.bmp;*.png;*.jpg;*.jpeg;*.gif;*.tif;*.tiff;*.webp;*.pbm;*.pgm;*.ppm;*.pnm;*.pam;*.tga|1 Bites Bitmap (*.bmp)|*.bmp|Minden fájl (*.*)|*.*"},
       {&Form.SpeedButton9, DialogKind::Open, "Pelk posztprocesszor (*.pkp)|*.pkp"},
       {&Form.SpeedButton1, DialogKind::Open, "Konfigurációs állomány (*.init)|*.init"},
       {&Form.SpeedButton3, DialogKind::Save, "Konfigurációs file (*.init)|*.init"}};

@@ -32,7 +32,7 @@ TEST_F(WindowTest, OpeningAPictureMakesItTheJobsAndDescribesIt) {
   const fs::path path = WritePicture("munka/minta.bmp", 400, 300);
   OpenPicture(path);
 
-  EXPECT_EQ(Fake.Dialogs, (std::vector<DialogRequest>{{DialogKind::Open, FileDialog{{}, W("Képek (*.bmp;*.png;*.jpg;*.jpeg;*.gif;*.tif;*.tiff;*.webp;*.pbm;*.pgm;*.ppm;*.pnm;*.tga)|*.bmp;*.png;*.jpg;*.jpeg;*.gif;*.tif;*.tiff;*.webp;*.pbm;*.pgm;*.ppm;*.pnm;*.tga|1 Bites Bitmap (*.bmp)|*.bmp|Minden fájl (*.*)|*.*"), "", true}}}));
+  EXPECT_EQ(Fake.Dialogs, (std::vector<DialogRequest>{{DialogKind::Open, FileDialog{{}, W("Képek (*.bmp;*.png;*.jpg;*.jpeg;*.gif;*.tif;*.tiff;*.webp;*.pbm;*.pgm;*.ppm;*.pnm;*.pam;*.tga)|*.bmp;*.png;*.jpg;*.jpeg;*.gif;*.tif;*.tiff;*.webp;*.pbm;*.pgm;*.ppm;*.pnm;*.pam;*.tga|1 Bites Bitmap (*.bmp)|*.bmp|Minden fájl (*.*)|*.*"), "", true}}}));
   EXPECT_TRUE(Picture.PictureLoaded);
   EXPECT_EQ(Picture.PicturePath, path.string());
   EXPECT_EQ(Picture.PictureBaseName, "minta");

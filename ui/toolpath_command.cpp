@@ -2,17 +2,17 @@
 // through the generation as G CODE runs them, with the window told every move.
 
 #include <filesystem>
-#include <random>
 #include <system_error>
 
 #include "generation/generation_run.h"
 #include "generation/job_setup.h"
-#include "generation/ordered_run.h"
-#include "generation/time_estimate.h"
 #include "model/errors.h"
 #include "model/language_texts.h"
 #include "model/picture_state.h"
+#include "model/temporary_folder.h"
 #include "model/text_encoding.h"
+#include "moves/time_estimate.h"
+#include "order/ordered_run.h"
 #include "postprocessor/format_settings.h"
 #include "postprocessor/post_processor_file.h"
 #include "postprocessor/selection_state.h"
@@ -48,31 +48,6 @@ std::string JobDescription(TMainForm& form) {
   return text;
 }
 
-// A folder of the run's own for the program it writes, removed with what is in it.
-class ScratchFolder {
- public:
-  ScratchFolder() {
-    std::random_device random;
-    const std::filesystem::path base = std::filesystem::temp_directory_path();
-    for (int attempt = 0; attempt < 100; ++attempt) {
-      std::filesystem::path candidate = base / ("pelk-toolpath-" + std::to_string(random()));
-      if (std::filesystem::create_directory(candidate)) {
-        path_ = candidate;
-        return;
-      }
-    }
-    throw InOutError("no folder for the toolpath's program in " + base.string());
-  }
-  ~ScratchFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  const std::filesystem::path& Path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
-
 }  // namespace
 
 void TMainForm::SpeedButton10Click() {
@@ -82,7 +57,7 @@ void TMainForm::SpeedButton10Click() {
 
 bool TMainForm::UpdateToolpath(bool force) {
   // The order the window shows is the one G CODE would write now.
-  Ordering.Order = IsCheckedSilently(ShortestOrderBox) ? MoveOrder::Shortest : MoveOrder::Rows;
+  UseOrder({IsCheckedSilently(ShortestOrderBox) ? MoveOrder::Shortest : MoveOrder::Rows, Ordering.BudgetSeconds});
   std::string job = JobDescription(*this);
   if (!force && job == toolpathJob_) return false;
   toolpathJob_ = std::move(job);
@@ -104,7 +79,7 @@ bool TMainForm::UpdateToolpath(bool force) {
     } catch (const ConvertError&) {
       travel = TravelModel{{0, 0}, {0, 0}, 1};
     }
-    ScratchFolder folder;
+    const TemporaryFolder folder("pelk-toolpath-");  // the run's program, removed with it
     SetOutputFor((folder.Path() / "toolpath").string(), Format.OutputExtension);
     auto moves = std::make_shared<ToolpathMoves>(travel);
     std::string blocked;

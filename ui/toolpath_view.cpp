@@ -4,8 +4,8 @@
 #include <charconv>
 #include <cmath>
 
-#include "generation/time_estimate.h"
 #include "model/language_texts.h"
+#include "moves/time_estimate.h"
 
 namespace pelk {
 

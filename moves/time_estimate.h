@@ -20,6 +20,9 @@ struct TimeModel {
   double RampXY = 0, RampZ = 0;     // sX = v^2 / 2aX, sZ = vZ^2 / 2aZ: L, the travel to reach the feed
   double TravelZ = 0;               // h: L, from the safety level to the drilling depth
   long double CycleZ = 0;           // tZ: s, one Z cycle (with the dwell, in s, and 0.08 s when on)
+  long double SafeZ = 0;            // L, the safety level
+  bool DwellOn = false;
+  long double Dwell = 0;            // s, when DwellOn
 };
 
 extern TimeModel Timing;
@@ -33,6 +36,12 @@ void PrepareTimeModel();
 long double MoveTime(double d);
 /// The same with a time model of its own, such as one kept from an earlier run.
 long double MoveTime(double d, const TimeModel& model);
+/// The same with a Z cycle of its own (a dot plunged to a depth of its own).
+long double MoveTime(double d, const TimeModel& model, long double cycleZ);
+
+/// The Z cycle of a plunge from the safety level to `depth` (CycleZ is that of the depth
+/// field): the same rule, h = |safety level - depth|.
+long double CycleZAt(long double depth, const TimeModel& model);
 
 /// The XY length the estimate counts for a move from startX to lineEndX at y after one
 /// at previousY, as EmitPoint works it out: along the row (sameY) the stroke's length,

@@ -1,4 +1,4 @@
-#include "generation/time_estimate.h"
+#include "moves/time_estimate.h"
 
 #include <gtest/gtest.h>
 

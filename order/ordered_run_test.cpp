@@ -1,4 +1,4 @@
-#include "generation/ordered_run.h"
+#include "order/ordered_run.h"
 
 #include <gtest/gtest.h>
 
@@ -9,12 +9,12 @@
 
 #include "generation/job_setup.h"
 #include "generation/raster_scan.h"
-#include "generation/time_estimate.h"
 #include "model/files.h"
 #include "model/job_model.h"
 #include "model/language_texts.h"
 #include "model/parameter_set.h"
 #include "model/picture_state.h"
+#include "moves/time_estimate.h"
 #include "postprocessor/format_settings.h"
 #include "postprocessor/post_processor_file.h"
 #include "testing/bmp_builder.h"
@@ -36,7 +36,7 @@ struct Written {
 class OrderedRunTest : public MoveJobTest {
  protected:
   Written Run(const std::vector<std::string>& rows, MoveOrder order) {
-    Ordering.Order = order;
+    UseOrder({order, Ordering.BudgetSeconds});
     HeardMoves heard;
     EXPECT_TRUE(RunMoveJob(rows, heard));
     Written w;

@@ -1,4 +1,4 @@
-#include "generation/time_estimate.h"
+#include "moves/time_estimate.h"
 
 #include <cmath>
 #include <cstdint>
@@ -21,21 +21,33 @@ void PrepareTimeModel() {
   t.FactorZ = static_cast<double>(ParseNumber(Params.TimeFactorZText));
   t.RampXY = t.FeedXY * t.FeedXY / (2 * t.AccelX);
   t.RampZ = t.FeedZ * t.FeedZ / (2 * t.AccelZ);
-  t.TravelZ = static_cast<double>(std::fabs(ParseNumber(Params.SafeZText) - ParseNumber(Params.DepthZText)));
-  const long double h = t.TravelZ;
+  t.SafeZ = ParseNumber(Params.SafeZText);
+  const long double depth = ParseNumber(Params.DepthZText);
+  t.TravelZ = static_cast<double>(std::fabs(t.SafeZ - depth));
+  t.DwellOn = Options.DwellOn;
+  if (t.DwellOn) t.Dwell = ParseNumber(Params.DwellText);
+  t.CycleZ = CycleZAt(depth, t);
+  Timing = t;
+}
+
+long double CycleZAt(long double depth, const TimeModel& t) {
+  const long double h = static_cast<double>(std::fabs(t.SafeZ - depth));
+  long double cycle;
   if (h / 2 < t.RampZ) {
     // The plunge is too short to reach the Z feed.
-    t.CycleZ = 2 * std::sqrt(h / t.AccelZ);
+    cycle = 2 * std::sqrt(h / t.AccelZ);
   } else {
-    t.CycleZ = 2 * std::sqrt(static_cast<long double>(t.RampZ) / t.AccelZ) + 2 * (h - 2 * t.RampZ) / t.FeedZ;
+    cycle = 2 * std::sqrt(static_cast<long double>(t.RampZ) / t.AccelZ) + 2 * (h - 2 * t.RampZ) / t.FeedZ;
   }
-  if (Options.DwellOn) t.CycleZ = ParseNumber(Params.DwellText) + t.CycleZ + 0.08L;
-  Timing = t;
+  if (t.DwellOn) cycle = t.Dwell + cycle + 0.08L;
+  return cycle;
 }
 
 long double MoveTime(double d) { return MoveTime(d, Timing); }
 
-long double MoveTime(double d, const TimeModel& t) {
+long double MoveTime(double d, const TimeModel& t) { return MoveTime(d, t, t.CycleZ); }
+
+long double MoveTime(double d, const TimeModel& t, long double cycleZ) {
   long double stroke;
   if (d / 2 < t.RampXY) {
     stroke = 2 * std::sqrt(static_cast<long double>(d) / t.AccelX);
@@ -43,7 +55,7 @@ long double MoveTime(double d, const TimeModel& t) {
     stroke = 2 * std::sqrt(static_cast<long double>(t.RampXY) / t.AccelX) +
              (static_cast<long double>(d) - 2 * t.RampXY) / t.FeedXY;
   }
-  return stroke * t.FactorXY + t.CycleZ * t.FactorZ;
+  return stroke * t.FactorXY + cycleZ * t.FactorZ;
 }
 
 std::string FormatDuration(long double x) {

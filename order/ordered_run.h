@@ -12,6 +12,7 @@ namespace pelk {
 
 struct ProgramText;
 class ReadOnlyFile;
+class GreyDepthPlan;
 
 enum class MoveOrder { Rows, Shortest };
 
@@ -20,9 +21,13 @@ struct OrderOptions {
   double BudgetSeconds = 2;           // the optimiser's budget (see WorkStepsForSeconds)
 };
 
-/// The order the next run uses. pelk-gen and the window set it; it is no part of the
-/// settings files.
+/// The order the next run uses, set with UseOrder. pelk-gen and the window set it; it is
+/// no part of the settings files.
 extern OrderOptions Ordering;
+
+/// Makes `options` the order of the next runs: Ordering, and the run's writer of another
+/// order (OtherOrder).
+void UseOrder(const OrderOptions& options);
 
 /// What the last run in the shortest order did.
 struct OrderOutcome {
@@ -44,5 +49,9 @@ extern OrderOutcome LastOrder;
 /// be found for; LastOrder.Note then says why.
 bool WriteMovesInShortestOrder(const ReadOnlyFile& picture, const std::string& pictureName, ProgramText& out,
                                const RunCallbacks& callbacks);
+
+/// The same for the dots of depth from the grey: every dot the rows order would make, each
+/// written with its own depth.
+bool WriteDotsInShortestOrder(const GreyDepthPlan& plan, ProgramText& out, const RunCallbacks& callbacks);
 
 }  // namespace pelk

@@ -5,9 +5,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <vector>
 
-#include "generation/time_estimate.h"
+#include "moves/time_estimate.h"
 
 namespace pelk {
 
@@ -20,13 +21,18 @@ struct MachineMove {
   double EndX = 0;
   bool Stroke = false;     // the moving section's stroke lines were written for it
   long double Time = 0;    // seconds the machining time estimate counts for it
+  /// A dot whose depth comes from the picture's grey: plunged to Z, not to the depth
+  /// field, with the Z cycle of that depth. Without it Z is not set.
+  bool OwnDepth = false;
+  double Z = 0;
 };
 
 /// Moves to single points at one Y, told at once: one to every column of `Count`
 /// stretches (pairs of first and last column, left to right), taken in the order of the
 /// pass (left to right or right to left), but for the very first column of them, which
 /// was told before as a move of its own. Each is a point at (ColumnX[column], Y), no
-/// stroke, of the estimate's time Time.
+/// stroke, of the estimate's time Time. ColumnXOwner, when given, owns ColumnX: a
+/// listener that keeps the points for later keeps a share of it.
 struct PointsAtY {
   const std::uint16_t* Stretches = nullptr;
   std::size_t Count = 0;
@@ -34,6 +40,7 @@ struct PointsAtY {
   double Y = 0;
   const double* ColumnX = nullptr;
   long double Time = 0;
+  std::shared_ptr<const double[]> ColumnXOwner;
 
   /// Calls `f(x)` for the X of every point, in program order.
   template <typename F>
@@ -57,7 +64,7 @@ struct PointsAtY {
 /// pass. A stretch's move runs from the X of its first column in that direction to the X
 /// of the other: ColumnX[column], or ColumnX[Shifted + column] at the end of greater X
 /// (its X with the shift; Shifted is 0 without one). Each move's time is the estimate's,
-/// the first one's after a move at PreviousY.
+/// the first one's after a move at PreviousY. ColumnXOwner as for PointsAtY.
 struct StrokesAtY {
   const std::uint16_t* Stretches = nullptr;
   std::size_t Count = 0;
@@ -66,6 +73,7 @@ struct StrokesAtY {
   double PreviousY = 0;
   const double* ColumnX = nullptr;
   std::size_t Shifted = 0;
+  std::shared_ptr<const double[]> ColumnXOwner;
 
   /// Calls `f(startX, endX)` for every move, in program order.
   template <typename F>
