@@ -695,6 +695,18 @@ TEST_F(Win32WindowTest, TheToolpathWindowDrawsADotWhereEachMoveIs) {
       static_cast<int>(view.View().PixelY(moves->Y()[0])) - 2 - static_cast<int>(0.4 * 0.5 * view.View().PixelsPerMm);
   EXPECT_NE(GetPixel(dc, between, row), RGB(0x1a, 0x23, 0x7e));
   ReleaseDC(window->Canvas(), dc);
+  // The slider shows the moves up to its place; Play runs them from the start.
+  SendMessageW(window->Slider(), TBM_SETPOS, TRUE, 3);
+  SendMessageW(window->Handle(), WM_HSCROLL, MAKEWPARAM(TB_THUMBPOSITION, 3), reinterpret_cast<LPARAM>(window->Slider()));
+  EXPECT_EQ(view.Shown(), 3u);
+  Click(window->PlayButton());
+  EXPECT_TRUE(view.Playing());
+  EXPECT_EQ(TextOf(window->PlayButton()), Wide(Texts.CaptionToolpathPause));
+  // A job of 8 moves plays in 20 s: the next move shows within 2.5 s.
+  for (int i = 0; i < 40 && view.Shown() <= 3; ++i) Pump(100);
+  EXPECT_GT(view.Shown(), 3u);
+  Click(window->PlayButton());
+  EXPECT_FALSE(view.Playing());
   // Its close button hides it and tells the form.
   SendMessageW(window->Handle(), WM_CLOSE, 0, 0);
   EXPECT_FALSE(window->Visible());
