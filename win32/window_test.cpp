@@ -446,6 +446,7 @@ TEST_F(Win32WindowTest, CancelAndEscapeStopARunningCommandAndNothingElseIsTaken)
       c.Stop(Program().Window.CancelButton(), Program().Window.Handle());
       return true;
     };
+    SetFocus(Control("Edit3"));
     int rows = 0;
     Program().App.RunCommand([&] {
       for (int row = 0; row < 10000; ++row) {
@@ -464,6 +465,7 @@ TEST_F(Win32WindowTest, CancelAndEscapeStopARunningCommandAndNothingElseIsTaken)
     EXPECT_FALSE(Program().App.Busy());
     EXPECT_FALSE(IsWindowVisible(Program().Window.ProgressBar()));
     EXPECT_FALSE(IsWindowVisible(Program().Window.CancelButton()));
+    EXPECT_EQ(GetFocus(), Control("Edit3"));  // the keys go where they went before
   }
   // Afterwards the window takes input again.
   Click(Control("CheckBox21"));
