@@ -361,7 +361,8 @@ void Builder::BuildStatusBars() {
   int index = 0;
   for (auto [bar, top] : {std::pair<StatusBar*, int>{&form_.StatusBar1, UpperTop}, {&form_.StatusBar2, LowerTop}}) {
     HWND view = placement_.Add(STATUSCLASSNAMEW, L"",
-                               WS_VISIBLE | WS_CLIPCHILDREN | CCS_NOPARENTALIGN | CCS_NORESIZE | CCS_NODIVIDER,
+                               WS_VISIBLE | WS_CLIPCHILDREN | CCS_NOPARENTALIGN | CCS_NORESIZE | CCS_NODIVIDER |
+                                   SBARS_TOOLTIPS,
                                WS_EX_CONTROLPARENT, window_, Box(0, top, MainWindow::ClientWidth, StatusBarHeight),
                                FieldLabelPixels, true);
     SetWindowSubclass(view, ForwardingSubclass, 1, 0);

@@ -361,6 +361,18 @@ TEST_F(Win32WindowTest, AJobThroughTheButtonsWritesTheRecordedProgramAndAsksBefo
   Click(Control("SpeedButton8"));
   AnswerFile(Source / "examples/iso-numbered.pkp");
   Click(Control("SpeedButton9"));
+  // The status bars show the panels' texts, each also whole in its tooltip.
+  for (const auto& [name, bar] : {std::pair<const char*, StatusBar*>{"StatusBar1", &Program().Form.StatusBar1},
+                                  {"StatusBar2", &Program().Form.StatusBar2}}) {
+    for (std::size_t i = 0; i < bar->Panels().size(); ++i) {
+      wchar_t shown[256] = {}, tip[256] = {};
+      SendMessageW(Control(name), SB_GETTEXTW, i, reinterpret_cast<LPARAM>(shown));
+      SendMessageW(Control(name), SB_GETTIPTEXTW, MAKEWPARAM(i, 256), reinterpret_cast<LPARAM>(tip));
+      EXPECT_EQ(std::wstring(shown), Wide(bar->PanelText(i))) << name << i;
+      EXPECT_EQ(std::wstring(tip), Wide(bar->PanelText(i))) << name << i;
+    }
+  }
+  EXPECT_NE(Program().Form.StatusBar2.PanelText(1).find("pelk-logo.bmp"), std::string::npos);
   AnswerFile(program);
   Click(Control("SpeedButton2"));
   ASSERT_TRUE(fs::exists(program));
