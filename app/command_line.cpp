@@ -99,6 +99,211 @@ const BatchText& RuleText(FieldRule rule) {
 constexpr int MinPreviewSize = 16;
 constexpr int MaxPreviewSize = 16384;
 
+// The number a text of an option is, or -1 when it is none.
+long double NumberOrMinusOne(const std::string& text) {
+  try {
+    return ParseNumber(text);
+  } catch (const std::exception&) {
+    return -1;
+  }
+}
+
+// A size in millimetres of --width-mm and --height-mm.
+long double SizeInMm(const std::string& name, const std::string& text) {
+  long double mm = 0;
+  try {
+    mm = ParseNumber(text);
+  } catch (const std::exception&) {
+    mm = -1;
+  }
+  if (!(mm > 0)) throw OptionError(batch::NotSize, {"--" + name, text});
+  return mm;
+}
+
+// An option of the run itself (its files, its conversion, its order): the one place that
+// says how it is parsed and how --help shows it.
+struct RunOption {
+  const char* Name;
+  const char* Value;               // what --help shows after the name; nullptr: a switch, no value
+  std::vector<const char*> Help;   // the lines of its help
+  bool HelpBelow;                  // the help on the lines below the name, not beside it
+  void (*Take)(BatchOptions& options, const std::string& name, const std::string& value);
+};
+
+struct RunOptionSection {
+  const char* Title;  // the heading in --help
+  std::vector<RunOption> Options;
+};
+
+const std::vector<RunOptionSection>& RunOptions() {
+  static const std::vector<RunOptionSection> sections = {
+      {"Files:",
+       {
+           {"picture", "FILE", {"the picture: BMP, PNG, JPEG, GIF, TIFF, WebP, PBM/PGM/PPM/PAM"}, false,
+            [](BatchOptions& o, const std::string&, const std::string& v) { o.PicturePath = v; }},
+           {"post-processor", "FILE", {"the post-processor that describes the program dialect"}, false,
+            [](BatchOptions& o, const std::string&, const std::string& v) { o.PostProcessorPath = v; }},
+           {"settings", "FILE", {"a settings file saved by the window (default: its defaults)"}, false,
+            [](BatchOptions& o, const std::string&, const std::string& v) { o.SettingsPath = v; }},
+           {"output", "NAME", {"the program's name (default: the picture's path without its", "extension)"}, false,
+            [](BatchOptions& o, const std::string&, const std::string& v) { o.OutputName = v; }},
+           {"write-settings", "FILE", {"also save the parameters used as a settings file"}, false,
+            [](BatchOptions& o, const std::string&, const std::string& v) { o.WriteSettingsPath = v; }},
+           {"strict", nullptr, {"make the warnings about values errors: no program is written"}, false,
+            [](BatchOptions& o, const std::string&, const std::string&) { o.Strict = true; }},
+           {"language", "FILE",
+            {"the messages from a language file of the window", "(examples/LangFile.txt: English; default: Hungarian)"},
+            false, [](BatchOptions& o, const std::string&, const std::string& v) { o.LanguagePath = v; }},
+           {"messages", "text|c",
+            {"pelk-gen's own lines (its results, warnings and option",
+             "errors) from the language texts (text, the default), or", "the fixed English lines for scripts (c)"},
+            false,
+            [](BatchOptions& o, const std::string&, const std::string& v) {
+              const std::string messages = AsciiLowerCase(v);
+              if (messages != "text" && messages != "c") throw OptionError(batch::NotMessages, {"--messages", messages});
+              o.Messages = messages == "c" ? BatchMessages::C : BatchMessages::Texts;
+            }},
+           {"moves", "FILE.csv", {"also write the list of the moves:", "index,kind,x,y,x_end,time_s,z"}, false,
+            [](BatchOptions& o, const std::string&, const std::string& v) { o.MovesPath = v; }},
+           {"preview", "FILE", {"also draw the job: FILE.svg (up to 200000 moves) or FILE.png"}, false,
+            [](BatchOptions& o, const std::string&, const std::string& v) {
+              o.PreviewPath = v;
+              const std::string ending = AsciiLowerCase(o.PreviewPath.substr(o.PreviewPath.size() - std::min<std::size_t>(4, o.PreviewPath.size())));
+              if (ending != ".svg" && ending != ".png") {
+                throw OptionError(batch::NotPreviewFile, {"--preview", o.PreviewPath});
+              }
+            }},
+           {"preview-size", "PIXELS", {"the longer side of the PNG drawing (default 2000)"}, false,
+            [](BatchOptions& o, const std::string&, const std::string& text) {
+              int size = 0;
+              const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), size);
+              if (error != std::errc() || end != text.data() + text.size() || size < MinPreviewSize || size > MaxPreviewSize) {
+                throw OptionError(batch::NotPreviewSize,
+                                  {"--preview-size", text, std::to_string(MinPreviewSize), std::to_string(MaxPreviewSize)});
+              }
+              o.PreviewSize = size;
+            }},
+           {"order", "rows|shortest",
+            {"the order of the moves: row by row (default), or the order",
+             "of least travel the optimiser finds, kept only when shorter"},
+            false,
+            [](BatchOptions& o, const std::string&, const std::string& v) {
+              const std::string order = AsciiLowerCase(v);
+              if (order != "rows" && order != "shortest") {
+                throw OptionError(batch::NotOrder, {"--order", order});
+              }
+              o.ShortestOrder = order == "shortest";
+            }},
+           {"order-budget", "SECONDS",
+            {"the optimiser's budget (default 2): a count of work steps,",
+             "the same on every machine, and at most about that many", "seconds for the whole search"},
+            false,
+            [](BatchOptions& o, const std::string&, const std::string& text) {
+              double seconds = 0;
+              const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seconds);
+              if (error != std::errc() || end != text.data() + text.size() || !(seconds > 0 && seconds <= 3600)) {
+                throw OptionError(batch::NotBudget, {"--order-budget", text});
+              }
+              o.OrderBudgetSeconds = seconds;
+            }},
+           {"save-raster", "FILE.bmp", {"also save the raster that is machined as a one-bit BMP"}, false,
+            [](BatchOptions& o, const std::string&, const std::string& v) { o.SaveRasterPath = v; }},
+       }},
+      {"Depth of the dots:",
+       {
+           {"dot-depth", "field|grey",
+            {"every dot to the Z drilling depth (default), or each",
+             "point of darkness c = (255 - grey) / 255 a dot plunged to", "depth x sqrt(c), for a V tool (points only)"},
+            false,
+            [](BatchOptions& o, const std::string&, const std::string& v) {
+              const std::string mode = AsciiLowerCase(v);
+              if (mode != "field" && mode != "grey") throw OptionError(batch::NotOneOf, {"--dot-depth", mode, "field, grey"});
+              o.GreyDepth = mode == "grey";
+            }},
+           {"min-depth", "MM", {"with grey: leave out dots shallower than MM (default 0)"}, false,
+            [](BatchOptions& o, const std::string&, const std::string& text) {
+              const long double number = NumberOrMinusOne(text);
+              if (!(number >= 0)) throw OptionError(batch::NotMinDepth, {"--min-depth", text});
+              o.MinDepth = number;
+            }},
+           {"tool-angle", "DEG",
+            {"the V tool's included angle, 1 to 179 (default 90): the", "drawings show each dot at 2 x depth x tan(DEG / 2)"},
+            false,
+            [](BatchOptions& o, const std::string&, const std::string& text) {
+              const long double number = NumberOrMinusOne(text);
+              if (!(number >= 1 && number <= 179)) throw OptionError(batch::NotToolAngle, {"--tool-angle", text});
+              o.ToolAngle = static_cast<double>(number);
+            }},
+       }},
+      {"Conversion to the raster:",
+       {
+           {"halftone", "threshold|ordered|floyd-steinberg|atkinson|clustered",
+            {"how grey levels become machined and unmachined pixels (default threshold)"}, true,
+            [](BatchOptions& o, const std::string&, const std::string& v) {
+              o.Halftone = AsciiLowerCase(v);
+              if (!HalftoneMethodNamed(*o.Halftone)) {
+                throw OptionError(batch::NotOneOf,
+                                  {"--halftone", *o.Halftone, "threshold, ordered, floyd-steinberg, atkinson, clustered"});
+              }
+            }},
+           {"cell", "POINTS", {"the clustered screen's cell: 4 to 32 points (default 6)"}, false,
+            [](BatchOptions& o, const std::string&, const std::string& text) {
+              o.Cell = ScreenCellOf(text);
+              if (!o.Cell) {
+                throw OptionError(batch::NotCell,
+                                  {"--cell", text, std::to_string(MinScreenCell), std::to_string(MaxScreenCell)});
+              }
+            }},
+           {"screen-angle", "0|45", {"the clustered screen's angle in degrees (default 45)"}, false,
+            [](BatchOptions& o, const std::string&, const std::string& text) {
+              o.ScreenAngle = ScreenAngleOf(text);
+              if (!o.ScreenAngle) throw OptionError(batch::NotOneOf, {"--screen-angle", text, "0, 45"});
+            }},
+           {"threshold", "LEVEL|auto",
+            {"a pixel darker than LEVEL (0 to 255) is black (default 128;", "auto: Otsu's level of the picture)"}, false,
+            [](BatchOptions& o, const std::string&, const std::string& v) {
+              o.Threshold = AsciiLowerCase(v);
+              if (*o.Threshold != "auto" && !ThresholdLevelOf(*o.Threshold)) {
+                throw OptionError(batch::NotThreshold, {"--threshold", *o.Threshold});
+              }
+            }},
+           {"width-mm", "MM", {"scale the picture to round(MM / X pitch) columns"}, false,
+            [](BatchOptions& o, const std::string& name, const std::string& v) { o.WidthMm = SizeInMm(name, v); }},
+           {"height-mm", "MM",
+            {"scale the picture to round(MM / Y pitch) rows; with only one", "of the two, the other keeps the picture's aspect"},
+            false, [](BatchOptions& o, const std::string& name, const std::string& v) { o.HeightMm = SizeInMm(name, v); }},
+       }},
+  };
+  return sections;
+}
+
+const RunOption* RunOptionNamed(const std::string& name) {
+  for (const RunOptionSection& section : RunOptions()) {
+    for (const RunOption& option : section.Options) {
+      if (name == option.Name) return &option;
+    }
+  }
+  return nullptr;
+}
+
+// The help of an option: its name and value in a column of 26, the help beside it and
+// under it; a name too long for the column, or HelpBelow, puts the help below it.
+std::string OptionHelp(std::string left, const std::vector<const char*>& help, bool below) {
+  constexpr std::size_t Column = 26;
+  std::string text;
+  if (below || left.size() + 1 > Column) {
+    text = left + "\n";
+    for (const char* line : help) text += std::string("      ") + line + "\n";
+    return text;
+  }
+  left.resize(Column, ' ');
+  for (const char* line : help) {
+    text += left + line + "\n";
+    left.assign(Column, ' ');
+  }
+  return text;
+}
+
 }  // namespace
 
 bool PreviewIsSvg(const std::string& path) {
@@ -129,126 +334,13 @@ BatchOptions ParseCommandLine(const std::vector<std::string>& arguments) {
       if (i + 1 >= arguments.size()) throw OptionError(batch::NeedsValue, {"--" + name});
       return arguments[++i];
     };
-    if (name == "picture") { result.PicturePath = takeValue(); continue; }
-    if (name == "post-processor") { result.PostProcessorPath = takeValue(); continue; }
-    if (name == "settings") { result.SettingsPath = takeValue(); continue; }
-    if (name == "output") { result.OutputName = takeValue(); continue; }
-    if (name == "write-settings") { result.WriteSettingsPath = takeValue(); continue; }
-    if (name == "save-raster") { result.SaveRasterPath = takeValue(); continue; }
-    if (name == "halftone") {
-      result.Halftone = AsciiLowerCase(takeValue());
-      if (!HalftoneMethodNamed(*result.Halftone)) {
-        throw OptionError(batch::NotOneOf,
-                          {"--halftone", *result.Halftone, "threshold, ordered, floyd-steinberg, atkinson, clustered"});
-      }
-      continue;
-    }
-    if (name == "threshold") {
-      result.Threshold = AsciiLowerCase(takeValue());
-      if (*result.Threshold != "auto" && !ThresholdLevelOf(*result.Threshold)) {
-        throw OptionError(batch::NotThreshold, {"--threshold", *result.Threshold});
-      }
-      continue;
-    }
-    if (name == "dot-depth") {
-      const std::string mode = AsciiLowerCase(takeValue());
-      if (mode != "field" && mode != "grey") throw OptionError(batch::NotOneOf, {"--dot-depth", mode, "field, grey"});
-      result.GreyDepth = mode == "grey";
-      continue;
-    }
-    if (name == "min-depth" || name == "tool-angle") {
-      const std::string text = takeValue();
-      long double number = -1;
-      try {
-        number = ParseNumber(text);
-      } catch (const std::exception&) {
-      }
-      if (name == "min-depth") {
-        if (!(number >= 0)) throw OptionError(batch::NotMinDepth, {"--min-depth", text});
-        result.MinDepth = number;
+    if (const RunOption* option = RunOptionNamed(name)) {
+      if (!option->Value) {
+        if (value) throw OptionError(batch::TakesNoValue, {"--" + name});
+        option->Take(result, name, "");
       } else {
-        if (!(number >= 1 && number <= 179)) {
-          throw OptionError(batch::NotToolAngle, {"--tool-angle", text});
-        }
-        result.ToolAngle = static_cast<double>(number);
+        option->Take(result, name, takeValue());
       }
-      continue;
-    }
-    if (name == "cell") {
-      const std::string text = takeValue();
-      result.Cell = ScreenCellOf(text);
-      if (!result.Cell) {
-        throw OptionError(batch::NotCell,
-                          {"--cell", text, std::to_string(MinScreenCell), std::to_string(MaxScreenCell)});
-      }
-      continue;
-    }
-    if (name == "screen-angle") {
-      const std::string text = takeValue();
-      result.ScreenAngle = ScreenAngleOf(text);
-      if (!result.ScreenAngle) throw OptionError(batch::NotOneOf, {"--screen-angle", text, "0, 45"});
-      continue;
-    }
-    if (name == "width-mm" || name == "height-mm") {
-      const std::string text = takeValue();
-      long double mm = 0;
-      try {
-        mm = ParseNumber(text);
-      } catch (const std::exception&) {
-        mm = -1;
-      }
-      if (!(mm > 0)) throw OptionError(batch::NotSize, {"--" + name, text});
-      (name == "width-mm" ? result.WidthMm : result.HeightMm) = mm;
-      continue;
-    }
-    if (name == "strict") {
-      if (value) throw OptionError(batch::TakesNoValue, {"--strict"});
-      result.Strict = true;
-      continue;
-    }
-    if (name == "language") { result.LanguagePath = takeValue(); continue; }
-    if (name == "messages") {
-      const std::string messages = AsciiLowerCase(takeValue());
-      if (messages != "text" && messages != "c") throw OptionError(batch::NotMessages, {"--messages", messages});
-      result.Messages = messages == "c" ? BatchMessages::C : BatchMessages::Texts;
-      continue;
-    }
-    if (name == "moves") { result.MovesPath = takeValue(); continue; }
-    if (name == "preview") {
-      result.PreviewPath = takeValue();
-      const std::string ending = AsciiLowerCase(result.PreviewPath.substr(result.PreviewPath.size() - std::min<std::size_t>(4, result.PreviewPath.size())));
-      if (ending != ".svg" && ending != ".png") {
-        throw OptionError(batch::NotPreviewFile, {"--preview", result.PreviewPath});
-      }
-      continue;
-    }
-    if (name == "preview-size") {
-      const std::string text = takeValue();
-      int size = 0;
-      const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), size);
-      if (error != std::errc() || end != text.data() + text.size() || size < MinPreviewSize || size > MaxPreviewSize) {
-        throw OptionError(batch::NotPreviewSize,
-                          {"--preview-size", text, std::to_string(MinPreviewSize), std::to_string(MaxPreviewSize)});
-      }
-      result.PreviewSize = size;
-      continue;
-    }
-    if (name == "order") {
-      const std::string order = AsciiLowerCase(takeValue());
-      if (order != "rows" && order != "shortest") {
-        throw OptionError(batch::NotOrder, {"--order", order});
-      }
-      result.ShortestOrder = order == "shortest";
-      continue;
-    }
-    if (name == "order-budget") {
-      const std::string text = takeValue();
-      double seconds = 0;
-      const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seconds);
-      if (error != std::errc() || end != text.data() + text.size() || !(seconds > 0 && seconds <= 3600)) {
-        throw OptionError(batch::NotBudget, {"--order-budget", text});
-      }
-      result.OrderBudgetSeconds = seconds;
       continue;
     }
 
@@ -348,52 +440,15 @@ std::string UsageText() {
       "Values no controller takes (a pitch or feed not above zero, a depth not below the\n"
       "safety level, a coordinate the post-processor's formats can only write with an\n"
       "exponent) are reported with one warning line each, and the program is written all\n"
-      "the same unless --strict is given.\n"
-      "\n"
-      "Files:\n"
-      "  --picture FILE          the picture: BMP, PNG, JPEG, GIF, TIFF, WebP, PBM/PGM/PPM\n"
-      "  --post-processor FILE   the post-processor that describes the program dialect\n"
-      "  --settings FILE         a settings file saved by the window (default: its defaults)\n"
-      "  --output NAME           the program's name (default: the picture's path without its\n"
-      "                          extension)\n"
-      "  --write-settings FILE   also save the parameters used as a settings file\n"
-      "  --strict                make the warnings about values errors: no program is written\n"
-      "  --language FILE         the messages from a language file of the window\n"
-      "                          (examples/LangFile.txt: English; default: Hungarian)\n"
-      "  --messages text|c       pelk-gen's own lines (its results, warnings and option\n"
-      "                          errors) from the language texts (text, the default), or\n"
-      "                          the fixed English lines for scripts (c)\n"
-      "  --moves FILE.csv        also write the list of the moves:\n"
-      "                          index,kind,x,y,x_end,time_s,z\n"
-      "  --preview FILE          also draw the job: FILE.svg (up to 200000 moves) or FILE.png\n"
-      "  --preview-size PIXELS   the longer side of the PNG drawing (default 2000)\n"
-      "  --order rows|shortest   the order of the moves: row by row (default), or the order\n"
-      "                          of least travel the optimiser finds, kept only when shorter\n"
-      "  --order-budget SECONDS  the optimiser's budget (default 2): a count of work steps,\n"
-      "                          the same on every machine, and at most about that many\n"
-      "                          seconds for the whole search\n"
-      "  --save-raster FILE.bmp  also save the raster that is machined as a one-bit BMP\n"
-      "\n"
-      "Depth of the dots:\n"
-      "  --dot-depth field|grey  every dot to the Z drilling depth (default), or each\n"
-      "                          point of darkness c = (255 - grey) / 255 a dot plunged to\n"
-      "                          depth x sqrt(c), for a V tool (points only)\n"
-      "  --min-depth MM          with grey: leave out dots shallower than MM (default 0)\n"
-      "  --tool-angle DEG        the V tool's included angle, 1 to 179 (default 90): the\n"
-      "                          drawings show each dot at 2 x depth x tan(DEG / 2)\n"
-      "\n"
-      "Conversion to the raster:\n"
-      "  --halftone threshold|ordered|floyd-steinberg|atkinson|clustered\n"
-      "      how grey levels become machined and unmachined pixels (default threshold)\n"
-      "  --cell POINTS           the clustered screen's cell: 4 to 32 points (default 6)\n"
-      "  --screen-angle 0|45     the clustered screen's angle in degrees (default 45)\n"
-      "  --threshold LEVEL|auto  a pixel darker than LEVEL (0 to 255) is black (default 128;\n"
-      "                          auto: Otsu's level of the picture)\n"
-      "  --width-mm MM           scale the picture to round(MM / X pitch) columns\n"
-      "  --height-mm MM          scale the picture to round(MM / Y pitch) rows; with only one\n"
-      "                          of the two, the other keeps the picture's aspect\n"
-      "\n"
-      "Parameters (override the settings file):\n";
+      "the same unless --strict is given.\n";
+  for (const RunOptionSection& section : RunOptions()) {
+    text += std::string("\n") + section.Title + "\n";
+    for (const RunOption& option : section.Options) {
+      const std::string left = std::string("  --") + option.Name + (option.Value ? std::string(" ") + option.Value : "");
+      text += OptionHelp(left, option.Help, option.HelpBelow);
+    }
+  }
+  text += "\nParameters (override the settings file):\n";
   for (const FieldOption& option : FieldOptions()) {
     std::string left = std::string("  --") + option.Name + " VALUE";
     left.resize(std::max<std::size_t>(left.size() + 1, 26), ' ');

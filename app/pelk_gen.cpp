@@ -217,16 +217,8 @@ bool ValuesAccepted(const BatchOptions& options) {
     return finding.Edit == 0 ? std::string(1, finding.Axis) : "--" + OptionOfEdit(finding.Edit);
   };
   // With depth from the grey the checks take the deepest dot's depth.
-  std::optional<long double> deepest;
-  if (DotDepths.Mode == DotDepth::Grey) {
-    try {
-      const long double field = ParseNumber(Params.DepthZText);
-      const GreyDepthPlan plan(file, header, Cp1250FromUtf8(FileNameOf(options.PicturePath)), field);
-      if (const GreyDepthPlan::Level* dot = plan.Deepest()) deepest = dot->Depth;
-    } catch (const ConvertError&) {
-      // The depth field is no number: CheckJob says so.
-    }
-  }
+  const std::optional<long double> deepest =
+      DeepestDotDepth(Picture.PicturePath, Cp1250FromUtf8(FileNameOf(options.PicturePath)));
   bool accepted = true;
   for (const JobFinding& finding : CheckJob(header.Width, header.Height, deepest)) {
     const bool error = IsError(finding) || options.Strict;

@@ -1,12 +1,12 @@
 #include "fuzz/fuzz_support.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
 #include "model/errors.h"
+#include "model/files.h"
+#include "model/temporary_folder.h"
 #include "testing/state_reset.h"
 
 namespace pelk::fuzz {
@@ -15,23 +15,27 @@ void ResetState() { ResetSingleInstances(); }
 
 namespace {
 
-std::string* scratch = nullptr;
+TemporaryFolder* scratch = nullptr;
 
 void RemoveScratch() {
-  std::error_code ignored;
-  if (scratch) std::filesystem::remove_all(*scratch, ignored);
+  delete scratch;
+  scratch = nullptr;
 }
 
 }  // namespace
 
 const std::string& ScratchFolder() {
+  static std::string path;
   if (!scratch) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "pelk-fuzz-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) PropertyFailed("cannot make a scratch folder " + pattern);
-    scratch = new std::string(pattern);
+    try {
+      scratch = new TemporaryFolder("pelk-fuzz-");
+    } catch (const std::exception& e) {
+      PropertyFailed(std::string("cannot make a scratch folder: ") + e.what());
+    }
+    path = Utf8Of(scratch->Path());
     std::atexit(RemoveScratch);
   }
-  return *scratch;
+  return path;
 }
 
 bool IsSystemError(const std::exception& e) {
@@ -44,21 +48,6 @@ void PropertyFailed(const std::string& what) {
   std::fprintf(stderr, "\n== property failed: %s\n", what.c_str());
   std::fflush(stderr);
   std::abort();
-}
-
-std::string Printable(std::string_view bytes) {
-  std::string out;
-  for (const char c : bytes) {
-    const auto u = static_cast<unsigned char>(c);
-    if (u >= 0x20 && u < 0x7F && c != '\\') {
-      out += c;
-    } else {
-      char code[8];
-      std::snprintf(code, sizeof code, "\\x%02X", u);
-      out += code;
-    }
-  }
-  return out;
 }
 
 }  // namespace pelk::fuzz

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "testing/compare_runs.h"
+
 namespace pelk::fuzz {
 
 /// Puts every single instance back to its value at start (ResetSingleInstances).
@@ -26,6 +28,6 @@ bool IsSystemError(const std::exception& e);
 [[noreturn]] void PropertyFailed(const std::string& what);
 
 /// A text for a report: printable bytes as they are, others as \xNN.
-std::string Printable(std::string_view bytes);
+inline std::string Printable(std::string_view bytes) { return pelk::Printable(bytes); }
 
 }  // namespace pelk::fuzz

@@ -26,20 +26,11 @@
 #include "postprocessor/format_settings.h"
 #include "postprocessor/post_processor_file.h"
 #include "testing/bmp_builder.h"
+#include "testing/compare_runs.h"
 
 using namespace pelk;
 
 namespace {
-
-struct Outcome {
-  std::string Error;
-  std::string Program;
-  long double TotalTime = 0;
-  std::array<std::string, VariableCount + 1> Variables;
-  bool StrokeInRun = false;
-  bool SameY = false;
-  bool Written = false;
-};
 
 // The control bytes, read front to back; a byte past the end reads as 0.
 class ControlBytes {
@@ -136,10 +127,10 @@ std::string ChoosePicture(ControlBytes& in) {
   return bytes;
 }
 
-Outcome RunJob(std::string_view postProcessor, const std::string& picture, const ParameterSet& parameters,
+RunOutcome RunJob(std::string_view postProcessor, const std::string& picture, const ParameterSet& parameters,
                ScanPath path) {
   fuzz::ResetState();
-  Outcome outcome;
+  RunOutcome outcome;
   const std::string& folder = fuzz::ScratchFolder();
   LoadPostProcessorText(postProcessor, "fuzz.pkp");
   Picture.PicturePath = picture;
@@ -163,17 +154,9 @@ Outcome RunJob(std::string_view postProcessor, const std::string& picture, const
     if (!fuzz::IsSystemError(e)) throw;
     outcome.Error = e.what();
   }
-  outcome.TotalTime = Run.TotalTime;
-  outcome.Variables = Variables.Texts;
-  outcome.StrokeInRun = Run.Flags.StrokeInRun;
-  outcome.SameY = Run.Flags.SameY;
+  NoteRunState(outcome);
   return outcome;
 }
-
-// A total that is not finite shows as unknown, however it came about: with an infinite
-// coordinate (a pitch beyond the range of a double) the fast path adds the time of a move
-// of no length where the straightforward one adds that of a move of no number.
-bool SameTime(long double a, long double b) { return a == b || (!std::isfinite(a) && !std::isfinite(b)); }
 
 }  // namespace
 
@@ -198,36 +181,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string picture = fuzz::ScratchFolder() + "/picture.bmp";
   WriteWholeFile(picture, pictureBytes, FileFlush::Cache);  // a scratch file: no need to wait for the disk
 
-  const Outcome fast = RunJob(postProcessor, picture, parameters, ScanPath::Fast);
-  const Outcome plain = RunJob(postProcessor, picture, parameters, ScanPath::Straightforward);
-  if (fast.Error != plain.Error) {
-    fuzz::PropertyFailed("errors differ: fast \"" + fuzz::Printable(fast.Error) + "\", straightforward \"" +
-                         fuzz::Printable(plain.Error) + "\"");
-  }
-  if (fast.Program != plain.Program) {
-    std::size_t at = 0;
-    while (at < fast.Program.size() && at < plain.Program.size() && fast.Program[at] == plain.Program[at]) ++at;
-    const std::size_t from = at > 60 ? at - 60 : 0;
-    fuzz::PropertyFailed("programs differ at byte " + std::to_string(at) + ": fast \"" +
-                         fuzz::Printable(fast.Program.substr(from, 120)) + "\", straightforward \"" +
-                         fuzz::Printable(plain.Program.substr(from, 120)) + "\"");
-  }
-  if (fast.Written != plain.Written) fuzz::PropertyFailed("one run wrote its program, the other did not");
-  if (fast.Error.empty()) {
-    if (!SameTime(fast.TotalTime, plain.TotalTime)) {
-      char text[160];
-      std::snprintf(text, sizeof text, "estimates differ: fast %.21Lg, straightforward %.21Lg", fast.TotalTime,
-                    plain.TotalTime);
-      fuzz::PropertyFailed(text);
-    }
-    for (int slot = 1; slot <= VariableCount; ++slot) {
-      if (fast.Variables[slot] != plain.Variables[slot]) {
-        fuzz::PropertyFailed("job variable " + std::to_string(slot) + " differs: fast \"" +
-                             fuzz::Printable(fast.Variables[slot]) + "\", straightforward \"" +
-                             fuzz::Printable(plain.Variables[slot]) + "\"");
-      }
-    }
-    if (fast.StrokeInRun != plain.StrokeInRun || fast.SameY != plain.SameY) fuzz::PropertyFailed("flags differ");
-  }
+  const RunOutcome fast = RunJob(postProcessor, picture, parameters, ScanPath::Fast);
+  const RunOutcome plain = RunJob(postProcessor, picture, parameters, ScanPath::Straightforward);
+  if (const std::string difference = CompareRuns(fast, plain); !difference.empty()) fuzz::PropertyFailed(difference);
   return 0;
 }

@@ -25,6 +25,7 @@
 #include "postprocessor/post_processor_file.h"
 #include "postprocessor/template_expansion.h"
 #include "testing/bmp_builder.h"
+#include "testing/compare_runs.h"
 #include "testing/state_reset.h"
 #include "testing/temp_folder.h"
 #include "testing/thrown_message.h"
@@ -39,15 +40,6 @@ struct Job {
   RowStretchOptions Reading;  // how the fast path reads the rows ahead
   // The estimate and the listener hear the moves from threads of their own, or not.
   BesideThreads ListenBeside = BesideThreads::Always;
-};
-
-struct Outcome {
-  std::string Error;
-  std::string Program;
-  long double TotalTime = 0;
-  std::array<std::string, VariableCount + 1> Variables;
-  bool StrokeInRun = false;
-  bool SameY = false;
 };
 
 Job RandomJob(std::mt19937& random) {
@@ -156,9 +148,9 @@ struct MoveRecord : MoveListener {
   }
 };
 
-Outcome RunJob(const Job& job, ScanPath path, MoveListener* listener = nullptr) {
+RunOutcome RunJob(const Job& job, ScanPath path, MoveListener* listener = nullptr) {
   ResetSingleInstances();
-  Outcome outcome;
+  RunOutcome outcome;
   TempFolder folder;
   const std::string picture = (folder.Path() / "picture.bmp").string();
   WriteBinaryFile(picture, job.Picture);
@@ -174,15 +166,13 @@ Outcome RunJob(const Job& job, ScanPath path, MoveListener* listener = nullptr) 
     ListenBeside = job.ListenBeside;
     RunCallbacks callbacks;
     callbacks.Moves = listener;
-    if (GenerateProgram(callbacks, path)) outcome.Program = ReadWholeFile(OutputPath);
+    outcome.Written = GenerateProgram(callbacks, path);
+    if (outcome.Written) outcome.Program = ReadWholeFile(OutputPath);
   } catch (const std::exception& e) {
     outcome.Error = e.what();
   }
   StretchOptions = {};
-  outcome.TotalTime = Run.TotalTime;
-  outcome.Variables = Variables.Texts;
-  outcome.StrokeInRun = Run.Flags.StrokeInRun;
-  outcome.SameY = Run.Flags.SameY;
+  NoteRunState(outcome);
   return outcome;
 }
 
@@ -192,19 +182,9 @@ TEST(FastPathTest, WritesWhatTheStraightforwardReadingWrites) {
   for (int i = 0; i < 450; ++i) {
     const Job job = RandomJob(random);
     SCOPED_TRACE("case " + std::to_string(i) + "\n" + job.PostProcessor);
-    const Outcome fast = RunJob(job, ScanPath::Fast);
-    const Outcome plain = RunJob(job, ScanPath::Straightforward);
-    ASSERT_EQ(fast.Error, plain.Error);
-    ASSERT_EQ(fast.Program, plain.Program);
-    if (fast.Error.empty()) {
-      // A time that is no number is shown as unknown, whatever its bits.
-      if (!(std::isnan(fast.TotalTime) && std::isnan(plain.TotalTime))) {
-        ASSERT_EQ(fast.TotalTime, plain.TotalTime);
-      }
-      ASSERT_EQ(fast.Variables, plain.Variables);
-      ASSERT_EQ(fast.StrokeInRun, plain.StrokeInRun);
-      ASSERT_EQ(fast.SameY, plain.SameY);
-    }
+    const RunOutcome fast = RunJob(job, ScanPath::Fast);
+    const RunOutcome plain = RunJob(job, ScanPath::Straightforward);
+    ASSERT_EQ(CompareRuns(fast, plain), "");
     (fast.Error.empty() ? programs : errors) += 1;
   }
   // Both outcomes must have been exercised for the comparison to mean anything.
@@ -223,12 +203,11 @@ TEST(FastPathTest, AListenerHearsTheSameMovesOnBothPathsAndChangesNoByte) {
     job.ListenBeside = i % 2 == 0 ? BesideThreads::Always : BesideThreads::Never;
     SCOPED_TRACE("case " + std::to_string(i) + "\n" + job.PostProcessor);
     MoveRecord fastMoves, plainMoves;
-    const Outcome unheard = RunJob(job, ScanPath::Fast);
-    const Outcome fast = RunJob(job, ScanPath::Fast, &fastMoves);
-    const Outcome plain = RunJob(job, ScanPath::Straightforward, &plainMoves);
-    ASSERT_EQ(fast.Error, unheard.Error);
-    ASSERT_EQ(fast.Program, unheard.Program);
-    ASSERT_EQ(plain.Program, unheard.Program);
+    const RunOutcome unheard = RunJob(job, ScanPath::Fast);
+    const RunOutcome fast = RunJob(job, ScanPath::Fast, &fastMoves);
+    const RunOutcome plain = RunJob(job, ScanPath::Straightforward, &plainMoves);
+    ASSERT_EQ(CompareRuns(fast, unheard), "");
+    ASSERT_EQ(CompareRuns(plain, unheard), "");
     if (!fast.Error.empty()) continue;
     ASSERT_EQ(fastMoves.Moves, plainMoves.Moves);
     if (!std::isnan(fast.TotalTime)) {
@@ -268,10 +247,10 @@ TEST(FastPathTest, StretchesAtTheEndsOfWordsAreFoundAsTheRulesFindThem) {
         p.Boxes[scan] = true;
         p.Boxes[white ? 9 : 10] = true;
         p.Boxes[join ? 11 : 12] = true;
-        const Outcome fast = RunJob(job, ScanPath::Fast);
-        const Outcome plain = RunJob(job, ScanPath::Straightforward);
+        const RunOutcome fast = RunJob(job, ScanPath::Fast);
+        const RunOutcome plain = RunJob(job, ScanPath::Straightforward);
         ASSERT_EQ(fast.Error, "");
-        EXPECT_EQ(fast.Program, plain.Program);
+        EXPECT_EQ(CompareRuns(fast, plain), "");
         EXPECT_EQ(fast.TotalTime, plain.TotalTime);
       }
     }
@@ -315,14 +294,13 @@ TEST(FastPathTest, ARunWithItsHelperThreadsWritesWhatTheStraightforwardReadingWr
     job.Parameters.Edits[7] = "0.25";
     // A listener too, which hears the moves from a thread of its own in many batches.
     MoveRecord fastMoves, plainMoves;
-    const Outcome fast = RunJob(job, ScanPath::Fast, &fastMoves);
-    const Outcome plain = RunJob(job, ScanPath::Straightforward, &plainMoves);
+    const RunOutcome fast = RunJob(job, ScanPath::Fast, &fastMoves);
+    const RunOutcome plain = RunJob(job, ScanPath::Straightforward, &plainMoves);
     ASSERT_EQ(fast.Error, "");
     // Writing behind starts: the program takes many blocks.
     EXPECT_GT(fast.Program.size(), std::size_t{4} << 18);
-    EXPECT_EQ(fast.Program, plain.Program);
+    EXPECT_EQ(CompareRuns(fast, plain), "");
     EXPECT_EQ(fast.TotalTime, plain.TotalTime);
-    EXPECT_EQ(fast.Variables, plain.Variables);
     EXPECT_GT(fastMoves.Moves.size(), std::size_t{20000});
     EXPECT_EQ(fastMoves.Moves, plainMoves.Moves);
     EXPECT_EQ(fastMoves.Sum, fast.TotalTime);

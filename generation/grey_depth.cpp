@@ -86,6 +86,24 @@ void GreyDepthPlan::Use(std::uint8_t darkness) const {
   Run.MoveCycleZ = level.CycleZ;
 }
 
+std::optional<long double> DeepestDotDepth(const std::string& picturePath, const std::string& name) {
+  if (DotDepths.Mode != DotDepth::Grey) return std::nullopt;
+  long double field = 0;
+  try {
+    field = ParseNumber(Params.DepthZText);
+  } catch (const ConvertError&) {
+    return std::nullopt;
+  }
+  const ReadOnlyFile file(picturePath);
+  ReadOnlyFileBuffer buffer(file);
+  std::istream stream(&buffer);
+  const BitmapHeaderInfo header = ReadBitmapHeader(stream, name);
+  const GreyDepthPlan plan(file, header, name, field);
+  const GreyDepthPlan::Level* deepest = plan.Deepest();
+  if (!deepest) return std::nullopt;
+  return deepest->Depth;
+}
+
 void ScanGreyRow(const GreyDepthPlan& plan, ProgramText& out) {
   const std::int32_t width = Picture.PictureWidth;
   std::int32_t x = Run.ScanLeftToRight ? 0 : width - 1;

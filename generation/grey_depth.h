@@ -78,6 +78,12 @@ class GreyDepthPlan {
   int darkest_ = 0;  // the greatest darkness of a dot present; 0: none
 };
 
+/// For the checks before a run: the depth of the deepest dot of the picture at
+/// `picturePath` (named `name` in messages) under the job's depth field, with depth from
+/// the grey; nothing with the depth field's depth, a depth field that is no number (the
+/// checks say so) or a picture without a dot. Throws what reading the picture throws.
+std::optional<long double> DeepestDotDepth(const std::string& picturePath, const std::string& name);
+
 /// Scans the row Run.RowIndex of the plan once in the current direction and emits a dot
 /// at each of its points that is one, as ScanRow does without joining.
 void ScanGreyRow(const GreyDepthPlan& plan, ProgramText& out);

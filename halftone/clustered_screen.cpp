@@ -1,5 +1,7 @@
 #include "halftone/clustered_screen.h"
 
+#include "halftone/halftoning.h"
+
 #include <algorithm>
 #include <array>
 #include <stdexcept>
@@ -25,13 +27,9 @@ bool ClockwiseFromUp(long ax, long ay, long bx, long by) {
 }  // namespace
 
 std::optional<int> ScreenCellOf(std::string_view text) {
-  if (text.empty() || text.size() > 2) return std::nullopt;
-  int cell = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return std::nullopt;
-    cell = cell * 10 + (c - '0');
-  }
-  if (cell < MinScreenCell || cell > MaxScreenCell) return std::nullopt;
+  // Written as a level is: one to three digits.
+  const std::optional<int> cell = ThresholdLevelOf(text);
+  if (!cell || *cell < MinScreenCell || *cell > MaxScreenCell) return std::nullopt;
   return cell;
 }
 

@@ -23,7 +23,8 @@ struct ScreenShape {
   bool operator==(const ScreenShape&) const = default;
 };
 
-/// A cell size written as a whole number of MinScreenCell to MaxScreenCell points.
+/// A cell size written as a whole number (one to three digits) of MinScreenCell to
+/// MaxScreenCell points.
 std::optional<int> ScreenCellOf(std::string_view text);
 /// A screen angle written as "0" or "45".
 std::optional<int> ScreenAngleOf(std::string_view text);

@@ -133,7 +133,7 @@ TEST(ClusteredScreenTest, AtHalfGreyTheDarkPointsGatherInOneDotPerCell) {
 TEST(ClusteredScreenTest, RefusesCellsAndAnglesOutOfRange) {
   EXPECT_EQ(ScreenCellOf("4"), 4);
   EXPECT_EQ(ScreenCellOf("32"), 32);
-  for (const char* text : {"3", "33", "", "6.0", "+6", "006"}) EXPECT_EQ(ScreenCellOf(text), std::nullopt) << text;
+  for (const char* text : {"3", "33", "", "6.0", "+6", "0006"}) EXPECT_EQ(ScreenCellOf(text), std::nullopt) << text;
   EXPECT_EQ(ScreenAngleOf("0"), 0);
   EXPECT_EQ(ScreenAngleOf("45"), 45);
   EXPECT_EQ(ScreenAngleOf("30"), std::nullopt);

@@ -6,7 +6,7 @@ namespace pelk {
 
 RasterPreview MakeRasterPreview(const PictureOpener& open, const RasterChoice& choice, const std::string& name,
                                 std::uint32_t fitWidth, std::uint32_t fitHeight, std::uint32_t actualWidth,
-                                std::uint32_t actualHeight, const std::atomic<bool>& abandoned) {
+                                std::uint32_t actualHeight, const std::atomic<bool>& abandoned, bool grey) {
   RasterPreview preview;
   if (abandoned) return preview;
   RasterRows rows(open, choice, name, &abandoned);
@@ -61,10 +61,20 @@ RasterPreview MakeRasterPreview(const PictureOpener& open, const RasterChoice& c
     if (abandoned) return preview;
     rows.NextRow(bits.data());
     std::fill(rowLight.begin(), rowLight.end(), 0);
-    for (std::uint64_t x = 0; x < width; ++x) {
-      if (!((bits[x >> 3] >> (7 - (x & 7))) & 1)) continue;
-      rowLight[column[x].First] += column[x].InFirst;
-      rowLight[column[x].First + 1] += fittedWidth - column[x].InFirst;
+    // With the grey, each pixel counts by its level (light area times level / 255).
+    const std::uint8_t* levels = grey ? rows.Grey() : nullptr;
+    if (levels != nullptr) {
+      for (std::uint64_t x = 0; x < width; ++x) {
+        const std::uint64_t level = levels[x];
+        rowLight[column[x].First] += level * column[x].InFirst;
+        rowLight[column[x].First + 1] += level * (fittedWidth - column[x].InFirst);
+      }
+    } else {
+      for (std::uint64_t x = 0; x < width; ++x) {
+        if (!((bits[x >> 3] >> (7 - (x & 7))) & 1)) continue;
+        rowLight[column[x].First] += column[x].InFirst;
+        rowLight[column[x].First + 1] += fittedWidth - column[x].InFirst;
+      }
     }
     const Split row = splits(height, fittedHeight, y);
     std::uint64_t* first = light.data() + static_cast<std::size_t>(row.First) * fittedWidth;
@@ -74,17 +84,22 @@ RasterPreview MakeRasterPreview(const PictureOpener& open, const RasterChoice& c
     }
     if (y >= preview.ActualTop && y < preview.ActualTop + preview.ActualHeight) {
       std::uint8_t* out = preview.Actual.data() + (y - preview.ActualTop) * preview.ActualWidth;
-      for (std::uint32_t i = 0; i < preview.ActualWidth; ++i) {
-        const std::uint64_t x = preview.ActualLeft + i;
-        out[i] = (bits[x >> 3] >> (7 - (x & 7))) & 1 ? 255 : 0;
+      if (levels != nullptr) {
+        std::copy_n(levels + preview.ActualLeft, preview.ActualWidth, out);
+      } else {
+        for (std::uint32_t i = 0; i < preview.ActualWidth; ++i) {
+          const std::uint64_t x = preview.ActualLeft + i;
+          out[i] = (bits[x >> 3] >> (7 - (x & 7))) & 1 ? 255 : 0;
+        }
       }
     }
   }
   preview.Fitted.resize(static_cast<std::size_t>(fittedWidth) * fittedHeight);
   const std::uint64_t area = width * height;
   for (std::size_t i = 0; i < preview.Fitted.size(); ++i) {
-    // light / area * 255 without overflow: light < 2^48 and 255 < 2^8.
-    preview.Fitted[i] = static_cast<std::uint8_t>(light[i] * 255 / area);
+    // light / area * 255 without overflow: light < 2^48 and 255 < 2^8; with the grey the
+    // levels are in light already (below 2^56).
+    preview.Fitted[i] = static_cast<std::uint8_t>(grey ? light[i] / area : light[i] * 255 / area);
   }
   preview.Complete = true;
   return preview;

@@ -31,9 +31,11 @@ struct RasterPreview {
 };
 
 /// Halftones the picture as RasterRows does and keeps what the preview shows. Returns
-/// early, incomplete, once `abandoned` is true. Throws what RasterRows throws.
+/// early, incomplete, once `abandoned` is true. Throws what RasterRows throws. With
+/// `grey` the points keep their grey levels instead (depth from the grey, where a point's
+/// dot covers as much of it as it is dark).
 RasterPreview MakeRasterPreview(const PictureOpener& open, const RasterChoice& choice, const std::string& name,
                                 std::uint32_t fitWidth, std::uint32_t fitHeight, std::uint32_t actualWidth,
-                                std::uint32_t actualHeight, const std::atomic<bool>& abandoned);
+                                std::uint32_t actualHeight, const std::atomic<bool>& abandoned, bool grey = false);
 
 }  // namespace pelk

@@ -16,8 +16,8 @@ TEST(TemporaryFolderTest, IsANewFolderOfItsOwnRemovedWithWhatItHolds) {
     EXPECT_NE(first.Path(), second.Path());
     EXPECT_TRUE(std::filesystem::is_directory(first.Path()));
     EXPECT_TRUE(std::filesystem::is_empty(first.Path()));
-    // The temp folder's name without the separator it ends with on Windows.
-    EXPECT_EQ(first.Path().parent_path(), (std::filesystem::temp_directory_path() / "x").parent_path());
+    // Under the temporary folder (which Windows names with a separator at its end).
+    EXPECT_EQ((first.Path().parent_path() / "").lexically_normal(), (std::filesystem::temp_directory_path() / "").lexically_normal());
     EXPECT_EQ(first.Path().filename().string().rfind("pelk-folder-test-", 0), 0u);
     kept = first.Path();
     nested = first.PathOf("inner");

@@ -54,7 +54,17 @@ class ConversionWindow {
   Label MethodLabel{"MethodLabel"};
   // The methods: exactly one is checked.
   CheckBox MethodThreshold{"MethodThreshold"}, MethodOrdered{"MethodOrdered"},
-      MethodFloydSteinberg{"MethodFloydSteinberg"}, MethodAtkinson{"MethodAtkinson"};
+      MethodFloydSteinberg{"MethodFloydSteinberg"}, MethodAtkinson{"MethodAtkinson"},
+      MethodClustered{"MethodClustered"};
+  /// The clustered screen's cell in points (4 to 32), and whether it is turned by 45 degrees.
+  Label CellLabel{"CellLabel"};
+  Edit Cell{"Cell"};
+  CheckBox ScreenTurned{"ScreenTurned"};
+  /// Depth from the grey instead of a method: every point of some darkness a dot plunged
+  /// by it, for a V tool of the included angle in degrees (1 to 179).
+  CheckBox GreyDepth{"GreyDepth"};
+  Label ToolAngleLabel{"ToolAngleLabel"};
+  Edit ToolAngle{"ToolAngle"};
   Label LevelLabel{"LevelLabel"};
   /// The threshold level, 0 to 255: the slider's position and its value.
   Edit Level{"Level"};

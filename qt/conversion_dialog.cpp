@@ -74,7 +74,7 @@ ConversionDialog::ConversionDialog(ConversionWindow& window, Application& applic
   auto* form = new QFormLayout(controls);
   auto* methods = new QVBoxLayout;
   for (CheckBox* box : {&window.MethodThreshold, &window.MethodOrdered, &window.MethodFloydSteinberg,
-                        &window.MethodAtkinson}) {
+                        &window.MethodAtkinson, &window.MethodClustered}) {
     auto* widget = new QCheckBox(controls);
     binding_.Bind(*box, *widget);
     methods->addWidget(widget);
@@ -82,6 +82,28 @@ ConversionDialog::ConversionDialog(ConversionWindow& window, Application& applic
   auto* methodLabel = new QLabel(controls);
   binding_.Bind(window.MethodLabel, *methodLabel);
   form->addRow(methodLabel, methods);
+  // The clustered screen's cell and angle.
+  auto* screen = new QHBoxLayout;
+  auto* cell = new QLineEdit(controls);
+  cell->setMaximumWidth(50);
+  binding_.Bind(window.Cell, *cell, {{&window.CellLabel}, {}});
+  auto* turned = new QCheckBox(controls);
+  binding_.Bind(window.ScreenTurned, *turned);
+  screen->addWidget(cell);
+  screen->addWidget(turned);
+  auto* cellLabel = new QLabel(controls);
+  binding_.Bind(window.CellLabel, *cellLabel);
+  form->addRow(cellLabel, screen);
+  // Depth from the grey, and the V tool's angle beside it.
+  auto* greyDepth = new QCheckBox(controls);
+  binding_.Bind(window.GreyDepth, *greyDepth);
+  form->addRow(QString(), greyDepth);
+  auto* toolAngle = new QLineEdit(controls);
+  toolAngle->setMaximumWidth(50);
+  binding_.Bind(window.ToolAngle, *toolAngle, {{&window.ToolAngleLabel}, {}});
+  auto* toolAngleLabel = new QLabel(controls);
+  binding_.Bind(window.ToolAngleLabel, *toolAngleLabel);
+  form->addRow(toolAngleLabel, toolAngle);
 
   auto* level = new QHBoxLayout;
   slider_ = new QSlider(Qt::Horizontal, controls);

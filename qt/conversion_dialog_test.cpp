@@ -40,16 +40,8 @@ class ConversionDialogTest : public QObject {
   }
 
   void AGreyPictureIsConvertedThroughTheWindowWithALivePreview() {
-    // 64 x 32: dark on the left, light on the right.
-    {
-      std::ofstream pgm("photo.pgm", std::ios::binary);
-      pgm << "P5\n64 32\n255\n";
-      for (int y = 0; y < 32; ++y) {
-        for (int x = 0; x < 64; ++x) pgm.put(static_cast<char>(x < 32 ? 90 : 220));
-      }
-    }
     AnsweringPlatform platform;
-    platform.Answer = std::filesystem::absolute("photo.pgm");
+    platform.Answer = WritePhoto();
     bool shown = false;
     platform.WhileConversionShown = [&](ConversionDialog& dialog) {
       shown = true;
@@ -159,7 +151,46 @@ class ConversionDialogTest : public QObject {
     QVERIFY(shown);
   }
 
+  void DepthFromTheGreyShowsTheGreysAndGreysTheJoinBoxes() {
+    AnsweringPlatform platform;
+    platform.Answer = WritePhoto();
+    bool shown = false;
+    platform.WhileConversionShown = [&](ConversionDialog& dialog) {
+      shown = true;
+      QSignalSpy previews(&dialog, &ConversionDialog::previewShown);
+      if (dialog.PreviewPending()) QVERIFY(previews.wait(10000));
+      auto* grey = dialog.findChild<QCheckBox*>("GreyDepth");
+      auto* angle = dialog.findChild<QLineEdit*>("ToolAngle");
+      QVERIFY(grey && angle && dialog.findChild<QCheckBox*>("MethodClustered") && dialog.findChild<QLineEdit*>("Cell"));
+      QVERIFY(!angle->isEnabled());
+      QTest::mouseClick(grey, Qt::LeftButton);
+      QVERIFY(angle->isEnabled());
+      QVERIFY(!dialog.findChild<QCheckBox*>("MethodThreshold")->isEnabled());
+      QVERIFY(previews.wait(10000));
+      QCOMPARE(qGray(dialog.FittedPicture().pixel(0, 0)), 90);
+      QCOMPARE(qGray(dialog.FittedPicture().pixel(63, 0)), 220);
+      QTest::mouseClick(dialog.findChild<QPushButton*>("ConversionOk"), Qt::LeftButton);
+    };
+    WindowProgram program(platform);
+    program.Start();
+    program.Window.show();
+    program.App.RunCommand([&] { program.Form.SpeedButton8.Click(); });
+    QVERIFY(shown);
+    QVERIFY(!program.Window.findChild<QCheckBox*>("CheckBox11")->isEnabled());
+    QVERIFY(!program.Window.findChild<QCheckBox*>("CheckBox12")->isEnabled());
+  }
+
  private:
+  // 64 x 32: dark (90) on the left, light (220) on the right.
+  static std::filesystem::path WritePhoto() {
+    std::ofstream pgm("photo.pgm", std::ios::binary);
+    pgm << "P5\n64 32\n255\n";
+    for (int y = 0; y < 32; ++y) {
+      for (int x = 0; x < 64; ++x) pgm.put(static_cast<char>(x < 32 ? 90 : 220));
+    }
+    return std::filesystem::absolute("photo.pgm");
+  }
+
   TempFolder folder_;
 };
 

@@ -99,6 +99,8 @@ ToolpathWindow::ToolpathWindow(TMainForm& form, QWidget* parent)
   moment_->setObjectName(QStringLiteral("ToolpathMoment"));
   totals_ = new QLabel(this);
   totals_->setObjectName(QStringLiteral("ToolpathTotals"));
+  dots_ = new QLabel(this);
+  dots_->setObjectName(QStringLiteral("ToolpathDots"));
 
   auto* controls = new QHBoxLayout;
   controls->addWidget(play_);
@@ -112,6 +114,7 @@ ToolpathWindow::ToolpathWindow(TMainForm& form, QWidget* parent)
   layout->addLayout(controls);
   layout->addLayout(texts);
   layout->addWidget(totals_);
+  layout->addWidget(dots_);
 
   // The slider counts moves; a job of more moves than an int holds is counted in steps.
   connect(slider_, &QSlider::valueChanged, this, [this](int value) {
@@ -154,6 +157,11 @@ void ToolpathWindow::Show() {
   pointer_->setText(ToQString(view_.PointerText()));
   moment_->setText(ToQString(view_.MomentText()));
   totals_->setText(ToQString(view_.TotalsText()));
+  // The dots' sizes of a job of depth from the grey, with the warning in red.
+  const std::string& warning = view_.DotsWarning();
+  dots_->setText(ToQString(view_.DotsText() + (warning.empty() ? "" : "   " + warning)));
+  dots_->setStyleSheet(warning.empty() ? QString() : QStringLiteral("color: #c62828;"));
+  dots_->setVisible(!view_.DotsText().empty());
   note_->setText(ToQString(view_.Note()));
   note_->setGeometry(canvas_->rect());
   note_->setVisible(!view_.Note().empty());

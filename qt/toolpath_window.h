@@ -70,6 +70,7 @@ class ToolpathWindow : public QWidget {
   QLabel* pointer_;
   QLabel* moment_;
   QLabel* totals_;
+  QLabel* dots_;
   QLabel* note_;
   QTimer* follow_;
   QTimer* player_;

@@ -26,6 +26,10 @@ GUI_PACKAGES=(qt6-base-dev xvfb xauth)
 # the tests) and a real G-code interpreter that checks the programs.
 TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev linuxcnc-uspace)
 
+# What scripts/depth-drawing needs besides: Python, which draws its picture and joins the
+# two drawings.
+DRAWING_PACKAGES=(python3)
+
 # What making and checking the Debian package needs besides (scripts/package).
 PACKAGE_PACKAGES=(dpkg-dev file lintian desktop-file-utils appstream groff-base gzip)
 

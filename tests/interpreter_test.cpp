@@ -1021,5 +1021,51 @@ TEST_F(MoveListTest, ThePlungesAndStrokesOfTheProgramAreTheMovesOfTheList) {
   }
 }
 
+TEST_F(MoveListTest, EachDotOfDepthFromTheGreyIsPlungedToTheDepthOfTheList) {
+  // Levels 37 i mod 256 over 8 x 6 points: 48 darknesses, the first black.
+  std::string pgm = "P5\n8 6\n255\n";
+  for (int i = 0; i < 48; ++i) pgm += static_cast<char>(i * 37 % 256);
+  const fs::path picture = Folder.Path() / "grey.pgm";
+  WriteBinaryFile(picture, pgm);
+  const fs::path source = PELK_SOURCE_DIR;
+  const fs::path list = Folder.Path() / "moves.csv";
+  const fs::path out = Folder.Path() / "pelk-gen.txt";
+  for (const char* options : {"--direction alternating", "--order shortest"}) {
+    SCOPED_TRACE(options);
+    const std::string command = Quoted(PELK_GEN_PATH) + " --picture " + Quoted(picture.string()) +
+                                " --post-processor " + Quoted((source / "examples/iso-numbered.pkp").string()) +
+                                " --output " + Quoted((Folder.Path() / "part").string()) + " --moves " +
+                                Quoted(list.string()) + " --depth-z -0.75 --dot-depth grey --join no " + options +
+                                " > " + Quoted(out.string()) + " 2>&1";
+    ASSERT_EQ(RunShell(command), 0) << ReadBinaryFile(out);
+    const InterpreterRun run = RunInterpreter(Rs274, Folder.Path() / "part.nc", Folder.Path());
+    ASSERT_TRUE(run.Faults.empty()) << Joined(run.Faults);
+    // A plunge: a feed straight down at the X and Y the tool stands at.
+    std::vector<ListedMove> plunges;
+    double x = 0, y = 0, z = 0;
+    std::vector<double> n;
+    for (const CanonCall& call : run.Calls) {
+      if (call.Name != "STRAIGHT_TRAVERSE" && call.Name != "STRAIGHT_FEED") continue;
+      if (!Numbers(call, n) || n.size() < 3) continue;
+      if (call.Name == "STRAIGHT_FEED" && std::abs(n[0] - x) < Tolerance && std::abs(n[1] - y) < Tolerance && n[2] < z) {
+        plunges.push_back({false, n[0], n[1], n[0], n[2]});
+      }
+      x = n[0], y = n[1], z = n[2];
+    }
+    std::string fault;
+    const std::vector<ListedMove> listed = ListedMoves(ReadBinaryFile(list), fault);
+    EXPECT_EQ(fault, "");
+    ASSERT_EQ(listed.size(), plunges.size());
+    ASSERT_EQ(listed.size(), 48u);  // no point is white
+    for (std::size_t i = 0; i < listed.size(); ++i) {
+      // The program writes Z in three decimals.
+      EXPECT_TRUE(std::abs(listed[i].X - plunges[i].X) < Tolerance && std::abs(listed[i].Y - plunges[i].Y) < Tolerance &&
+                  std::abs(listed[i].Z - plunges[i].Z) <= 0.0005 + Tolerance && listed[i].Z < 0)
+          << "dot " << i + 1 << ": listed " << listed[i].X << " " << listed[i].Y << " " << listed[i].Z
+          << ", the program plunges at " << plunges[i].X << " " << plunges[i].Y << " to " << plunges[i].Z;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace pelk

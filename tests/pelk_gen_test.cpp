@@ -359,6 +359,16 @@ TEST_F(PelkGenTest, DepthFromTheGreyPlungesEachDotByItsDarknessAndDrawsItsDiamet
   ASSERT_EQ(Gen(withMore({"--min-depth", "0.6"})).Status, 0);
   EXPECT_EQ(ReadBinaryFile("grey.nc").find("Z-0.501"), std::string::npos);
   EXPECT_NE(ReadBinaryFile("grey.nc").find("Z-0.865"), std::string::npos);
+  // The checks take the deepest dot for the depth field of 3: of a picture whose darkest
+  // point is of level 191 (darkness 64) 3 x sqrt(64 / 255) = 1.503..., below the safety
+  // level 2; of one with a black point 3, not below it.
+  WriteBinaryFile("light.pgm", Pgm(2, 1, [](std::uint32_t x, std::uint32_t) { return x == 0 ? 255 : 191; }));
+  const std::vector<std::string> light = {"--picture", "light.pgm", "--post-processor", "iso.pkp", "--dot-depth",
+                                          "grey", "--join", "no", "--safe-z", "2", "--depth-z", "3"};
+  EXPECT_EQ(Gen(light).Err, "");
+  std::vector<std::string> dark = light;
+  dark[1] = "grey.pgm";
+  EXPECT_NE(Gen(dark).Err.find("--depth-z: 3"), std::string::npos) << Gen(dark).Err;
   // Strokes cannot be machined so.
   const Result joined = Gen(withMore({"--join", "yes"}));
   EXPECT_EQ(joined.Status, 2);

@@ -43,8 +43,11 @@ void ToolpathMoves::Add(double x, double y, double xEnd, bool stroke, long doubl
   if (i % 64 == 0) stroke_.push_back(0);
   if (stroke) stroke_.back() |= std::uint64_t{1} << (i % 64);
   if (own && own->OwnDepth) {
+    const float depth = static_cast<float>(own->Z), size = std::fabs(depth);
+    if (depth_.empty() || size < shallowest_) shallowest_ = size;
+    if (depth_.empty() || size > deepest_) deepest_ = size;
     depth_.resize(i, 0.0f);
-    depth_.push_back(static_cast<float>(own->Z));
+    depth_.push_back(depth);
   } else if (!depth_.empty()) {
     depth_.push_back(0.0f);
   }
@@ -92,13 +95,12 @@ JobMoment ToolpathMoves::At(std::size_t moves) const {
 
 DotSizes ToolpathMoves::SizesOfDots(const JobFrame& frame) const {
   DotSizes sizes;
-  for (std::size_t i = 0; i < depth_.size(); ++i) {
-    const double diameter = DotDiameter(depth_[i], frame.ToolAngle);
-    if (!sizes.Any || diameter < sizes.Smallest) sizes.Smallest = diameter;
-    if (!sizes.Any || diameter > sizes.Largest) sizes.Largest = diameter;
-    sizes.Any = true;
-  }
-  sizes.Overlap = sizes.Any && sizes.Largest > std::min(std::fabs(frame.PitchX), std::fabs(frame.PitchY));
+  if (depth_.empty()) return sizes;
+  // The diameter grows with the depth's magnitude.
+  sizes.Any = true;
+  sizes.Smallest = DotDiameter(shallowest_, frame.ToolAngle);
+  sizes.Largest = DotDiameter(deepest_, frame.ToolAngle);
+  sizes.Overlap = sizes.Largest > std::min(std::fabs(frame.PitchX), std::fabs(frame.PitchY));
   return sizes;
 }
 

@@ -96,6 +96,7 @@ class ToolpathMoves : public MoveListener {
   std::vector<float> startX_, y_, endX_;
   std::vector<std::uint64_t> stroke_;
   std::vector<float> depth_;  // empty unless a move had a depth of its own
+  float shallowest_ = 0, deepest_ = 0;  // the least and greatest |depth| of those moves
   std::vector<Sums> sums_;
   std::vector<RowRun> rows_;  // after the moves 1, 1 + Step, 1 + 2 Step, ...
   double left_ = 0, bottom_ = 0, right_ = 0, top_ = 0;

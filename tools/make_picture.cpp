@@ -1,9 +1,15 @@
 // pelk-make-picture: writes one-bit BMP pictures (and their PBM truths) for the
-// examples, the tests and the benchmarks. See --help.
+// examples, the tests and the benchmarks. See --help. Its command line: the options, and
+// the files written.
+
+#include "tools/make_picture.h"
 
 #include <array>
+#include <charconv>
 #include <filesystem>
 #include <iostream>
+#include <limits>
+#include <optional>
 #include <ostream>
 #include <stdexcept>
 #include <streambuf>
@@ -17,17 +23,126 @@
 #include "model/files.h"
 #include "model/language_texts.h"
 #include "model/text_encoding.h"
-#include "tools/picture_maker.h"
-
-#if defined(_WIN32)
-#include <windows.h>
-#include <shellapi.h>
-#endif
+#include "tools/picture_writers.h"
 
 namespace pelk {
-namespace {
 
 namespace fs = std::filesystem;
+
+const std::string_view PictureUsage =
+    "Usage: pelk-make-picture --kind KIND --width W --height H [--density D] [--seed S]\n"
+    "                         [--pbm TRUTH.pbm] OUT.bmp\n"
+    "Writes a one-bit BMP picture (palette black, white; rows bottom-up).\n"
+    "\n"
+    "  --kind KIND     random   each pixel black with chance D (default 0.5)\n"
+    "                  sparse   the same for tiny chances (default D 0.001), fast at any size\n"
+    "                  drawing  circles, rectangles, thick lines and text\n"
+    "                  logo     the word PELK beside a ring, in a frame\n"
+    "                  blobs    120 solid discs of random sizes at random places (seed S)\n"
+    "                  gradient white at the left to black at the right, ordered dithering\n"
+    "                  discs    two large solid discs side by side\n"
+    "  --width W       pixels, 1 or more\n"
+    "  --height H      pixels, 1 or more (the file must stay under 4 GiB)\n"
+    "  --density D     random and sparse: chance of a black pixel, 0 to 1\n"
+    "  --seed S        random, sparse and blobs: a whole number from 0 to 2^64-1 (default 1)\n"
+    "  --pbm FILE      also write the picture as a plain PBM (P1, 1 = black, rows from the top)\n"
+    "  --help          show this text\n"
+    "\n"
+    "Every file is written beside its target under a temporary name and renamed when\n"
+    "complete; on failure nothing is left behind and an existing file is kept.\n";
+
+namespace {
+
+template <typename Number>
+Number ParseWhole(const std::string& option, const std::string& text, Number low, Number high) {
+  Number value{};
+  const char* end = text.data() + text.size();
+  const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  if (text.empty() || ptr != end || ec != std::errc() || value < low || value > high)
+    throw std::invalid_argument(option + " must be a whole number from " + std::to_string(low) +
+                                " to " + std::to_string(high) + ", not '" + text + "'");
+  return value;
+}
+
+double ParseDensity(const std::string& text) {
+  double value = 0;
+  const char* end = text.data() + text.size();
+  // General format only: no "inf", "nan" (checked below) or hexadecimal forms.
+  const auto [ptr, ec] = std::from_chars(text.data(), end, value, std::chars_format::general);
+  if (text.empty() || ptr != end || ec != std::errc() || !(value >= 0.0 && value <= 1.0))
+    throw std::invalid_argument("--density must be a number from 0 to 1, not '" + text + "'");
+  return value;
+}
+
+}  // namespace
+
+PictureRequest ParsePictureArguments(const std::vector<std::string>& args) {
+  PictureRequest request;
+  std::optional<std::string> kind, width, height, density, seed, truth, output;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (arg == "--help" || arg == "-h") {
+      request.Help = true;
+      return request;
+    }
+    if (arg.size() >= 2 && arg.compare(0, 2, "--") == 0) {
+      std::string name = arg, value;
+      bool hasValue = false;
+      if (const auto equals = arg.find('='); equals != std::string::npos) {
+        name = arg.substr(0, equals);
+        value = arg.substr(equals + 1);
+        hasValue = true;
+      }
+      std::optional<std::string>* slot = name == "--kind"      ? &kind
+                                         : name == "--width"   ? &width
+                                         : name == "--height"  ? &height
+                                         : name == "--density" ? &density
+                                         : name == "--seed"    ? &seed
+                                         : name == "--pbm"     ? &truth
+                                                               : nullptr;
+      if (slot == nullptr) throw std::invalid_argument("unknown option '" + name + "'");
+      if (slot->has_value()) throw std::invalid_argument(name + " is given twice");
+      if (!hasValue) {
+        if (i + 1 >= args.size()) throw std::invalid_argument(name + " needs a value");
+        value = args[++i];
+      }
+      *slot = value;
+    } else if (arg.size() >= 2 && arg[0] == '-') {
+      throw std::invalid_argument("unknown option '" + arg + "'");
+    } else {
+      if (output) throw std::invalid_argument("more than one output file: '" + *output + "' and '" + arg + "'");
+      output = arg;
+    }
+  }
+  if (!kind) throw std::invalid_argument("--kind is missing");
+  const auto parsedKind = ParsePictureKind(*kind);
+  if (!parsedKind)
+    throw std::invalid_argument("unknown kind '" + *kind +
+                                "' (random, sparse, drawing, logo, blobs, gradient or discs)");
+  if (!width) throw std::invalid_argument("--width is missing");
+  if (!height) throw std::invalid_argument("--height is missing");
+  if (!output || output->empty()) throw std::invalid_argument("the output file is missing");
+  const bool randomKind = *parsedKind == PictureKind::Random || *parsedKind == PictureKind::Sparse;
+  if (!randomKind && density) throw std::invalid_argument("--density is used only by the kinds random and sparse");
+  if (!randomKind && *parsedKind != PictureKind::Blobs && seed)
+    throw std::invalid_argument("--seed is used only by the kinds random, sparse and blobs");
+  if (truth && truth->empty()) throw std::invalid_argument("--pbm needs a file name");
+
+  PictureOptions& options = request.Picture;
+  options.Kind = *parsedKind;
+  constexpr std::int32_t Largest = std::numeric_limits<std::int32_t>::max();
+  options.Width = ParseWhole<std::int32_t>("--width", *width, 1, Largest);
+  options.Height = ParseWhole<std::int32_t>("--height", *height, 1, Largest);
+  options.Density = density ? ParseDensity(*density) : options.Kind == PictureKind::Sparse ? 0.001 : 0.5;
+  if (seed)
+    options.Seed = ParseWhole<std::uint64_t>("--seed", *seed, 0, std::numeric_limits<std::uint64_t>::max());
+  PictureMaker check(options);  // throws for a picture too big for a BMP file
+  request.Output = *output;
+  request.Truth = truth.value_or("");
+  return request;
+}
+
+namespace {
 
 /// The writers' stream into an AtomicFile, a block at a time. A failed write throws the
 /// file's InOutError out of the stream (whose exceptions are on for badbit).
@@ -85,7 +200,9 @@ void UseTheToolsWords() {
   Texts.MsgDiskFull = "cannot write '%1': No space left on device";
 }
 
-int Run(const std::vector<std::string>& args) {
+}  // namespace
+
+int MakePictureCommand(const std::vector<std::string>& args) {
   PictureRequest request;
   try {
     request = ParsePictureArguments(args);
@@ -128,24 +245,4 @@ int Run(const std::vector<std::string>& args) {
   }
 }
 
-}  // namespace
 }  // namespace pelk
-
-int main(int argc, char** argv) {
-#if defined(_WIN32)
-  // The arguments as they were typed, as UTF-8 (argv has them in the ANSI code page, where
-  // a name such as "ábra ő.bmp" has lost its letters).
-  (void)argc;
-  (void)argv;
-  std::vector<std::string> arguments;
-  int count = 0;
-  if (wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count)) {
-    for (int i = 1; i < count; ++i) arguments.push_back(pelk::Utf8Of(std::filesystem::path(wide[i])));
-    LocalFree(wide);
-  }
-  pelk::ShowStandardStreamsOnConsole();
-  return pelk::Run(arguments);
-#else
-  return pelk::Run(std::vector<std::string>(argv + 1, argv + argc));
-#endif
-}

@@ -1,17 +1,14 @@
 #pragma once
 
 // One-bit pictures for the examples, the tests and the benchmarks: each kind of
-// picture gives any of its rows on request, and the writers stream them to a BMP
-// (or a plain PBM truth) one row at a time, so a picture of any size is written in
-// the memory of one row.
+// picture gives any of its rows on request, so that the writers (picture_writers.h)
+// stream a picture of any size in the memory of one row.
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <ostream>
 #include <span>
-#include <string>
 #include <string_view>
 #include <vector>
 
@@ -38,7 +35,7 @@ struct PictureOptions {
   std::uint64_t Seed = 1; // random, sparse and blobs only
 };
 
-class Shape;  // a drawn element of the drawing and logo kinds
+class Shape;  // a drawn element of the drawn kinds (picture_shapes.h)
 
 class PictureMaker {
  public:
@@ -79,27 +76,5 @@ bool RandomPixelIsBlack(std::uint64_t seed, std::uint64_t blackBelow, std::int32
                         std::int32_t x, std::int32_t y);
 /// floor(density * 2^64) for density in [0, 1); exact on every IEEE-754 platform.
 std::uint64_t BlackThreshold(double density);
-
-/// Writes the picture as a one-bit BMP: 40-byte information header, palette
-/// [black, white], rows bottom-up, bit 1 = white. Stops early if out fails; the
-/// caller checks the stream.
-void WriteBmp(std::ostream& out, const PictureMaker& picture);
-/// Writes the picture's truth as a plain PBM (P1, 1 = black, rows from the top),
-/// lines ending in CR LF and at most 70 characters long.
-void WritePbm(std::ostream& out, const PictureMaker& picture);
-
-/// What a command line of pelk-make-picture asks for.
-struct PictureRequest {
-  PictureOptions Picture;
-  std::string Output;  // the BMP file
-  std::string Truth;   // --pbm: the plain PBM truth, empty when not asked for
-  bool Help = false;   // --help: nothing else is checked
-};
-
-/// Reads the words after the program name. Throws std::invalid_argument with a
-/// one-line message for an unknown, repeated or missing option or a bad value; the
-/// picture is checked as PictureMaker checks it.
-PictureRequest ParsePictureArguments(const std::vector<std::string>& args);
-extern const std::string_view PictureUsage;  // the text of --help
 
 }  // namespace pelk

@@ -20,6 +20,8 @@
 #include "testing/pbm.h"
 #include "testing/temp_folder.h"
 #include "testing/thrown_message.h"
+#include "tools/make_picture.h"
+#include "tools/picture_writers.h"
 
 namespace pelk {
 namespace {

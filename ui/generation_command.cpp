@@ -2,6 +2,7 @@
 // estimated time and the success message.
 
 #include "generation/generation_run.h"
+#include "generation/grey_depth.h"
 #include "generation/job_checks.h"
 #include "generation/job_setup.h"
 #include "generation/raster_scan.h"
@@ -69,7 +70,9 @@ bool ValuesAccepted(TMainForm& form) {
                            Texts.MsgNeedsExponent};
   const auto nameOf = [&form](const JobFinding& finding) { return FieldName(form, finding); };
   std::string errors, warnings;
-  for (const JobFinding& finding : CheckJob(Picture.PictureWidth, Picture.PictureHeight)) {
+  // With depth from the grey the depth checked is the deepest dot's.
+  const std::optional<long double> deepest = DeepestDotDepth(Picture.PicturePath, Variables.Get(Slot::Bmpfile));
+  for (const JobFinding& finding : CheckJob(Picture.PictureWidth, Picture.PictureHeight, deepest)) {
     std::string& list = IsError(finding) ? errors : warnings;
     list += (list.empty() ? "" : "\r\n") + DescribeFinding(finding, texts, nameOf);
   }

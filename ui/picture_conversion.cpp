@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "bitmap/bitmap_reader.h"
+#include "generation/grey_depth.h"
 #include "halftone/raster_preview.h"
 #include "model/errors.h"
 #include "model/files.h"
@@ -16,7 +17,18 @@ namespace pelk {
 namespace {
 
 constexpr HalftoneMethod Methods[] = {HalftoneMethod::Threshold, HalftoneMethod::Ordered,
-                                      HalftoneMethod::FloydSteinberg, HalftoneMethod::Atkinson};
+                                      HalftoneMethod::FloydSteinberg, HalftoneMethod::Atkinson,
+                                      HalftoneMethod::Clustered};
+
+// A tool angle as the field holds it: a number of 1 to 179 degrees.
+std::optional<double> ToolAngleOf(const std::string& text) {
+  try {
+    const long double angle = ParseNumber(text);
+    if (angle >= 1 && angle <= 179) return static_cast<double>(angle);
+  } catch (const ConvertError&) {
+  }
+  return std::nullopt;
+}
 
 std::optional<bool> YesNo(std::string_view text) {
   if (text == "yes") return true;
@@ -47,6 +59,24 @@ std::optional<long double> MmOf(const std::string& text) {
 
 }  // namespace
 
+namespace {
+
+// The choices the file has held since the first four, each only when it is not the
+// default, so that a file of the first four stays as it was.
+std::string ChoicesAddedSince(const ConversionChoices& choices) {
+  const ConversionChoices defaults;
+  std::string lines;
+  if (choices.Screen.Cell != defaults.Screen.Cell) lines += "cell=" + std::to_string(choices.Screen.Cell) + "\r\n";
+  if (choices.Screen.Angle != defaults.Screen.Angle) {
+    lines += "screen-angle=" + std::to_string(choices.Screen.Angle) + "\r\n";
+  }
+  if (choices.GreyDepth) lines += "dot-depth=grey\r\n";
+  if (choices.ToolAngle != defaults.ToolAngle) lines += "tool-angle=" + FormatGeneral(choices.ToolAngle) + "\r\n";
+  return lines;
+}
+
+}  // namespace
+
 ConversionChoices DecodeConversionChoices(std::string_view content) {
   ConversionChoices choices;
   for (const std::string& line : SplitTextLines(content)) {
@@ -62,6 +92,14 @@ ConversionChoices DecodeConversionChoices(std::string_view content) {
       choices.AutoLevel = YesNo(value).value_or(choices.AutoLevel);
     } else if (key == "keep-aspect") {
       choices.KeepAspect = YesNo(value).value_or(choices.KeepAspect);
+    } else if (key == "cell") {
+      choices.Screen.Cell = ScreenCellOf(value).value_or(choices.Screen.Cell);
+    } else if (key == "screen-angle") {
+      choices.Screen.Angle = ScreenAngleOf(value).value_or(choices.Screen.Angle);
+    } else if (key == "dot-depth") {
+      if (value == "grey" || value == "field") choices.GreyDepth = value == "grey";
+    } else if (key == "tool-angle") {
+      choices.ToolAngle = ToolAngleOf(value).value_or(choices.ToolAngle);
     }
   }
   return choices;
@@ -70,7 +108,7 @@ ConversionChoices DecodeConversionChoices(std::string_view content) {
 std::string EncodeConversionChoices(const ConversionChoices& choices) {
   return std::string("method=") + HalftoneMethodName(choices.Method) + "\r\nlevel=" + std::to_string(choices.Level) +
          "\r\nauto-level=" + (choices.AutoLevel ? "yes" : "no") + "\r\nkeep-aspect=" +
-         (choices.KeepAspect ? "yes" : "no") + "\r\n";
+         (choices.KeepAspect ? "yes" : "no") + "\r\n" + ChoicesAddedSince(choices);
 }
 
 ConversionChoices ReadConversionChoices(const std::string& path) {
@@ -95,6 +133,11 @@ PictureConversion::PictureConversion(ConversionWindow& window, ConversionSource 
   window_.MethodOrdered.SetCaption(Texts.ConversionOrdered);
   window_.MethodFloydSteinberg.SetCaption(Texts.ConversionFloydSteinberg);
   window_.MethodAtkinson.SetCaption(Texts.ConversionAtkinson);
+  window_.MethodClustered.SetCaption(Texts.ConversionClustered);
+  window_.CellLabel.SetCaption(Texts.ConversionCell);
+  window_.ScreenTurned.SetCaption(Texts.ConversionScreenTurned);
+  window_.GreyDepth.SetCaption(Texts.ConversionGreyDepth);
+  window_.ToolAngleLabel.SetCaption(Texts.ConversionToolAngle);
   window_.LevelLabel.SetCaption(Texts.ConversionLevel);
   window_.AutoLevel.SetCaption(Texts.ConversionAutoLevel);
   window_.WidthLabel.SetCaption(Texts.ConversionWidth);
@@ -113,6 +156,14 @@ PictureConversion::PictureConversion(ConversionWindow& window, ConversionSource 
   SetCheckedSilently(window_.AutoLevel, choices.AutoLevel);
   window_.AutoLevel.OnClick = [this] { AutoLevelClicked(); };
   window_.OnPreviewShown = [this](const ConversionPreview& preview) { PreviewShown(preview); };
+  SetTextSilently(window_.Cell, std::to_string(choices.Screen.Cell));
+  window_.Cell.OnChange = [this] { Changed(); };
+  SetCheckedSilently(window_.ScreenTurned, choices.Screen.Angle == 45);
+  window_.ScreenTurned.OnClick = [this] { Changed(); };
+  SetCheckedSilently(window_.GreyDepth, choices.GreyDepth);
+  window_.GreyDepth.OnClick = [this] { Changed(); };
+  SetTextSilently(window_.ToolAngle, FormatGeneral(choices.ToolAngle));
+  window_.ToolAngle.OnChange = [this] { Changed(); };
   SetCheckedSilently(window_.KeepAspect, choices.KeepAspect);
   window_.KeepAspect.OnClick = [this] {
     if (window_.KeepAspect.Checked()) SizeTyped(true);
@@ -142,7 +193,7 @@ CheckBox& PictureConversion::MethodBox(HalftoneMethod method) {
     case HalftoneMethod::Ordered: return window_.MethodOrdered;
     case HalftoneMethod::FloydSteinberg: return window_.MethodFloydSteinberg;
     case HalftoneMethod::Atkinson: return window_.MethodAtkinson;
-    case HalftoneMethod::Clustered: break;  // not offered by the window yet
+    case HalftoneMethod::Clustered: return window_.MethodClustered;
   }
   return window_.MethodThreshold;
 }
@@ -192,10 +243,20 @@ const std::string& PictureConversion::LevelChosen() const {
   return window_.AutoLevel.Checked() ? levelChosen_ : window_.Level.Text();
 }
 
+std::optional<int> PictureConversion::Cell() const { return ScreenCellOf(window_.Cell.Text()); }
+
+std::optional<double> PictureConversion::TypedToolAngle() const { return ToolAngleOf(window_.ToolAngle.Text()); }
+
+bool PictureConversion::GreyDepth() const { return window_.GreyDepth.Checked(); }
+
+double PictureConversion::ToolAngle() const { return TypedToolAngle().value_or(DefaultToolAngle); }
+
 std::optional<RasterChoice> PictureConversion::Choice() const {
   if (!sizeProblem_.empty()) return std::nullopt;
+  if (GreyDepth() ? !TypedToolAngle() : Method() == HalftoneMethod::Clustered && !Cell()) return std::nullopt;
   RasterChoice choice;
   choice.Method = Method();
+  choice.Screen = {Cell().value_or(DefaultScreenCell), window_.ScreenTurned.Checked() ? 45 : 0};
   choice.AutoLevel = window_.AutoLevel.Checked();
   choice.Level = ThresholdLevelOf(LevelChosen()).value_or(DefaultThresholdLevel);
   const RasterSize size = RasterSizeFor(source_.Width, source_.Height, widthMm_, heightMm_, source_.PitchX,
@@ -211,13 +272,23 @@ ConversionChoices PictureConversion::Choices() const {
   choices.Level = ThresholdLevelOf(LevelChosen()).value_or(DefaultThresholdLevel);
   choices.AutoLevel = window_.AutoLevel.Checked();
   choices.KeepAspect = window_.KeepAspect.Checked();
+  choices.Screen = {Cell().value_or(DefaultScreenCell), window_.ScreenTurned.Checked() ? 45 : 0};
+  choices.GreyDepth = GreyDepth();
+  choices.ToolAngle = ToolAngle();
   return choices;
 }
 
 void PictureConversion::Changed() {
-  const bool threshold = Method() == HalftoneMethod::Threshold;
+  // Depth from the grey takes the picture's levels as they are: no method applies.
+  const bool grey = GreyDepth();
+  for (HalftoneMethod method : Methods) MethodBox(method).SetEnabled(!grey);
+  const bool threshold = !grey && Method() == HalftoneMethod::Threshold;
   window_.AutoLevel.SetEnabled(threshold);
   window_.Level.SetEnabled(threshold && !window_.AutoLevel.Checked());
+  const bool clustered = !grey && Method() == HalftoneMethod::Clustered;
+  window_.Cell.SetEnabled(clustered);
+  window_.ScreenTurned.SetEnabled(clustered);
+  window_.ToolAngle.SetEnabled(grey);
 
   sizeProblem_.clear();
   RasterSize size;
@@ -234,21 +305,22 @@ void PictureConversion::Changed() {
                          : Texts.ConversionSizeUnusable;
     }
   }
-  window_.RasterSize.SetCaption(sizeProblem_.empty() ? FormatText(Texts.ConversionRasterSize,
-                                                                   {std::to_string(size.Width),
-                                                                    std::to_string(size.Height)})
-                                                     : sizeProblem_);
-  window_.Ok.SetEnabled(sizeProblem_.empty());
-
+  // The size's problem first, then the cell's or the tool angle's, which stop OK as well.
+  std::string problem = sizeProblem_;
+  if (problem.empty() && grey && !TypedToolAngle()) problem = Texts.ConversionToolAngleUnusable;
+  if (problem.empty() && clustered && !Cell()) problem = Texts.ConversionCellUnusable;
+  window_.RasterSize.SetCaption(problem.empty() ? FormatText(Texts.ConversionRasterSize,
+                                                              {std::to_string(size.Width), std::to_string(size.Height)})
+                                                : problem);
   const std::optional<RasterChoice> choice = Choice();
+  window_.Ok.SetEnabled(choice.has_value());
   if (choice) {
-    window_.Preview = [open = source_.Open, choice = *choice,
-                       name = source_.Name](std::uint32_t fitWidth, std::uint32_t fitHeight,
-                                            const std::atomic<bool>& abandoned) {
+    window_.Preview = [open = source_.Open, choice = *choice, name = source_.Name,
+                       grey](std::uint32_t fitWidth, std::uint32_t fitHeight, const std::atomic<bool>& abandoned) {
       ConversionPreview shown;
       try {
         const RasterPreview preview = MakeRasterPreview(open, choice, name, fitWidth, fitHeight, ActualArea,
-                                                        ActualArea, abandoned);
+                                                        ActualArea, abandoned, grey);
         shown.Level = preview.Level;
         shown.Fitted = {preview.FittedWidth, preview.FittedHeight, preview.Fitted};
         shown.Actual = {preview.ActualWidth, preview.ActualHeight, preview.Actual};

@@ -20,11 +20,16 @@ struct ConversionChoices {
   int Level = DefaultThresholdLevel;
   bool AutoLevel = false;
   bool KeepAspect = true;
+  ScreenShape Screen;                   // of the clustered screen
+  bool GreyDepth = false;               // each dot's depth from the grey, for a V tool
+  double ToolAngle = 90;                // the V tool's included angle, degrees
   bool operator==(const ConversionChoices&) const = default;
 };
 
 /// Lines "key=value": method (a method's name), level (0 to 255), auto-level and
-/// keep-aspect (yes or no). Unknown keys and unusable values keep their defaults.
+/// keep-aspect (yes or no), cell (4 to 32), screen-angle (0 or 45), dot-depth (field or
+/// grey), tool-angle (1 to 179 degrees). Unknown keys and unusable values keep their
+/// defaults.
 ConversionChoices DecodeConversionChoices(std::string_view content);
 std::string EncodeConversionChoices(const ConversionChoices& choices);
 /// The defaults when the file does not exist; throws InOutError when it cannot be read.
@@ -52,9 +57,13 @@ class PictureConversion {
   PictureConversion(const PictureConversion&) = delete;
   PictureConversion& operator=(const PictureConversion&) = delete;
 
-  /// The raster the window's controls describe; nothing while a size is unusable.
+  /// The raster the window's controls describe; nothing while a size, the cell of the
+  /// clustered screen or the tool angle of depth from the grey is unusable.
   std::optional<RasterChoice> Choice() const;
   ConversionChoices Choices() const;
+  /// Depth from the grey is chosen, with the tool angle shown.
+  bool GreyDepth() const;
+  double ToolAngle() const;
 
   /// The part of the preview at 1:1, in points (the whole raster is fitted into the area
   /// the window gives the job).
@@ -70,6 +79,8 @@ class PictureConversion {
   /// The level the user chose: the field's text, or what it held before it showed Otsu's.
   const std::string& LevelChosen() const;
   void Changed();
+  std::optional<int> Cell() const;
+  std::optional<double> TypedToolAngle() const;
 
   ConversionWindow& window_;
   ConversionSource source_;

@@ -5,9 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
+#include "generation/grey_depth.h"
+#include "model/files.h"
 #include "model/job_model.h"
 #include "model/language_texts.h"
 #include "model/picture_state.h"
@@ -236,6 +239,75 @@ TEST_F(ConversionTest, TheChoicesAreRememberedInAFileOfTheirOwn) {
   OpenPicture(WritePhoto("second.pgm"));
 }
 
+TEST_F(ConversionTest, TheClusteredScreenAndDepthFromTheGreyAreChosenInTheWindowAndRemembered) {
+  Fake.AnswerConversion([](ConversionWindow& window) {
+    EXPECT_FALSE(window.Cell.Enabled());
+    EXPECT_FALSE(window.ToolAngle.Enabled());
+    window.MethodClustered.Click();
+    EXPECT_TRUE(window.Cell.Enabled() && window.ScreenTurned.Enabled());
+    EXPECT_EQ(window.Cell.Text(), "6");
+    EXPECT_TRUE(window.ScreenTurned.Checked());
+    window.Cell.SetText("3");  // too small a cell
+    EXPECT_FALSE(window.Ok.Enabled());
+    EXPECT_EQ(window.RasterSize.Caption(), Texts.ConversionCellUnusable);
+    window.Cell.SetText("8");
+    window.ScreenTurned.Click();
+    EXPECT_TRUE(window.Ok.Enabled());
+    // Depth from the grey takes no method, but the tool's angle.
+    window.GreyDepth.Click();
+    EXPECT_FALSE(window.MethodClustered.Enabled() || window.MethodThreshold.Enabled() || window.Cell.Enabled() ||
+                 window.Level.Enabled());
+    EXPECT_TRUE(window.ToolAngle.Enabled());
+    EXPECT_EQ(window.ToolAngle.Text(), "90");
+    window.ToolAngle.SetText("180");
+    EXPECT_FALSE(window.Ok.Enabled());
+    EXPECT_EQ(window.RasterSize.Caption(), Texts.ConversionToolAngleUnusable);
+    window.ToolAngle.SetText("60");
+    EXPECT_TRUE(window.Ok.Enabled());
+    EXPECT_EQ(window.RasterSize.Caption(), W("Raszter: 40 x 20 pont"));
+    return true;
+  });
+  OpenPicture(WritePhoto());
+  ASSERT_TRUE(Fake.Exceptions.empty()) << Fake.Exceptions[0];
+  // The preview shows the greys, as the dots will cover the panel.
+  const ConversionPreview& preview = Fake.ConversionPreviews.back();
+  EXPECT_EQ(preview.Fitted.Levels[0], 100);
+  EXPECT_EQ(preview.Fitted.Levels[39], 200);
+  // Every point of some darkness is machined, each to its own depth from the grey beside
+  // the raster; joining has no say.
+  EXPECT_EQ(RowsOfOneBitBmp(Picture.PicturePath), std::vector<std::string>(20, std::string(40, '0')));
+  EXPECT_EQ(DotDepths.Mode, DotDepth::Grey);
+  EXPECT_EQ(DotDepths.ToolAngle, 60);
+  EXPECT_TRUE(FileExists(DotDepths.GreyPath));
+  EXPECT_FALSE(Form.CheckBox11.Enabled() || Form.CheckBox12.Enabled());
+  EXPECT_EQ(ReadBinaryFile(ConversionChoicesFileName),
+            "method=clustered\r\nlevel=128\r\nauto-level=no\r\nkeep-aspect=yes\r\ncell=8\r\nscreen-angle=0\r\n"
+            "dot-depth=grey\r\ntool-angle=60\r\n");
+  // Remembered; without depth from the grey the clustered screen is machined.
+  const std::string grey = DotDepths.GreyPath;
+  Fake.AnswerConversion([](ConversionWindow& window) {
+    EXPECT_TRUE(window.GreyDepth.Checked() && window.MethodClustered.Checked());
+    EXPECT_EQ(window.Cell.Text(), "8");
+    EXPECT_FALSE(window.ScreenTurned.Checked());
+    EXPECT_EQ(window.ToolAngle.Text(), "60");
+    window.GreyDepth.Click();
+    return true;
+  });
+  OpenPicture(WritePhoto("second.pgm"));
+  EXPECT_EQ(DotDepths.Mode, DotDepth::Field);
+  EXPECT_FALSE(FileExists(grey));  // the grey of the picture before is gone
+  EXPECT_TRUE(Form.CheckBox11.Enabled() && Form.CheckBox12.Enabled());
+  // Levels 100 and 200 under square cells of 8: the left half darker.
+  const std::vector<std::string> rows = RowsOfOneBitBmp(Picture.PicturePath);
+  std::size_t left = 0, right = 0;
+  for (const std::string& row : rows) {
+    left += static_cast<std::size_t>(std::count(row.begin(), row.begin() + 20, '0'));
+    right += static_cast<std::size_t>(std::count(row.begin() + 20, row.end(), '0'));
+  }
+  EXPECT_GT(left, right);
+  EXPECT_GT(right, 0u);
+}
+
 TEST(ConversionChoicesTest, UnknownKeysAndUnusableValuesKeepTheirDefaults) {
   EXPECT_EQ(DecodeConversionChoices(""), ConversionChoices{});
   const ConversionChoices read =
@@ -245,6 +317,12 @@ TEST(ConversionChoicesTest, UnknownKeysAndUnusableValuesKeepTheirDefaults) {
   EXPECT_TRUE(read.AutoLevel);
   EXPECT_TRUE(read.KeepAspect);
   EXPECT_EQ(DecodeConversionChoices(EncodeConversionChoices(read)), read);
+  const ConversionChoices added =
+      DecodeConversionChoices("cell=40\ncell=12\nscreen-angle=30\ndot-depth=grey\ntool-angle=0\n");
+  EXPECT_EQ(added.Screen, (ScreenShape{12, 45}));
+  EXPECT_TRUE(added.GreyDepth);
+  EXPECT_EQ(added.ToolAngle, 90);
+  EXPECT_EQ(DecodeConversionChoices(EncodeConversionChoices(added)), added);
 }
 
 TEST_F(ConversionTest, APictureThatCannotBeReadIsRefusedAndThePictureBeforeStays) {

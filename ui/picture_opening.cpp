@@ -6,6 +6,8 @@
 #include <optional>
 
 #include "bitmap/bitmap_reader.h"
+#include "generation/grey_depth.h"
+#include "halftone/grey_raster.h"
 #include "halftone/raster_conversion.h"
 #include "model/errors.h"
 #include "model/files.h"
@@ -39,6 +41,21 @@ RasterFolder& Rasters() {
 }
 
 std::string ConversionChoicesPath() { return (StartDir / ConversionChoicesFileName).string(); }
+
+// The dots of the next runs: depth from the grey of `greyPath`, or (empty) the depth
+// field's. Its dots are single points: the join boxes have no say then.
+void UseDotDepths(TMainForm& form, const std::string& greyPath, double toolAngle) {
+  const std::string previous = DotDepths.GreyPath;
+  DotDepths = {};
+  if (!greyPath.empty()) {
+    DotDepths.Mode = DotDepth::Grey;
+    DotDepths.GreyPath = greyPath;
+    DotDepths.ToolAngle = toolAngle;
+  }
+  if (!previous.empty() && previous != greyPath) std::remove(previous.c_str());
+  form.CheckBox11.SetEnabled(greyPath.empty());
+  form.CheckBox12.SetEnabled(greyPath.empty());
+}
 
 }  // namespace
 
@@ -76,6 +93,7 @@ void TMainForm::OpenPictureFile(const std::optional<std::filesystem::path>& choi
   }
 
   Picture.PicturePath = path;
+  UseDotDepths(*this, {}, DefaultToolAngle);
   Variables.Set(Slot::Bmpfile, nameText);
   Picture.PictureBaseName = fileName.size() > 4 ? fileName.substr(0, fileName.size() - 4) : std::string();
   Picture.PictureWidth = header.Width;
@@ -130,8 +148,17 @@ void TMainForm::OpenConvertedPicture(const std::string& path, const std::string&
   const std::string rasterPath = Rasters().PathOf("raster-" + std::to_string(++rasters) + ".bmp");
   // A large picture takes a while: the progress shows, and Cancel leaves no raster and the
   // picture before.
-  WriteConvertedRaster(rasterPath, open, *choice, nameText,
-                       [this](std::int64_t done, std::int64_t total) { App.ReportProgress(done, total); });
+  const RowProgress progress = [this](std::int64_t done, std::int64_t total) { App.ReportProgress(done, total); };
+  std::string greyPath;
+  if (conversion.GreyDepth()) {
+    // The grey of every raster point beside the raster of the points of some darkness.
+    greyPath = Rasters().PathOf("grey-" + std::to_string(rasters) + ".pgm");
+    WriteGreyRaster(rasterPath, greyPath, open, *choice, CheckBox9.Checked() && !CheckBox10.Checked(), nameText,
+                    progress);
+  } else {
+    WriteConvertedRaster(rasterPath, open, *choice, nameText, progress);
+  }
+  UseDotDepths(*this, greyPath, conversion.ToolAngle());
   const std::string previous = Picture.PicturePath;
 
   // The raster is the job's picture; its names are the picture's own.

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "generation/grey_depth.h"
 #include "generation/raster_scan.h"
 #include "model/language_texts.h"
 #include "ui/window_test_fixture.h"
@@ -59,6 +60,28 @@ TEST_F(ToolpathCommandTest, ShowsTheMovesOfTheJobAndWritesNothingBesideIt) {
   EXPECT_TRUE(Fake.Log.empty());
   // The time the window shows is not the one G CODE showed.
   EXPECT_EQ(Form.Label31.Caption(), InitialTimeCaption);
+}
+
+TEST_F(ToolpathCommandTest, ShowsTheDiametersOfDotsOfDepthFromTheGreyBesideThePitch) {
+  // Levels 100 and 200: darkness 155 and 55, depths -sqrt(155 / 255) = -0.7796... and
+  // -sqrt(55 / 255) = -0.4644..., under a tool of 90 degrees as wide as twice that.
+  Fake.AnswerConversion([](ConversionWindow& window) {
+    window.GreyDepth.Click();
+    return true;
+  });
+  OpenPicture(WriteFile("photo.pgm", std::string("P5\n2 1\n255\n") + char(100) + char(200)));
+  ChoosePostProcessor(WriteFile("small.pkp", SmallPostProcessor));
+  OpenToolpath();
+  ASSERT_NE(Form.Toolpath.Moves(), nullptr) << Form.Toolpath.Note();
+  EXPECT_TRUE(Form.Toolpath.Moves()->HasDepths());
+  EXPECT_EQ(Form.Toolpath.DotsText(), W("Pontátmérő: 0.929 - 1.559 mm   Osztás: 0.5 mm"));
+  EXPECT_EQ(Form.Toolpath.DotsWarning(), Texts.CaptionToolpathDotsOverlap);
+  // A narrower tool: the darkest dots, 2 x 0.7796 x tan(10 degrees) = 0.275 mm, stay apart.
+  DotDepths.ToolAngle = 20;
+  User.Replaces(Form.Edit9, "0.6");
+  ASSERT_TRUE(Form.UpdateToolpath());
+  EXPECT_EQ(Form.Toolpath.DotsText(), W("Pontátmérő: 0.164 - 0.275 mm   Osztás: 0.6 mm"));
+  EXPECT_EQ(Form.Toolpath.DotsWarning(), "");
 }
 
 TEST_F(ToolpathCommandTest, FollowsTheFieldsAndShowsWhyAJobCannotBeMade) {

@@ -139,6 +139,8 @@ void ToolpathView::PlayTick(double seconds) {
 }
 
 void ToolpathView::ShowTexts() {
+  dotsText_.clear();
+  dotsWarning_.clear();
   if (!moves_) {
     momentText_.clear();
     totalsText_.clear();
@@ -150,6 +152,13 @@ void ToolpathView::ShowTexts() {
   const JobMoment total = moves_->Total();
   totalsText_ = FormatText(Texts.CaptionToolpathTotals,
                            {MillimetreText(total.TravelLength), TimeText(total.Estimate), TimeText(total.WithTravel)});
+  const DotSizes dots = moves_->SizesOfDots(frame_);
+  if (dots.Any) {
+    dotsText_ = FormatText(Texts.CaptionToolpathDots,
+                           {MillimetreText(dots.Smallest), MillimetreText(dots.Largest),
+                            MillimetreText(std::min(std::fabs(frame_.PitchX), std::fabs(frame_.PitchY)))});
+    if (dots.Overlap) dotsWarning_ = Texts.CaptionToolpathDotsOverlap;
+  }
 }
 
 void ToolpathView::Draw(RgbaImage& image) const {

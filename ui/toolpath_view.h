@@ -55,6 +55,10 @@ class ToolpathView : public Control {
   const std::string& PointerText() const { return pointerText_; }
   const std::string& MomentText() const { return momentText_; }
   const std::string& TotalsText() const { return totalsText_; }
+  /// For dots of their own depth: their smallest and largest diameter beside the pitch,
+  /// and a warning when the darkest run into their neighbours; empty otherwise.
+  const std::string& DotsText() const { return dotsText_; }
+  const std::string& DotsWarning() const { return dotsWarning_; }
 
   /// Draws what is shown into the image, at the view's size.
   void Draw(RgbaImage& image) const;
@@ -73,7 +77,7 @@ class ToolpathView : public Control {
   std::size_t shown_ = 0;
   bool playing_ = false;
   double playFrom_ = 0;  // moves shown, as a fraction, while playing
-  std::string pointerText_, momentText_, totalsText_;
+  std::string pointerText_, momentText_, totalsText_, dotsText_, dotsWarning_;
   std::size_t revision_ = 0;  // counts the changes, so OnShow's caller can tell them
  public:
   std::size_t Revision() const { return revision_; }
