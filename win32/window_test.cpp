@@ -210,6 +210,30 @@ TEST_F(Win32WindowTest, OpensWithTheDescribedClientAreaEveryControlAndItsTabOrde
   EXPECT_EQ(TextOf(Control("CheckBox13")), Wide(form.Label17.Caption()));
   EXPECT_EQ(TextOf(Control("SpeedButton8")), Wide(form.SpeedButton8.Hint()));
   EXPECT_EQ(GetWindow(Control("Edit1"), GW_HWNDPREV), Control("label1"));
+  // A control's hint is its tooltip's text.
+  HWND tooltip = nullptr;
+  EnumThreadWindows(
+      GetCurrentThreadId(),
+      [](HWND found, LPARAM result) -> BOOL {
+        wchar_t name[32] = {};
+        GetClassNameW(found, name, 32);
+        if (lstrcmpiW(name, TOOLTIPS_CLASSW) == 0 && SendMessageW(found, TTM_GETTOOLCOUNT, 0, 0) > 1) {
+          *reinterpret_cast<HWND*>(result) = found;
+          return FALSE;
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&tooltip));
+  ASSERT_NE(tooltip, nullptr);
+  wchar_t hint[512] = {};
+  TOOLINFOW tool{};
+  tool.cbSize = sizeof tool;
+  tool.hwnd = GetParent(Control("SpeedButton8"));
+  tool.uId = reinterpret_cast<UINT_PTR>(Control("SpeedButton8"));
+  tool.lpszText = hint;
+  SendMessageW(tooltip, TTM_GETTEXTW, 512, reinterpret_cast<LPARAM>(&tool));
+  EXPECT_FALSE(form.SpeedButton8.Hint().empty());
+  EXPECT_EQ(std::wstring(hint), Wide(form.SpeedButton8.Hint()));
   // The estimated time and the panels of the status bar show what their controls hold.
   EXPECT_EQ(TextOf(Control("Label31")), Wide(form.Label31.Caption()));
   EXPECT_EQ(SendMessageW(Control("StatusBar1"), SB_GETPARTS, 0, 0), 4);
