@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -176,7 +177,17 @@ PreparedRaster PrepareRaster(const BatchOptions& options, Job& job, ProgressLine
       choice.Width = size.Width;
       choice.Height = size.Height;
     } catch (const std::invalid_argument& e) {
-      throw RefusedFileError("'" + Cp1250FromUtf8(name) + "': " + e.what());
+      if (Messages == BatchMessages::C) throw RefusedFileError("'" + Cp1250FromUtf8(name) + "': " + e.what());
+      // Said as the conversion window says it: too many columns names the limit.
+      const long double pitchX = ParseNumber(parameters.Edits[9]);
+      const long double columns =
+          std::round(options.WidthMm ? *options.WidthMm / pitchX
+                                     : *options.HeightMm * picture->Width() / picture->Height() / pitchX);
+      throw RefusedFileError("'" + Cp1250FromUtf8(name) + "': " +
+                             (std::isfinite(columns) && columns > MaxPictureWidth
+                                  ? FormatText(Texts.ConversionTooManyColumns,
+                                               {FormatGeneral(columns), std::to_string(MaxPictureWidth)})
+                                  : Texts.ConversionSizeUnusable));
     }
   }
   PreparedRaster prepared{true, nullptr};

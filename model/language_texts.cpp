@@ -55,6 +55,22 @@ std::string FormatText(std::string_view pattern, std::initializer_list<std::stri
   return text;
 }
 
+bool TextsAreHungarian(const LanguageTexts& texts) {
+  static const LanguageTexts hungarian = DefaultLanguageTexts();
+  int same = 0;
+  int all = 0;
+  for (std::string LanguageTexts::*text :
+       {&LanguageTexts::PrefixPicture, &LanguageTexts::PrefixPostProcessor, &LanguageTexts::PrefixPixelSize,
+        &LanguageTexts::PrefixWorkArea, &LanguageTexts::PrefixSettings, &LanguageTexts::MsgDecimalOnly,
+        &LanguageTexts::MsgDigitsOnly, &LanguageTexts::MsgSignedDecimalOnly, &LanguageTexts::MsgNothingOpen,
+        &LanguageTexts::MsgPictureTooWide, &LanguageTexts::MsgProgramSaved, &LanguageTexts::MsgAccessBlocked,
+        &LanguageTexts::MsgNotOneBit, &LanguageTexts::AboutText}) {
+    same += texts.*text == hungarian.*text;
+    ++all;
+  }
+  return 2 * same > all;
+}
+
 LanguageTexts Texts = DefaultLanguageTexts();
 
 }  // namespace pelk

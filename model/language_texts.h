@@ -40,6 +40,11 @@ constexpr std::size_t NotOneBitLimit = 80;
 /// The built-in Hungarian texts.
 LanguageTexts DefaultLanguageTexts();
 
+/// Whether texts are Hungarian, for what the texts do not hold themselves (the toolkit's
+/// own texts, the help): most of the language file's first-layout texts kept here (the
+/// status prefixes, the messages and the about text) are the built-in ones.
+bool TextsAreHungarian(const LanguageTexts& texts);
+
 /// How many texts model/added_texts.inc holds.
 inline constexpr std::size_t AddedTextCount = 0
 #define PELK_TEXT(name, hungarian) +1

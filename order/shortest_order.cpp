@@ -262,8 +262,11 @@ class Neighbours {
 
  private:
   void Find(std::uint32_t n, std::uint32_t* list) {
-    // Kept sorted by cost, then node, with at most NeighbourCount entries.
+    // Sorted by cost, then node, with at most NeighbourCount entries; a cost lowered for a
+    // node already listed is sorted in with the next node that comes (the search's bound
+    // is the last entry's cost meanwhile).
     near_.clear();
+    bool sorted = true;
     const auto consider = [&](double x, double y, std::uint32_t m, std::uint8_t e) {
       if (m == n) return;
       const double c = cost_(x, y, e ? tour_.EndX[m] : tour_.StartX[m], tour_.Y[m]);
@@ -271,10 +274,14 @@ class Neighbours {
         if (who == m) {
           if (c < have) {
             have = c;
-            std::sort(near_.begin(), near_.end());
+            sorted = false;
           }
           return;
         }
+      }
+      if (!sorted) {
+        std::sort(near_.begin(), near_.end());
+        sorted = true;
       }
       const std::pair<double, std::uint32_t> entry(c, m);
       if (near_.size() == NeighbourCount && !(entry < near_.back())) return;
@@ -289,6 +296,7 @@ class Neighbours {
           x, tour_.Y[n], cost_, false, [&](std::uint32_t m, std::uint8_t e) { consider(x, tour_.Y[n], m, e); }, bound);
       if (tour_.EndX[n] == tour_.StartX[n]) break;
     }
+    if (!sorted) std::sort(near_.begin(), near_.end());
     for (std::size_t k = 0; k < NeighbourCount; ++k) list[k] = k < near_.size() ? near_[k].second : n;
   }
 

@@ -135,6 +135,8 @@ ConversionDialog::ConversionDialog(ConversionWindow& window, Application& applic
   binding_.Bind(window.KeepAspect, *keepAspect);
   form->addRow(QString(), keepAspect);
   auto* rasterSize = new QLabel(controls);
+  // A long reason wraps instead of widening the controls.
+  rasterSize->setWordWrap(true);
   binding_.Bind(window.RasterSize, *rasterSize);
   form->addRow(rasterSize);
   status_ = new QLabel(controls);

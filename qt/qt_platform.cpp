@@ -41,9 +41,12 @@ namespace {
 constexpr qint64 MinPaintGapNs = 150'000'000;
 constexpr qint64 PaintCostFactor = 200;
 // Events are handled while a command shows progress at most this often, and so that
-// handling them takes at most a twentieth of the run (a repaint of the whole window).
-constexpr qint64 MinEventGapNs = 50'000'000;
-constexpr qint64 EventCostFactor = 20;
+// handling them takes at most a sixth of the run (a repaint of the whole window, a screen
+// reader walking the window): a screen reader's question is answered within milliseconds,
+// a walk of the whole window in about a second, and a run that no one disturbs loses
+// nothing measurable (handling no events costs microseconds).
+constexpr qint64 MinEventGapNs = 1'000'000;
+constexpr qint64 EventCostFactor = 5;
 
 // Pictures with more pixels than this are not read for the dialog's preview.
 constexpr qint64 MaxPreviewPixels = 64LL * 1024 * 1024;
@@ -225,8 +228,8 @@ void QtPlatform::ShowMessage(const std::string& text) {
 void QtPlatform::Beep() { QApplication::beep(); }
 
 void QtPlatform::HelpCommand(int /*command*/) {
-  // Every help command opens the one help there is: the window's own section of the
-  // program's description, built into the program.
+  // Every help command opens the one help there is, built into the program: in Hungarian
+  // for Hungarian texts, else in English, the one translation of it.
   if (help_ == nullptr) {
     help_ = new QDialog(window_);
     help_->setObjectName(QStringLiteral("HelpWindow"));
@@ -234,10 +237,13 @@ void QtPlatform::HelpCommand(int /*command*/) {
     auto* layout = new QVBoxLayout(help_);
     auto* text = new QTextBrowser(help_);
     text->setObjectName(QStringLiteral("HelpText"));
+    // Links within the help move to their section; others open in the web browser.
     text->setOpenExternalLinks(true);
-    text->setSource(QUrl(QStringLiteral("qrc:/help/window.md")), QTextDocument::MarkdownResource);
     layout->addWidget(text);
   }
+  auto* text = help_->findChild<QTextBrowser*>(QStringLiteral("HelpText"));
+  const QUrl page(TextsAreHungarian(Texts) ? QStringLiteral("qrc:/help/hu.html") : QStringLiteral("qrc:/help/en.html"));
+  if (text->source().adjusted(QUrl::RemoveFragment) != page) text->setSource(page, QTextDocument::HtmlResource);
   help_->setWindowTitle(ToQString(Texts.CaptionHelp));
   help_->show();
   help_->raise();
@@ -348,10 +354,9 @@ void QtPlatform::ShowProgressStep(const std::string& name) {
   progress_->setFormat(step_.isEmpty() ? QStringLiteral("%p%") : step_ + QStringLiteral(": %p%"));
   progress_->setAccessibleDescription(step_);
   if (busy_) {
-    // A step starts from nothing: the bar shows it at once.
+    // A step starts from nothing, and its first report shows at once.
     progress_->setValue(0);
-    shownPerMille_ = 0;
-    sincePaint_.start();
+    shownPerMille_ = -1;
   }
 }
 

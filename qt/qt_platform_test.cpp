@@ -1,5 +1,6 @@
 // The Qt platform: dialog filters, the preview loader and the progress display.
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
@@ -15,11 +16,15 @@
 #include <QToolButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QScrollBar>
+#include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextDocument>
 #include <QUrl>
 #include <cmath>
+#include <filesystem>
 #include <cstdint>
+#include <functional>
 #include <stdexcept>
 #include <string>
 
@@ -29,6 +34,8 @@
 #include "qt/qt_platform.h"
 #include "qt/qt_text.h"
 #include "qt/window_program.h"
+#include "settings/language_file.h"
+#include "testing/temp_folder.h"
 
 namespace pelk::qt {
 namespace {
@@ -74,7 +81,8 @@ class QtPlatformTest : public QObject {
   void QuestionsAnswerTrueOnlyForTheirFirstButton();
   void ProgressRepaintsSeldom();
   void ARunningCommandTakesOnlyCancel();
-  void HelpShowsTheWindowSectionOfTheDescription();
+  void QuestionsOneAfterAnotherAreAnsweredDuringARun();
+  void HelpIsWrittenForUsersInTheLanguageOfTheTexts();
 };
 
 void QtPlatformTest::FilterTakesQtsForm_data() {
@@ -246,8 +254,17 @@ void QtPlatformTest::ProgressShowsUntilTheCommandEnds() {
   QCOMPARE(bar->value(), 250);
   QVERIFY(platform.ShowProgress(1000, 1000));
   QVERIFY(bar->isVisible());  // until the command has ended, however it ends
+
+  // A step of the command is named on the bar, and counted from its start.
+  platform.ShowProgressStep(Cp1250FromUtf8("A legrövidebb út keresése"));
+  QVERIFY(platform.ShowProgress(30, 100));
+  QCOMPARE(bar->value(), 300);
+  QCOMPARE(bar->text(), QString::fromUtf8("A legrövidebb út keresése: 30%"));
   platform.EndProgress();
   QVERIFY(!bar->isVisible() && !cancel->isVisible());
+  QVERIFY(platform.ShowProgress(1, 2));  // the next command's progress names no step
+  QCOMPARE(bar->text(), QStringLiteral("50%"));
+  platform.EndProgress();
 }
 
 void QtPlatformTest::ARunningCommandTakesOnlyCancel() {
@@ -290,6 +307,36 @@ void QtPlatformTest::ARunningCommandTakesOnlyCancel() {
   QVERIFY(program.Form.CheckBox21.Checked());
 }
 
+void QtPlatformTest::QuestionsOneAfterAnotherAreAnsweredDuringARun() {
+  QtPlatform platform;
+  WindowProgram program(platform);
+  program.Window.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&program.Window));
+  // As a screen reader walks the window: each question once the one before is answered.
+  constexpr int Questions = 100;
+  int answered = 0;
+  QString cancelName;
+  std::function<void()> ask = [&] {
+    if (QAccessibleInterface* cancel = QAccessible::queryAccessibleInterface(program.Window.CancelButton())) {
+      cancelName = cancel->text(QAccessible::Name);
+    }
+    if (++answered < Questions) QTimer::singleShot(0, &program.Window, ask);
+  };
+  QTimer::singleShot(0, &program.Window, ask);
+  constexpr int Reports = 2000;  // a run of at least two seconds
+  int reports = 0;
+  program.App.RunCommand([&] {
+    for (; reports < Reports && answered < Questions; ++reports) {
+      program.App.ReportProgress(reports, Reports);
+      QTest::qSleep(1);
+    }
+  });
+  // All answered while the run went on, and the button that stops it could be found.
+  QCOMPARE(answered, Questions);
+  QVERIFY2(reports < Reports, qPrintable(QStringLiteral("%1 reports").arg(reports)));
+  QCOMPARE(cancelName, QString::fromUtf8("Mégse"));
+}
+
 void QtPlatformTest::ProgressRepaintsSeldom() {
   QtPlatform platform;
   WindowProgram program(platform);
@@ -309,31 +356,82 @@ void QtPlatformTest::ProgressRepaintsSeldom() {
   platform.EndProgress();
 }
 
-void QtPlatformTest::HelpShowsTheWindowSectionOfTheDescription() {
+namespace {
+
+QDialog* HelpWindow() {
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    if (widget->objectName() == QStringLiteral("HelpWindow")) return qobject_cast<QDialog*>(widget);
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void QtPlatformTest::HelpIsWrittenForUsersInTheLanguageOfTheTexts() {
   QtPlatform platform;
   for (int command : {HelpCommandContents, HelpCommandPartialKey, HelpCommandHelpOnHelp}) {
     platform.HelpCommand(command);
-    QDialog* help = nullptr;
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-      if (widget->objectName() == QStringLiteral("HelpWindow")) help = qobject_cast<QDialog*>(widget);
-    }
+    QDialog* help = HelpWindow();
     QVERIFY(help != nullptr);
     QVERIFY(help->isVisible());
     QCOMPARE(help->windowTitle(), ToQString(Texts.CaptionHelp));
     auto* text = help->findChild<QTextBrowser*>(QStringLiteral("HelpText"));
     QVERIFY(text != nullptr);
     const QString shown = text->toPlainText();
-    // The README's section, from its heading up to the next section, pictures included.
-    QVERIFY2(shown.startsWith(QStringLiteral("The window")), qPrintable(shown.left(80)));
-    QVERIFY(shown.contains(QStringLiteral("Another language")));
-    QVERIFY(!shown.contains(QStringLiteral("Making a program")));
-    QVERIFY(!text->document()->resource(QTextDocument::ImageResource, QUrl(QStringLiteral("docs/window-english.png")))
-                 .isNull());
+    QVERIFY2(shown.startsWith(QStringLiteral("Pelk súgó")), qPrintable(shown.left(80)));
+    for (const char* part : {"Billentyűk", "Kép átalakítása raszterré", "A szerszámpálya ablak", "Ctrl+G"}) {
+      QVERIFY2(shown.contains(QString::fromUtf8(part)), part);
+    }
+    // No text for developers (build folders, scripts).
+    QVERIFY(!shown.contains(QStringLiteral("build/")));
+    QVERIFY(!shown.contains(QStringLiteral("scripts/")));
   }
-  // One help window, shown again.
-  int helpWindows = 0;
-  for (QWidget* widget : QApplication::topLevelWidgets()) helpWindows += widget->objectName() == QStringLiteral("HelpWindow");
-  QCOMPARE(helpWindows, 1);
+  QDialog* help = HelpWindow();
+  QTest::qWaitForWindowExposed(help);
+  auto* text = help->findChild<QTextBrowser*>(QStringLiteral("HelpText"));
+
+  // Every link within the help has its target; every picture is there and fits the width.
+  QStringList anchors;
+  QStringList links;
+  int pictures = 0;
+  for (QTextBlock block = text->document()->begin(); block.isValid(); block = block.next()) {
+    for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
+      const QTextCharFormat format = fragment.fragment().charFormat();
+      anchors += format.anchorNames();
+      if (format.isAnchor() && format.anchorHref().startsWith(QLatin1Char('#'))) links += format.anchorHref().mid(1);
+      if (format.isImageFormat()) {
+        const QTextImageFormat image = format.toImageFormat();
+        ++pictures;
+        QVERIFY2(!text->document()->resource(QTextDocument::ImageResource, QUrl(image.name())).isNull(),
+                 qPrintable(image.name()));
+        QVERIFY2(image.width() > 0 && image.width() <= text->viewport()->width(),
+                 qPrintable(QStringLiteral("%1: %2 wide in %3").arg(image.name()).arg(image.width()).arg(text->viewport()->width())));
+      }
+    }
+  }
+  QCOMPARE(pictures, 3);
+  QVERIFY(links.size() >= 10);
+  for (const QString& link : links) QVERIFY2(anchors.contains(link), qPrintable(link));
+  QCOMPARE(text->horizontalScrollBar()->maximum(), 0);
+
+  // A click on a link of the contents moves to its section.
+  QTextCursor found = text->document()->find(QStringLiteral("Billentyűk"));
+  QVERIFY(!found.isNull());
+  QCOMPARE(text->verticalScrollBar()->value(), 0);
+  text->setTextCursor(QTextCursor(text->document()));
+  const QRect at = text->cursorRect(QTextCursor(found.block()));
+  QTest::mouseClick(text->viewport(), Qt::LeftButton, {}, at.center() + QPoint(10, 0));
+  QTRY_VERIFY(text->verticalScrollBar()->value() > 0);
+
+  // English texts: the English help.
+  const LanguageTexts hungarian = Texts;
+  Texts = DecodeLanguageFile(ReadBinaryFile(std::filesystem::path(PELK_SOURCE_DIR) / "examples/LangFile.txt")).Texts;
+  platform.HelpCommand(HelpCommandContents);
+  const QString english = text->toPlainText();
+  Texts = hungarian;
+  QVERIFY2(english.startsWith(QStringLiteral("Pelk help")), qPrintable(english.left(80)));
+  QVERIFY(english.contains(QStringLiteral("The toolpath window")));
+  QCOMPARE(HelpWindow(), help);  // one help window, shown again
 }
 
 }  // namespace pelk::qt

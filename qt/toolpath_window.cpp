@@ -150,6 +150,9 @@ void ToolpathWindow::Show() {
   const std::size_t total = view_.Total();
   const int steps = static_cast<int>(std::min<std::size_t>(total, std::numeric_limits<int>::max()));
   slider_->setRange(0, steps);
+  // A click in the groove (and Page Up, Page Down) moves a twentieth of the job; the
+  // arrows one step.
+  slider_->setPageStep(std::max(1, steps / 20));
   slider_->setValue(total == 0 ? 0
                                : static_cast<int>(static_cast<double>(view_.Shown()) / static_cast<double>(total) * steps));
   slider_->setEnabled(total > 0);

@@ -1,11 +1,14 @@
 // The toolpath window in the real binding: its button on the tool bar opens it, and the
 // drawing it shows has the job's dots where the moves are.
 
+#include <QLabel>
+#include <QSlider>
 #include <QTest>
 #include <QToolButton>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "qt/qt_platform.h"
 #include "qt/toolpath_window.h"
@@ -66,6 +69,43 @@ class ToolpathWindowTest : public QObject {
     const int row = static_cast<int>(view.View().PixelY(moves->Y()[0])) - 2 -
                     static_cast<int>(0.4 * 0.5 * view.View().PixelsPerMm);
     QVERIFY(shot.pixelColor(between, row).name() != QStringLiteral("#1a237e"));
+  }
+
+  void AClickInTheSlidersGrooveMovesATwentiethAndAFieldThatIsNoNumberIsNamed() {
+    // 20000 points, each on its own.
+    WriteBinaryFile("dense.bmp", BuildBmp(OneBitBmp(std::vector<std::string>(100, std::string(200, '0')))));
+    std::filesystem::copy_file(std::filesystem::path(PELK_SOURCE_DIR) / "examples/hobby.pkp", "hobby.pkp",
+                               std::filesystem::copy_options::overwrite_existing);
+    QtPlatform platform;
+    WindowProgram program(platform);
+    program.Start();
+    program.Window.show();
+    program.App.RunCommand([&] { program.Form.OpenPictureFile(std::filesystem::absolute("dense.bmp")); });
+    program.App.RunCommand([&] { program.Form.ChoosePostProcessorFile(std::filesystem::absolute("hobby.pkp")); });
+    program.App.RunCommand([&] { program.Form.CheckBox12.Click(); });
+    program.App.RunCommand([&] { program.Form.SpeedButton10.Click(); });
+    ToolpathWindow* window = program.Window.Toolpath();
+    QVERIFY(window->isVisible());
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QCOMPARE(program.Form.Toolpath.Total(), std::size_t{20000});
+
+    auto* slider = window->findChild<QSlider*>(QStringLiteral("ToolpathSlider"));
+    QVERIFY(slider != nullptr);
+    QCOMPARE(slider->value(), slider->maximum());
+    QCOMPARE(slider->pageStep(), 1000);
+    // Left of the handle, in the groove.
+    QTest::mouseClick(slider, Qt::LeftButton, {}, QPoint(slider->width() / 4, slider->height() / 2));
+    QTRY_COMPARE(slider->value(), 19000);
+    QCOMPARE(program.Form.Toolpath.Shown(), std::size_t{19000});
+    QTest::keyClick(slider, Qt::Key_PageDown);
+    QCOMPARE(slider->value(), 18000);
+
+    // A field that is no number: the window names it in the window's texts.
+    program.App.RunCommand([&] { program.Form.Edit4.SetText(""); });
+    program.App.RunCommand([&] { program.Form.UpdateToolpath(); });
+    auto* note = window->findChild<QLabel*>(QStringLiteral("ToolpathNote"));
+    QVERIFY(note != nullptr && note->isVisible());
+    QCOMPARE(note->text(), QString::fromUtf8("XY előtolás: '' nem szám"));
   }
 
  private:

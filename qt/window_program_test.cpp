@@ -1,7 +1,9 @@
 // The window program's life: a close request of the window manager runs the exit command,
 // so the default settings and the folder memory are written before the window closes.
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QProgressBar>
@@ -104,6 +106,34 @@ class WindowProgramTest : public QObject {
     program.App.RunCommand([&] { program.Form.SpeedButton5.Click(); });
     QVERIFY(!program.Window.isVisible());
     QVERIFY(std::filesystem::exists("Pelk.init"));
+  }
+
+  void QtsOwnTextsAreHungarianWithHungarianTexts() {
+    QtPlatform platform;
+    {
+      WindowProgram program(platform);
+      program.Start();
+      QVERIFY(program.QtTextsHungarian());
+      // The overwrite question's buttons and the file dialog's labels.
+      QMessageBox box(QMessageBox::Question, QStringLiteral("Pelk"), QStringLiteral("?"),
+                      QMessageBox::Yes | QMessageBox::No);
+      QCOMPARE(box.button(QMessageBox::Yes)->text(), QStringLiteral("&Igen"));
+      QCOMPARE(box.button(QMessageBox::No)->text(), QStringLiteral("&Nem"));
+      QVERIFY(QCoreApplication::translate("QFileDialog", "Look in:") != QStringLiteral("Look in:"));
+      QVERIFY(QCoreApplication::translate("QFileDialog", "File &name:") != QStringLiteral("File &name:"));
+    }
+    // Gone with the program: Qt's English texts again.
+    QCOMPARE(QCoreApplication::translate("QFileDialog", "Look in:"), QStringLiteral("Look in:"));
+
+    // English texts from the language file: Qt's texts stay English.
+    std::filesystem::copy_file(std::filesystem::path(PELK_SOURCE_DIR) / "examples/LangFile.txt", "LangFile.txt");
+    WindowProgram english(platform);
+    english.Start();
+    const bool hungarianQt = english.QtTextsHungarian();
+    std::filesystem::remove("LangFile.txt");
+    Texts = DefaultLanguageTexts();
+    QVERIFY(!hungarianQt);
+    QCOMPARE(QCoreApplication::translate("QFileDialog", "Look in:"), QStringLiteral("Look in:"));
   }
 
  private:

@@ -20,8 +20,9 @@ install_packages() {
 
 # The packages that building the batch program needs (with the picture libraries).
 BUILD_PACKAGES=(g++ make cmake pkg-config zlib1g-dev libspng-dev libjpeg62-turbo-dev libgif-dev libtiff-dev libwebp-dev)
-# What the window program needs: Qt 6 Widgets, and a virtual X display for its screenshot.
-GUI_PACKAGES=(qt6-base-dev xvfb xauth)
+# What the window program needs: Qt 6 Widgets, Qt's own translations (its dialogs and
+# buttons in Hungarian), and a virtual X display for its screenshot.
+GUI_PACKAGES=(qt6-base-dev qt6-translations-l10n xvfb xauth)
 # What the tests need besides: GoogleTest, Google Benchmark (the benchmarks are built with
 # the tests) and a real G-code interpreter that checks the programs.
 TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev linuxcnc-uspace)

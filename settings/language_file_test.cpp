@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "model/files.h"
+#include "testing/temp_folder.h"
 
 namespace pelk {
 namespace {
@@ -147,6 +149,24 @@ TEST(EncodeLanguageFileTest, EveryTextKeepsItsLineWhateverMsgNotOneBitHolds) {
     EXPECT_EQ(lines[68], c.Line69);
     EXPECT_EQ(lines[69], "t70");
   }
+}
+
+}  // namespace
+}  // namespace pelk
+
+namespace pelk {
+namespace {
+
+TEST(TextsAreHungarianTest, TheBuiltInTextsAreAndTheEnglishFileIsNot) {
+  EXPECT_TRUE(TextsAreHungarian(DefaultLanguageTexts()));
+  const LanguageFileTexts english =
+      DecodeLanguageFile(ReadBinaryFile(std::filesystem::path(PELK_SOURCE_DIR) / "examples" / "LangFile.txt"));
+  EXPECT_FALSE(TextsAreHungarian(english.Texts));
+  // A Hungarian file with a text or two of its own is still Hungarian.
+  LanguageTexts edited = DefaultLanguageTexts();
+  edited.PrefixPicture = " Fotó: ";
+  edited.AboutText = "Pelk";
+  EXPECT_TRUE(TextsAreHungarian(edited));
 }
 
 }  // namespace

@@ -436,6 +436,18 @@ TEST_F(PelkGenTest, AConversionThatCannotBeMadeIsOneLineAndLeavesNoProgramNorRas
     EXPECT_EQ(ReadBinaryFile("keep.bmp"), "yesterday's raster");
     EXPECT_EQ(Files(), before);
   }
+  // By default said as the conversion window says it.
+  for (const Case& c : {
+           Case{{"--width-mm", "0.1"}, "'photo.pgm': A megadott méretből nem lesz raszter!"},
+           Case{{"--height-mm", "1", "--pitch-x", "0.00001"},
+                "'photo.pgm': A megadott méretből 100000 oszlopos raszter lenne; legfeljebb 65535 oszlop munkálható meg!"},
+       }) {
+    std::vector<std::string> arguments = {"--picture", "photo.pgm", "--post-processor", "iso.pkp", "--output", "job"};
+    arguments.insert(arguments.end(), c.More.begin(), c.More.end());
+    const Result r = Said(arguments);
+    EXPECT_EQ(r.Err, "pelk-gen: " + std::string(c.Message) + "\n");
+    EXPECT_EQ(ReadBinaryFile("job.nc"), "yesterday's program");
+  }
 }
 
 TEST_F(PelkGenTest, ValuesNoControllerTakesAreWarnedAboutOrWithStrictRefused) {

@@ -246,6 +246,13 @@ void DrawMoves(Band& band, const ToolpathMoves& moves, std::size_t upTo, const J
     last = std::min(row.First + row.Count, upTo);
     return first < last;
   };
+  // From afar a machined pixel is as dark as its machined share over what lies under the
+  // travel: the travel of a dense job crosses nearly every pixel and would tint them all.
+  std::vector<std::uint32_t> under;
+  if (!dots) {
+    const std::uint32_t* bandPixels = band.Image.Pixels.data() + static_cast<std::size_t>(band.Top) * width;
+    under.assign(bandPixels, bandPixels + static_cast<std::size_t>(band.Bottom - band.Top) * width);
+  }
   // The travel from the end of each move to the start of the next, under the moves: from
   // row to row as a line, along a row as a span of its pixels.
   for (std::size_t r = 0; r < rows.size() && rows[r].First < upTo; ++r) {
@@ -285,43 +292,64 @@ void DrawMoves(Band& band, const ToolpathMoves& moves, std::size_t upTo, const J
     }
     return;
   }
-  // From afar: how much of each pixel is machined, counted in points of the raster.
+  // From afar: how much of each pixel's area is machined. Every point is the square of the
+  // raster it stands for (a pitch each way about its centre), every stroke the band its
+  // points make, and each adds the part of a pixel it covers, so that a pitch of no whole
+  // number of pixels shows no lines of pixels that no point falls on.
   const int bandRows = band.Bottom - band.Top;
   density.assign(static_cast<std::size_t>(bandRows) * width, 0.0f);
-  const float perPitch = static_cast<float>(1 / (std::fabs(frame.PitchX) * view.PixelsPerMm));
+  const float pointWidth = static_cast<float>(std::fabs(frame.PitchX) * view.PixelsPerMm);
+  const float pointHeight = static_cast<float>(std::fabs(frame.PitchY) * view.PixelsPerMm);
+  std::vector<float> cover(static_cast<std::size_t>(width) + 1, 0.0f);
   for (std::size_t r = 0; r < rows.size(); ++r) {
     std::size_t first, last;
     if (!rowSpan(rows[r], first, last)) break;
     const float y = (top - rows[r].Y) * scale;
-    if (!(y >= band.Top && y < band.Bottom)) continue;
-    float* row = density.data() + static_cast<std::size_t>(static_cast<int>(y) - band.Top) * width;
+    const float y0 = y - pointHeight / 2, y1 = y + pointHeight / 2;
+    if (!(y1 > band.Top && y0 < band.Bottom)) continue;
+    // The row's cover of each pixel column, then that times the cover of each pixel row.
+    int low = width, high = -1;
     for (std::size_t i = first; i < last; ++i) {
       float a = (sx[i] - left) * scale, b = (ex[i] - left) * scale;
       if (a > b) std::swap(a, b);
-      if (!(b >= 0 && a < width)) continue;
-      a = std::max(a, -1.0f), b = std::min(b, static_cast<float>(width));
-      const int pa = static_cast<int>(a), pb = static_cast<int>(b);
-      if (pa == pb) {
-        row[pa] += 1;
-        continue;
-      }
-      // A stroke: its points, the first where it starts and the others spread over the
-      // pixels it crosses by its length in each.
-      if (a >= 0) row[pa] += 1;
-      for (int p = std::max(pa, 0); p <= std::min(pb, width - 1); ++p) {
-        const float from = std::max(a, static_cast<float>(p)), to = std::min(b, static_cast<float>(p + 1));
-        row[p] += (to - from) * perPitch;
+      a -= pointWidth / 2, b += pointWidth / 2;
+      if (!(b > 0 && a < width)) continue;
+      a = std::max(a, 0.0f), b = std::min(b, static_cast<float>(width));
+      const int pa = static_cast<int>(a), pb = std::min(static_cast<int>(b), width - 1);
+      low = std::min(low, pa), high = std::max(high, pb);
+      for (int p = pa; p <= pb; ++p) {
+        cover[p] += std::min(b, static_cast<float>(p + 1)) - std::max(a, static_cast<float>(p));
       }
     }
+    if (high < low) continue;
+    const int top0 = std::max(static_cast<int>(std::floor(y0)), band.Top);
+    const int bottom0 = std::min(static_cast<int>(std::floor(y1)), band.Bottom - 1);
+    for (int py = top0; py <= bottom0; ++py) {
+      const float share = std::min(y1, static_cast<float>(py + 1)) - std::max(y0, static_cast<float>(py));
+      if (share <= 0) continue;
+      float* row = density.data() + static_cast<std::size_t>(py - band.Top) * width;
+      for (int p = low; p <= high; ++p) row[p] += cover[p] * share;
+    }
+    std::fill(cover.begin() + low, cover.begin() + high + 1, 0.0f);
   }
-  const double pixelMm = 1 / view.PixelsPerMm;
-  const float capacity = static_cast<float>(std::max(1.0, pixelMm / std::fabs(frame.PitchX)) *
-                                            std::max(1.0, pixelMm / std::fabs(frame.PitchY)));
+  // Inside the work area a pixel is the ink over the area's grey by its machined share,
+  // whatever travel crosses it; outside it the travel stays.
+  const double areaLeft = view.PixelX(std::min(frame.Left, frame.Right)), areaRight = view.PixelX(std::max(frame.Left, frame.Right));
+  const double areaTop = view.PixelY(std::max(frame.Top, frame.Bottom)), areaBottom = view.PixelY(std::min(frame.Top, frame.Bottom));
+  const int inLeft = static_cast<int>(std::clamp(std::ceil(areaLeft - 0.5), 0.0, static_cast<double>(width)));
+  const int inRight = static_cast<int>(std::clamp(std::floor(areaRight - 0.5), -1.0, width - 1.0));
   for (int r = 0; r < bandRows; ++r) {
-    std::uint32_t* out = band.Image.Pixels.data() + static_cast<std::size_t>(band.Top + r) * width;
+    const int py = band.Top + r;
+    const bool rowInside = py + 0.5 >= areaTop && py + 0.5 <= areaBottom;
+    std::uint32_t* out = band.Image.Pixels.data() + static_cast<std::size_t>(py) * width;
     const float* in = density.data() + static_cast<std::size_t>(r) * width;
+    const std::uint32_t* below = under.data() + static_cast<std::size_t>(r) * width;
     for (int x = 0; x < width; ++x) {
-      if (in[x] > 0) out[x] = Blend(out[x], MoveInk, 0.3f + 0.7f * std::min(1.0f, in[x] / capacity));
+      if (in[x] > 0) {
+        out[x] = Blend(below[x], MoveInk, std::min(1.0f, in[x]));
+      } else if (rowInside && x >= inLeft && x <= inRight) {
+        out[x] = below[x];
+      }
     }
   }
 }

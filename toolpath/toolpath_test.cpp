@@ -244,6 +244,42 @@ TEST_F(ToolpathTest, DenseAreasAreShownByTheirDensity) {
   const auto full = brightness(50, 50), half = brightness(150, 50), none = brightness(100, 130);
   EXPECT_LT(full, half);
   EXPECT_LT(half, none);
+  // The travel between the moves crosses every pixel of the half area; its orange does not
+  // show through: the pixel is the ink over the work area's grey, bluer than it is red.
+  for (double x : {120.0, 150.0, 180.0}) {
+    double l, b, r, t;
+    JobExtent(moves, FrameOfLastRun(), l, b, r, t);
+    const ViewTransform view = FitView(l, b, r, t, image.Width, image.Height);
+    const std::uint32_t p = image.Pixels[static_cast<int>(view.PixelY(50)) * image.Width + static_cast<int>(view.PixelX(x))];
+    EXPECT_LT(p & 0xFF, (p >> 16) & 0xFF) << "at " << x << ": " << std::hex << p;
+  }
+}
+
+TEST_F(ToolpathTest, FromAfarAPitchOfNoWholeNumberOfPixelsShowsNoLines) {
+  // 100 x 60 points every one machined, 1.25 pixels apart: every fifth pixel column and
+  // row holds no point's centre. Each point covers its pitch, so every pixel inside the
+  // work area is fully machined, travel or no travel.
+  Parameters.Edits[9] = Parameters.Edits[10] = "1";
+  Parameters.Boxes[11] = false, Parameters.Boxes[12] = true;
+  ToolpathMoves moves(RapidModel);
+  RunJob(std::vector<std::string>(60, std::string(100, '0')), moves);
+  const RgbaImage image = DrawWholeJob(moves, FrameOfLastRun(), 150);
+  double l, b, r, t;
+  JobExtent(moves, FrameOfLastRun(), l, b, r, t);
+  const ViewTransform view = FitView(l, b, r, t, image.Width, image.Height);
+  ASSERT_NEAR(view.PixelsPerMm, 1.25, 1e-9);
+  const JobFrame frame = FrameOfLastRun();
+  int notInk = 0, inside = 0;
+  for (int y = static_cast<int>(view.PixelY(frame.Top)) + 2; y < static_cast<int>(view.PixelY(frame.Bottom)) - 2; ++y) {
+    for (int x = static_cast<int>(view.PixelX(frame.Left)) + 2; x < static_cast<int>(view.PixelX(frame.Right)) - 2; ++x) {
+      ++inside;
+      // The marks of the first and the last move are drawn over it.
+      const std::uint32_t p = image.Pixels[static_cast<std::size_t>(y) * image.Width + x];
+      notInk += p != 0xFF7E231Au && p != 0xFF327D2Eu && p != 0xFF2828C6u;
+    }
+  }
+  EXPECT_GT(inside, 5000);
+  EXPECT_EQ(notInk, 0);
 }
 
 TEST_F(ToolpathTest, CoordinatesFarBeyondEveryPixelDrawNothingOfThem) {

@@ -17,6 +17,7 @@
 #include "settings/directory_memory.h"
 #include "travel/travel_time.h"
 #include "ui/dialog_choice.h"
+#include "ui/field_names.h"
 #include "ui/main_form.h"
 
 namespace pelk {
@@ -50,7 +51,8 @@ std::string Words(const std::string& caption) {
   return name;
 }
 
-// The field or raster axis of a finding as the window's labels in use name it.
+}  // namespace
+
 std::string FieldName(const TMainForm& form, const JobFinding& finding) {
   if (finding.Edit == 0) return Words((form.*AxisLabels[finding.Axis == 'X' ? 0 : 1]).Caption());
   for (const FieldLabel& field : FieldLabels) {
@@ -60,6 +62,8 @@ std::string FieldName(const TMainForm& form, const JobFinding& finding) {
   }
   return "Edit" + std::to_string(finding.Edit);
 }
+
+namespace {
 
 // Values no controller takes, before anything is written: a text that is no number stops
 // the command with an error naming its field; the warnings are listed in one box, and the
@@ -99,6 +103,11 @@ std::string OrderGain(const OrderOutcome& order) {
 
 }  // namespace
 
+void TMainForm::ShowRunProgress(RunCallbacks& callbacks) {
+  callbacks.Progress = [this](std::int64_t done, std::int64_t total) { App.ReportProgress(done, total); };
+  callbacks.Step = [this](RunStep step) { Plat.ShowProgressStep(StepName(step)); };
+}
+
 void TMainForm::FileSave() {
   if (!Picture.PictureLoaded || !Selection.PostProcessorLoaded) {
     Plat.MessageDlg(Texts.MsgNothingOpen, MsgDlgType::Warning);
@@ -133,8 +142,7 @@ void TMainForm::FileSave() {
   };
   // A cancel throws from here, and the run removes its unfinished file as for any failure;
   // an existing program of that name stays as it was.
-  callbacks.Progress = [this](std::int64_t done, std::int64_t total) { App.ReportProgress(done, total); };
-  callbacks.Step = [this](RunStep step) { Plat.ShowProgressStep(StepName(step)); };
+  ShowRunProgress(callbacks);
   const RunResult result = RunPreparedJob(job, {}, callbacks);
   // The run is over: its progress display and the input it held back go before any box.
   App.EndProgress();

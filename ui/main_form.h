@@ -22,6 +22,8 @@
 
 namespace pelk {
 
+struct RunCallbacks;
+
 /// The window caption; the application title (Application::Title) has no point.
 inline constexpr const char* WindowCaption = "Pelk V0.631";
 /// Label31 before the first run.
@@ -253,6 +255,9 @@ class TMainForm {
   void OpenConvertedPicture(const std::string& path, const std::string& nameText);
   /// Clears the other boxes of the clicked box's option group and keeps it checked.
   void ApplyOptionGroup(int k);
+  /// Has a run report its progress and name its steps through the platform; a cancel
+  /// throws CommandCancelled from the run.
+  void ShowRunProgress(RunCallbacks& callbacks);
   /// What the toolpath's job was made from; another one makes it anew.
   std::string toolpathJob_;
 };

@@ -1,6 +1,7 @@
 // The toolpath window's job: the current picture, post-processor, fields and boxes run
 // through the generation as G CODE runs them, with the window told every move.
 
+#include "generation/job_checks.h"
 #include "job/job.h"
 #include "model/errors.h"
 #include "model/language_texts.h"
@@ -9,6 +10,7 @@
 #include "model/text_encoding.h"
 #include "postprocessor/selection_state.h"
 #include "travel/travel_time.h"
+#include "ui/field_names.h"
 #include "ui/main_form.h"
 
 namespace pelk {
@@ -37,6 +39,20 @@ bool TMainForm::UpdateToolpath(bool force) {
     const TemporaryFolder folder("pelk-toolpath-");  // the run's program, removed with it
     job.Output = (folder.Path() / "toolpath").string();
     PrepareJob(job);
+    // A field that is no number is named as G CODE names it; the warnings about values
+    // are G CODE's to give, the toolpath shows such a job as it would be written.
+    std::string notNumbers;
+    const FindingTexts texts{Texts.MsgNotANumber, Texts.MsgNotAboveZero, Texts.MsgDepthNotBelowSafety,
+                             Texts.MsgNeedsExponent};
+    for (const JobFinding& finding : CheckJob(Picture.PictureWidth, Picture.PictureHeight)) {
+      if (!IsError(finding)) continue;
+      notNumbers += (notNumbers.empty() ? "" : "\r\n") +
+                    DescribeFinding(finding, texts, [this](const JobFinding& found) { return FieldName(*this, found); });
+    }
+    if (!notNumbers.empty()) {
+      Toolpath.SetNote(notNumbers);
+      return true;
+    }
     // Without rapid speeds and accelerations that are numbers the travel is not timed.
     TravelModel travel;
     try {
@@ -49,15 +65,23 @@ bool TMainForm::UpdateToolpath(bool force) {
     RunCallbacks callbacks;
     callbacks.Moves = moves.get();
     callbacks.AccessBlocked = [&](const std::string& message, const std::string&) { blocked = message; };
+    // The search for the shortest order takes seconds on a large job: its progress shows,
+    // and Cancel stops it, as in G CODE's run. The rows order's run is quick and shows none.
+    if (job.Order.Order == MoveOrder::Shortest) ShowRunProgress(callbacks);
     RunOptions options;
     options.TimeTravel = false;  // the window's moves time the travel themselves
     const RunResult result = RunPreparedJob(job, options, callbacks);
+    App.EndProgress();
     if (!result.Written) {
       Toolpath.SetNote(blocked);
       return true;
     }
     Toolpath.SetJob(std::move(moves), result.Frame);
+  } catch (const CommandCancelled&) {
+    App.EndProgress();
+    Toolpath.SetNote(Texts.MsgToolpathCancelled);
   } catch (const std::exception& e) {
+    App.EndProgress();
     Toolpath.SetNote(e.what());
   }
   return true;

@@ -98,7 +98,16 @@ TEST_F(ToolpathCommandTest, FollowsTheFieldsAndShowsWhyAJobCannotBeMade) {
   User.Clicks(Form.CheckBox22);
   ASSERT_TRUE(Form.UpdateToolpath());
   EXPECT_EQ(Form.Toolpath.Moves(), nullptr);
-  EXPECT_NE(Form.Toolpath.Note(), "");
+  // Named as G CODE names it, in the window's texts.
+  EXPECT_EQ(Form.Toolpath.Note(), W("Csúsztatás: '' nem szám"));
+  User.Replaces(Form.Edit8, "0");
+  User.Clears(Form.Edit4);  // the XY feed
+  ASSERT_TRUE(Form.UpdateToolpath());
+  EXPECT_EQ(Form.Toolpath.Note(), W("XY előtolás: '' nem szám"));
+  User.Replaces(Form.Edit4, "200");
+  ASSERT_TRUE(Form.UpdateToolpath());
+  EXPECT_EQ(Form.Toolpath.Note(), "");
+  EXPECT_NE(Form.Toolpath.Moves(), nullptr);
   EXPECT_TRUE(Fake.Log.empty());
 }
 
@@ -153,6 +162,7 @@ TEST_F(ToolpathCommandTest, TheOrderBoxChoosesTheOrderShownBothWays) {
   const auto secondY = [this] { return Form.Toolpath.Moves()->Y()[1]; };
   EXPECT_EQ(secondY(), 0.0f);
   const std::string rowsTotals = Form.Toolpath.TotalsText();
+  EXPECT_TRUE(Fake.Progress.empty());  // the rows order's run is quick and shows none
   User.Clicks(Form.ShortestOrderBox);
   ASSERT_TRUE(Form.UpdateToolpath());
   EXPECT_EQ(secondY(), 0.5f);
@@ -161,6 +171,17 @@ TEST_F(ToolpathCommandTest, TheOrderBoxChoosesTheOrderShownBothWays) {
   ASSERT_TRUE(Form.UpdateToolpath());
   EXPECT_EQ(secondY(), 0.0f);
   EXPECT_EQ(Form.Toolpath.TotalsText(), rowsTotals);
+  EXPECT_TRUE(Fake.Log.empty());
+
+  // The search for the shortest order shows its progress and stops at Cancel.
+  User.Clicks(Form.ShortestOrderBox);
+  Fake.ProgressSteps.clear();
+  Fake.WhileProgress = [](const ProgressCall&) { return false; };
+  ASSERT_TRUE(Form.UpdateToolpath());
+  EXPECT_EQ(Form.Toolpath.Moves(), nullptr);
+  EXPECT_EQ(Form.Toolpath.Note(), Texts.MsgToolpathCancelled);
+  EXPECT_EQ(Fake.ProgressSteps, std::vector<std::string>{Texts.ProgressGathering});
+  EXPECT_FALSE(App.Busy());
   EXPECT_TRUE(Fake.Log.empty());
 }
 
