@@ -129,6 +129,7 @@ class ProgressLine {
 
 struct PreparedRaster {
   bool Converted = false;
+  std::vector<RemovedWhenInterrupted> Kept;  // the raster and its folder, for an interruption
   std::unique_ptr<RasterFolder> Folder;  // holds a raster that was not asked to be kept
 };
 
@@ -190,11 +191,14 @@ PreparedRaster PrepareRaster(const BatchOptions& options, Job& job, ProgressLine
                                   : Texts.ConversionSizeUnusable));
     }
   }
-  PreparedRaster prepared{true, nullptr};
+  PreparedRaster prepared{true, {}, nullptr};
   std::string rasterPath = options.SaveRasterPath;
   if (rasterPath.empty()) {
     prepared.Folder = std::make_unique<RasterFolder>();
     rasterPath = prepared.Folder->PathOf("raster.bmp");
+    // An interrupted run removes them, as the folder's end would.
+    prepared.Kept.emplace_back(FolderOf(rasterPath), true);
+    prepared.Kept.emplace_back(rasterPath, false);
   }
   const RowProgress shown = [&](std::int64_t done, std::int64_t total) { progress.Show(done, total); };
   if (options.GreyDepth) {

@@ -9,10 +9,12 @@ namespace {
 
 // Moves and points in a batch before it is handed over: enough that a hand-over, which
 // wakes the listener's thread, costs little beside telling them, few enough that the
-// batches in flight stay small. Moves of their own take 48 bytes each in a batch, points
-// a few: a batch holds fewer of those.
+// batches in flight stay small. Moves of their own take 48 bytes each in a batch and the
+// parts of passes 64, points a few: a batch holds fewer of those, so that a job of short
+// passes (a sparse picture) touches little memory for its batches.
 constexpr std::size_t BatchWeight = 1 << 16;
-constexpr std::size_t BatchMoves = 1 << 13;
+constexpr std::size_t BatchMoves = 1 << 11;
+constexpr std::size_t BatchParts = 1 << 11;
 // Batches in flight: the one being filled, and those shipped and not yet told.
 constexpr std::size_t BatchesInFlight = 4;
 
@@ -126,7 +128,9 @@ void ListenerThread::AddStretches(Part part, const std::uint16_t* stretches, std
 }
 
 void ListenerThread::ShipIfFull() {
-  if (filling_ && (filling_.Item->Weight >= BatchWeight || filling_.Item->Moves.size() >= BatchMoves)) Ship();
+  if (!filling_) return;
+  const Batch& batch = *filling_.Item;
+  if (batch.Weight >= BatchWeight || batch.Moves.size() >= BatchMoves || batch.Parts.size() >= BatchParts) Ship();
 }
 
 void ListenerThread::Ship() {

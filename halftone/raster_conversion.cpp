@@ -175,14 +175,8 @@ void WriteOneBitRaster(const std::string& path, const std::string& bitmapPath, c
       true);
 }
 
-RasterFolder::RasterFolder()
-    : folder_("pelk-raster-"),
-      folderKept_(std::make_unique<RemovedWhenInterrupted>(Utf8Of(folder_.Path()), true)) {}
+RasterFolder::RasterFolder() : folder_("pelk-raster-") {}
 
-std::string RasterFolder::PathOf(const std::string& fileName) const {
-  std::string path = Utf8Of(folder_.PathOf(fileName));  // paths are UTF-8 texts, on Windows too
-  filesKept_.emplace_back(path, false);
-  return path;
-}
+std::string RasterFolder::PathOf(const std::string& fileName) const { return Utf8Of(folder_.PathOf(fileName)); }
 
 }  // namespace pelk

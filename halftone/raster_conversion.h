@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "halftone/halftoning.h"
-#include "model/files.h"
 #include "model/temporary_folder.h"
 #include "picture/picture_source.h"
 
@@ -112,9 +111,6 @@ class RasterFolder {
 
  private:
   TemporaryFolder folder_;
-  // What an interrupted program removes: the files handed out, then the folder.
-  std::unique_ptr<RemovedWhenInterrupted> folderKept_;
-  mutable std::vector<RemovedWhenInterrupted> filesKept_;
 };
 
 }  // namespace pelk

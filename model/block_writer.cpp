@@ -20,7 +20,7 @@ void BlockWriter::FreeMemory::operator()(char* memory) const { std::free(memory)
 std::unique_ptr<char[], BlockWriter::FreeMemory> BlockWriter::Allocate(std::size_t bytes) {
 #if defined(__linux__)
   const std::size_t rounded = (bytes + LargePage - 1) / LargePage * LargePage;
-  if (bytes >= LargePage) {
+  if (bytes > LargePage / 2) {
     if (void* memory = std::aligned_alloc(LargePage, rounded)) {
       madvise(memory, rounded, MADV_HUGEPAGE);  // a hint: without it the pages are small
       return std::unique_ptr<char[], FreeMemory>(static_cast<char*>(memory));

@@ -58,7 +58,8 @@ class BoundedHandOver {
   void EndAt(std::uint64_t count) {
     std::lock_guard lock(mutex_);
     if (count < end_) end_ = count;
-    changed_.notify_all();
+    fillerChanged_.notify_all();
+    userChanged_.notify_all();
   }
 
   // ---- the filling side
@@ -73,7 +74,7 @@ class BoundedHandOver {
       Place& place = PlaceOf(nextClaim_);
       if (place.State == PlaceState::Free) return ClaimLocked(place);
       ++fillersWaiting_;
-      changed_.wait(lock);
+      fillerChanged_.wait(lock);
       --fillersWaiting_;
     }
   }
@@ -89,7 +90,7 @@ class BoundedHandOver {
   void Publish(const Claimed& claimed) {
     std::lock_guard lock(mutex_);
     PlaceOf(claimed.Index).State = PlaceState::Ready;
-    if (userWaiting_) changed_.notify_all();
+    if (userWaiting_) userChanged_.notify_one();
   }
 
   // ---- the using side
@@ -105,7 +106,7 @@ class BoundedHandOver {
       if (place.State == PlaceState::Ready && place.Index == index) return &place.Item;
       if (index >= end_ && index >= nextClaim_) return nullptr;
       userWaiting_ = true;
-      changed_.wait(lock);
+      userChanged_.wait(lock);
       userWaiting_ = false;
     }
   }
@@ -116,16 +117,18 @@ class BoundedHandOver {
     ++released_;
     std::size_t free = 0;
     for (const Place& place : places_) free += place.State == PlaceState::Free ? 1 : 0;
-    if ((fillersWaiting_ > 0 && free >= wakeFillersAt_) || (allWaiting_ && released_ == nextClaim_)) {
-      changed_.notify_all();
-    }
+    // One filler is woken; it wakes another when the next place is free too.
+    if (fillersWaiting_ > 0 && free >= wakeFillersAt_) fillerChanged_.notify_one();
+    if (allWaiting_ && released_ == nextClaim_) allUsed_.notify_all();
   }
   /// The using side failed: nothing more is filled or used, and the filling side gets the
   /// failure at its next Claim or WaitAllUsed.
   void Fail(std::exception_ptr failure) {
     std::lock_guard lock(mutex_);
     helpers_.Fail(std::move(failure));
-    changed_.notify_all();
+    fillerChanged_.notify_all();
+    userChanged_.notify_all();
+    allUsed_.notify_all();
   }
 
   /// Returns when every item claimed so far has been published and released. Raises what
@@ -133,7 +136,7 @@ class BoundedHandOver {
   void WaitAllUsed() {
     std::unique_lock lock(mutex_);
     allWaiting_ = true;
-    changed_.wait(lock, [this] { return released_ == nextClaim_ || helpers_.Failed() || stopped_; });
+    allUsed_.wait(lock, [this] { return released_ == nextClaim_ || helpers_.Failed() || stopped_; });
     allWaiting_ = false;
     helpers_.RethrowFailure();
   }
@@ -144,7 +147,9 @@ class BoundedHandOver {
       std::lock_guard lock(mutex_);
       stopped_ = true;
     }
-    changed_.notify_all();
+    fillerChanged_.notify_all();
+    userChanged_.notify_all();
+    allUsed_.notify_all();
     helpers_.Join();
   }
 
@@ -160,14 +165,18 @@ class BoundedHandOver {
     place.State = PlaceState::Filling;
     place.Index = nextClaim_++;
     // Another waiting filler can take the next place when it is free too.
-    if (fillersWaiting_ > 0 && nextClaim_ < end_ && PlaceOf(nextClaim_).State == PlaceState::Free) changed_.notify_all();
+    if (fillersWaiting_ > 0 && nextClaim_ < end_ && PlaceOf(nextClaim_).State == PlaceState::Free) {
+      fillerChanged_.notify_one();
+    }
     return {place.Index, &place.Item};
   }
 
   std::vector<Place> places_;
   const std::size_t wakeFillersAt_;
   std::mutex mutex_;
-  std::condition_variable changed_;
+  std::condition_variable fillerChanged_;  // for the filling side's threads
+  std::condition_variable userChanged_;    // for the using side
+  std::condition_variable allUsed_;        // for WaitAllUsed
   std::uint64_t nextClaim_ = 0;   // the first item not yet claimed
   std::uint64_t released_ = 0;    // items used and released
   std::uint64_t end_ = UINT64_MAX;

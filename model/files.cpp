@@ -213,10 +213,14 @@ BOOL WINAPI OnConsoleEvent(DWORD event) {
     case CTRL_BREAK_EVENT:
     case CTRL_CLOSE_EVENT:
     case CTRL_LOGOFF_EVENT:
-    case CTRL_SHUTDOWN_EVENT: RemovePendingTemporaryFiles(); break;
-    default: break;
+    case CTRL_SHUTDOWN_EVENT:
+      RemovePendingTemporaryFiles();
+      // Ended at once with the code of an interrupted program, as the system's own handler
+      // ends it, but without running anything more beside the threads still at work.
+      TerminateProcess(GetCurrentProcess(), STATUS_CONTROL_C_EXIT);
+      return TRUE;
+    default: return FALSE;
   }
-  return FALSE;  // then the system's own handling ends the program
 }
 #else
 constexpr int InterruptSignals[] = {SIGINT, SIGTERM, SIGHUP};

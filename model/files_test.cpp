@@ -319,6 +319,9 @@ TEST_F(AtomicFileTest, AnInterruptedProgramLeavesNoTemporaryFile) {
   for (int i = 0; i < 40; ++i) WriteWholeFile(target, std::to_string(i));
   RemovePendingTemporaryFiles();
   EXPECT_EQ(ReadWholeFile(target), "39");
+#if defined(_WIN32)
+  _putenv_s("PELK_INTERRUPTED_TEST_FOLDER", "");  // gone, for a later run in this process
+#endif
 }
 
 #if defined(_WIN32)

@@ -82,6 +82,21 @@ TEST_F(FileNamesTest, AProgramBesideAPictureOfAHungarianNameTakesItsName) {
   EXPECT_EQ(ReadBinaryFile(PathOf(In("ábra ő.nc"))), "(\xE1" "BRA \xF5) (\xE1" "bra \xF5.bmp)\r\nX0 Y0\r\nM30\r\n");
 }
 
+// pelk-make-picture takes the names whole too, and writes what pelk-gen then machines.
+TEST_F(FileNamesTest, PicturesMadeUnderHungarianNames) {
+  fs::create_directories(PathOf(In("képek ő")));
+  const ProgramResult made = RunProgram(PELK_MAKE_PICTURE_PATH, {"--kind", "logo", "--width", "40", "--height", "20",
+                                                                 "--pbm", In("képek ő/igazság ű.pbm"),
+                                                                 In("képek ő/ábra ő.bmp")});
+  ASSERT_EQ(made.Status, 0) << made.Err;
+  EXPECT_EQ(Names(In("képek ő")), (std::vector<std::string>{"igazság ű.pbm", "ábra ő.bmp"}));
+  EXPECT_EQ(ReadBinaryFile(PathOf(In("képek ő/ábra ő.bmp"))).substr(0, 2), "BM");
+  const ProgramResult refused = RunProgram(PELK_MAKE_PICTURE_PATH, {"--kind", "logo", "--width", "40", "--height",
+                                                                    "20", In("képek ő")});
+  EXPECT_EQ(refused.Status, 1);
+  EXPECT_EQ(refused.Err, "pelk-make-picture: '" + In("képek ő") + "' is a folder, not a file name\n");
+}
+
 TEST_F(FileNamesTest, AMissingFileOfAHungarianNameIsNamedInTheError) {
   WriteBinaryFile(PathOf(In("p.pkp")), NamesPostProcessor);
   const ProgramResult run = RunProgram(PELK_GEN_PATH, {"--picture", In("nincs ő.bmp"), "--post-processor", In("p.pkp")});

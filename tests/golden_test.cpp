@@ -55,5 +55,36 @@ TEST(GoldenProgramTest, SamplesGiveTheRecordedPrograms) {
   }
 }
 
+// Pictures of the other formats, lossy ones among them, converted to their rasters: the
+// Windows build decodes them with the same library versions, so its programs are these
+// too, byte for byte. Left out where the decoders are not built.
+TEST(PictureFormatsTest, EveryFormatGivesTheRecordedProgram) {
+  const GoldenCase cases[] = {
+      {"jpeg-floyd-steinberg.gcode", "hobby.pkp", "pillow-baseline.jpg", {"--halftone", "floyd-steinberg"}},
+      {"jpeg-progressive-scaled.nc", "iso-numbered.pkp", "imagemagick-progressive.jpg",
+       {"--width-mm", "15", "--halftone", "atkinson"}},
+      {"png-rgba.tap", "program-number.pkp", "imagemagick-rgba.png", {"--threshold", "auto"}},
+      {"webp-lossy.gcode", "hobby.pkp", "cwebp-lossy.webp", {"--halftone", "ordered"}},
+      {"tiff-jpeg.nc", "iso-numbered.pkp", "tiffcp-jpeg.tif", {"--halftone", "floyd-steinberg"}},
+      {"gif-interlaced.gcode", "hobby.pkp", "imagemagick-interlaced-transparent.gif", {}},
+  };
+  const bool update = std::getenv("PELK_UPDATE_GOLDEN") != nullptr;
+  for (const GoldenCase& c : cases) {
+    SCOPED_TRACE(c.Golden);
+    TempFolder folder;
+    const std::filesystem::path program = folder.Path() / c.Golden;
+    std::vector<std::string> arguments = {"--picture", Utf8Of(Source / "tests/data/pictures" / c.Picture),
+                                          "--post-processor", Utf8Of(Source / "examples" / c.PostProcessor),
+                                          "--settings", Utf8Of(Source / "examples/job.init"),
+                                          "--output", Utf8Of(program)};
+    arguments.insert(arguments.end(), c.Options.begin(), c.Options.end());
+    const ProgramResult run = RunProgram(PELK_GEN_PATH, arguments);
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    const std::filesystem::path golden = Source / "tests/golden" / c.Golden;
+    if (update) WriteBinaryFile(golden, ReadBinaryFile(program));
+    EXPECT_TRUE(ReadBinaryFile(program) == ReadBinaryFile(golden)) << "differs from " << golden;
+  }
+}
+
 }  // namespace
 }  // namespace pelk

@@ -542,23 +542,43 @@ TEST_F(PelkGenTest, ADrawingItCannotMakeIsRefused) {
 }
 
 #if defined(__linux__)
-// Stopped while it writes (Ctrl+C, a kill), pelk-gen leaves no temporary file behind, and
-// the program of an earlier run stays as it was; the signal still ends it.
+// Stopped while it writes (Ctrl+C, a kill), pelk-gen leaves no temporary file behind, nor
+// the folder of a converted picture's raster, and the program of an earlier run stays as
+// it was; the signal still ends it.
 TEST_F(PelkGenTest, AnInterruptedRunLeavesNoTemporaryFile) {
   // Large enough that the run is still writing when the signal comes.
   ASSERT_EQ(RunProgram(PELK_MAKE_PICTURE_PATH, {"--kind", "random", "--width", "8000", "--height", "8000", "big.bmp"})
                 .Status,
             0);
   WriteBinaryFile("big.nc", "old");
-  const std::vector<std::string> before = {"big.bmp", "big.nc", "iso.pkp", "logo.bmp"};
-  const auto names = [] {
+  std::filesystem::create_directory("tmp");  // the run's temporary folder (TMPDIR)
+  const auto names = [](const char* folder) {
     std::vector<std::string> found;
-    for (const auto& entry : std::filesystem::directory_iterator(".")) found.push_back(entry.path().filename().string());
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) found.push_back(entry.path().filename().string());
     std::sort(found.begin(), found.end());
     return found;
   };
-  for (const int signal : {SIGINT, SIGTERM}) {
-    SCOPED_TRACE(signal);
+  const std::vector<std::string> before = names(".");
+  // The run's environment: this one with TMPDIR set, made before the fork.
+  std::vector<std::string> environment = {"TMPDIR=" + std::filesystem::absolute("tmp").string()};
+  for (char** variable = environ; *variable; ++variable) {
+    if (std::string(*variable).rfind("TMPDIR=", 0) != 0) environment.emplace_back(*variable);
+  }
+  std::vector<char*> envp;
+  for (std::string& variable : environment) envp.push_back(variable.data());
+  envp.push_back(nullptr);
+  struct Case {
+    int Signal;
+    std::vector<std::string> Options;
+  };
+  // Plain, and converted to a raster first (a size in mm), which then waits in TMPDIR.
+  for (const Case& c : {Case{SIGINT, {}}, Case{SIGTERM, {"--width-mm", "4000"}}, Case{SIGHUP, {"--width-mm", "4000"}}}) {
+    SCOPED_TRACE(c.Signal);
+    std::vector<std::string> arguments = {"pelk-gen", "--picture", "big.bmp", "--post-processor", "iso.pkp"};
+    arguments.insert(arguments.end(), c.Options.begin(), c.Options.end());
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
     // Told of every file made in the folder: the first is the program's temporary file.
     const int watch = inotify_init1(IN_CLOEXEC);
     ASSERT_GE(watch, 0);
@@ -567,12 +587,11 @@ TEST_F(PelkGenTest, AnInterruptedRunLeavesNoTemporaryFile) {
     ASSERT_GE(child, 0);
     if (child == 0) {
       // As from a terminal: the signals not ignored, whatever this test was started with.
-      ::signal(SIGINT, SIG_DFL);
-      ::signal(SIGTERM, SIG_DFL);
+      for (const int signal : {SIGINT, SIGTERM, SIGHUP}) ::signal(signal, SIG_DFL);
       const int null = open("/dev/null", O_WRONLY);
       dup2(null, 1);
       dup2(null, 2);
-      execl(PELK_GEN_PATH, "pelk-gen", "--picture", "big.bmp", "--post-processor", "iso.pkp", static_cast<char*>(nullptr));
+      execve(PELK_GEN_PATH, argv.data(), envp.data());
       _exit(127);
     }
     bool temporarySeen = false;
@@ -587,13 +606,14 @@ TEST_F(PelkGenTest, AnInterruptedRunLeavesNoTemporaryFile) {
         at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
       }
     }
-    kill(child, signal);
+    kill(child, c.Signal);
     int status = 0;
     waitpid(child, &status, 0);
     close(watch);
     EXPECT_TRUE(temporarySeen);
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << "status " << status;
-    EXPECT_EQ(names(), before);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.Signal) << "status " << status;
+    EXPECT_EQ(names("."), before);
+    EXPECT_EQ(names("tmp"), std::vector<std::string>{});
     EXPECT_EQ(ReadBinaryFile("big.nc"), "old");
   }
 }

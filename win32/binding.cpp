@@ -363,7 +363,7 @@ HWND Binding::TooltipOf(HWND window) {
 void Binding::ShowCommon(const Control& control, HWND window) {
   const std::wstring hint = Wide(control.Hint());
   auto& shown = hints_[window];
-  if (hint != shown || (hint.empty() != shown.empty())) {
+  if (hint != shown) {
     HWND tooltip = TooltipOf(window);
     TOOLINFOW tool{};
     tool.cbSize = sizeof tool;
@@ -554,6 +554,8 @@ void Binding::Bind(StatusBar& bar, HWND window) {
     for (std::size_t i = 0; i < panels.size(); ++i) {
       const std::wstring text = Wide(panels[i].Text);
       SendMessageW(window, SB_SETTEXTW, i, reinterpret_cast<LPARAM>(text.c_str()));
+      // The whole text, shown in a tooltip when the panel cuts it.
+      SendMessageW(window, SB_SETTIPTEXTW, i, reinterpret_cast<LPARAM>(text.c_str()));
     }
     ShowCommon(bar, window);
   };

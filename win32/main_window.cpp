@@ -171,26 +171,13 @@ void Builder::BuildToolBar() {
     reinterpret_cast<Slot*>(GetWindowLongPtrW(view, GWLP_USERDATA))->OnDraw = [picture](const DRAWITEMSTRUCT& item) {
       RECT face = item.rcItem;
       const bool pushed = (item.itemState & ODS_SELECTED) != 0;
-      DrawFrameControl(item.hDC, &face, DFC_BUTTON, DFCS_BUTTONPUSH | (pushed ? DFCS_PUSHED : 0));
+      const bool disabled = (item.itemState & ODS_DISABLED) != 0;
+      DrawFrameControl(item.hDC, &face, DFC_BUTTON,
+                       DFCS_BUTTONPUSH | (pushed ? DFCS_PUSHED : 0) | (disabled ? DFCS_INACTIVE : 0));
       const int dpi = DpiOf(item.hwndItem);
       const int side = Scale(ToolIconSide, dpi);
       const int shift = pushed ? 1 : 0;
       DrawToolPicture(item.hDC, picture, (face.right - side) / 2 + shift, (face.bottom - side) / 2 + shift, side);
-      if ((item.itemState & ODS_DISABLED) != 0) {
-        // Greyed: every other pixel in the face's colour.
-        static const WORD pattern[8] = {0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA};
-        HBITMAP bits = CreateBitmap(8, 8, 1, 1, pattern);
-        HBRUSH brush = CreatePatternBrush(bits);
-        SetTextColor(item.hDC, GetSysColor(COLOR_BTNFACE));
-        SetBkColor(item.hDC, RGB(0, 0, 0));
-        HGDIOBJ old = SelectObject(item.hDC, brush);
-        RECT inner = face;
-        InflateRect(&inner, -2, -2);
-        PatBlt(item.hDC, inner.left, inner.top, inner.right - inner.left, inner.bottom - inner.top, 0x00A000C9);
-        SelectObject(item.hDC, old);
-        DeleteObject(brush);
-        DeleteObject(bits);
-      }
     };
   }
   // The order of the moves, in the free stretch of the bar between POST and G CODE, right
@@ -374,7 +361,8 @@ void Builder::BuildStatusBars() {
   int index = 0;
   for (auto [bar, top] : {std::pair<StatusBar*, int>{&form_.StatusBar1, UpperTop}, {&form_.StatusBar2, LowerTop}}) {
     HWND view = placement_.Add(STATUSCLASSNAMEW, L"",
-                               WS_VISIBLE | WS_CLIPCHILDREN | CCS_NOPARENTALIGN | CCS_NORESIZE | CCS_NODIVIDER,
+                               WS_VISIBLE | WS_CLIPCHILDREN | CCS_NOPARENTALIGN | CCS_NORESIZE | CCS_NODIVIDER |
+                                   SBARS_TOOLTIPS,
                                WS_EX_CONTROLPARENT, window_, Box(0, top, MainWindow::ClientWidth, StatusBarHeight),
                                FieldLabelPixels, true);
     SetWindowSubclass(view, ForwardingSubclass, 1, 0);

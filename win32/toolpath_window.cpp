@@ -19,7 +19,7 @@ constexpr UINT_PTR FollowTimer = 1;
 constexpr UINT_PTR PlayTimer = 2;
 constexpr UINT FollowMilliseconds = 700;  // how often an open window looks for a changed job
 constexpr UINT PlayMilliseconds = 40;
-constexpr int PlayButton = 101, FitButton = 102;
+constexpr int PlayId = 101, FitId = 102;
 constexpr const wchar_t* WindowClass = L"PelkToolpathWindow";
 constexpr const wchar_t* CanvasClass = L"PelkToolpathCanvas";
 
@@ -68,9 +68,9 @@ ToolpathWindow::ToolpathWindow(TMainForm& form, HWND owner) : form_(form), view_
   note_ = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | SS_CENTER | SS_NOPREFIX, 0, 0, 10, 10, canvas_, nullptr, instance,
                           nullptr);
   SendMessageW(note_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
-  play_ = child(L"BUTTON", WS_TABSTOP | BS_PUSHBUTTON, PlayButton);
+  play_ = child(L"BUTTON", WS_TABSTOP | BS_PUSHBUTTON, PlayId);
   slider_ = child(TRACKBAR_CLASSW, WS_TABSTOP | TBS_HORZ | TBS_NOTICKS);
-  fit_ = child(L"BUTTON", WS_TABSTOP | BS_PUSHBUTTON, FitButton);
+  fit_ = child(L"BUTTON", WS_TABSTOP | BS_PUSHBUTTON, FitId);
   moment_ = child(L"STATIC", SS_LEFT | SS_NOPREFIX | SS_CENTERIMAGE);
   pointer_ = child(L"STATIC", SS_LEFT | SS_NOPREFIX | SS_CENTERIMAGE);
   totals_ = child(L"STATIC", SS_LEFT | SS_NOPREFIX | SS_CENTERIMAGE);
@@ -212,8 +212,8 @@ LRESULT ToolpathWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     case WM_COMMAND:
-      if (LOWORD(wParam) == PlayButton && HIWORD(wParam) == BN_CLICKED) view_.TogglePlay();
-      if (LOWORD(wParam) == FitButton && HIWORD(wParam) == BN_CLICKED) view_.Fit();
+      if (LOWORD(wParam) == PlayId && HIWORD(wParam) == BN_CLICKED) view_.TogglePlay();
+      if (LOWORD(wParam) == FitId && HIWORD(wParam) == BN_CLICKED) view_.Fit();
       return 0;
     case WM_HSCROLL:
       if (reinterpret_cast<HWND>(lParam) == slider_ && !showing_) {

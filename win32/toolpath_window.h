@@ -22,6 +22,8 @@ class ToolpathWindow {
 
   HWND Handle() const { return window_; }
   HWND Canvas() const { return canvas_; }
+  HWND PlayButton() const { return play_; }
+  HWND Slider() const { return slider_; }
   bool Visible() const { return IsWindowVisible(window_) != FALSE; }
   /// The pixels last drawn on the canvas, bytes R, G, B, A.
   const RgbaImage& Drawn() const { return pixels_; }

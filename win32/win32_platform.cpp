@@ -394,6 +394,7 @@ bool Win32Platform::ShowProgress(std::int64_t done, std::int64_t total) {
 
 void Win32Platform::BeginProgress() {
   busy_ = true;
+  focusBefore_ = GetFocus();
   cancelRequested_ = false;
   shownPerMille_ = -1;
   if (cancel_ != nullptr) {
@@ -448,7 +449,14 @@ void Win32Platform::EndProgress() {
   total_ = -1;
   bucketStart_ = bucketEnd_ = 0;
   if (progress_ != nullptr) ShowWindow(progress_, SW_HIDE);
-  if (cancel_ != nullptr) ShowWindow(cancel_, SW_HIDE);
+  if (cancel_ != nullptr) {
+    // A click on the button gave it the focus: the keys go back where they went, not to a
+    // hidden button.
+    const bool cancelHadFocus = GetFocus() == cancel_;
+    ShowWindow(cancel_, SW_HIDE);
+    if (cancelHadFocus && focusBefore_ != nullptr && IsWindow(focusBefore_)) SetFocus(focusBefore_);
+  }
+  focusBefore_ = nullptr;
 }
 
 }  // namespace pelk::win32

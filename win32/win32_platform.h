@@ -78,6 +78,7 @@ class Win32Platform : public Platform {
   HWND help_ = nullptr;
   HWND progress_ = nullptr;
   HWND cancel_ = nullptr;
+  HWND focusBefore_ = nullptr;  // where the keys went when the command began to show progress
   Slot cancelSlot_;
   bool busy_ = false;
   bool cancelRequested_ = false;

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -209,6 +210,30 @@ TEST_F(Win32WindowTest, OpensWithTheDescribedClientAreaEveryControlAndItsTabOrde
   EXPECT_EQ(TextOf(Control("CheckBox13")), Wide(form.Label17.Caption()));
   EXPECT_EQ(TextOf(Control("SpeedButton8")), Wide(form.SpeedButton8.Hint()));
   EXPECT_EQ(GetWindow(Control("Edit1"), GW_HWNDPREV), Control("label1"));
+  // A control's hint is its tooltip's text.
+  HWND tooltip = nullptr;
+  EnumThreadWindows(
+      GetCurrentThreadId(),
+      [](HWND found, LPARAM result) -> BOOL {
+        wchar_t name[32] = {};
+        GetClassNameW(found, name, 32);
+        if (lstrcmpiW(name, TOOLTIPS_CLASSW) == 0 && SendMessageW(found, TTM_GETTOOLCOUNT, 0, 0) > 1) {
+          *reinterpret_cast<HWND*>(result) = found;
+          return FALSE;
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&tooltip));
+  ASSERT_NE(tooltip, nullptr);
+  wchar_t hint[512] = {};
+  TOOLINFOW tool{};
+  tool.cbSize = sizeof tool;
+  tool.hwnd = GetParent(Control("SpeedButton8"));
+  tool.uId = reinterpret_cast<UINT_PTR>(Control("SpeedButton8"));
+  tool.lpszText = hint;
+  SendMessageW(tooltip, TTM_GETTEXTW, 512, reinterpret_cast<LPARAM>(&tool));
+  EXPECT_FALSE(form.SpeedButton8.Hint().empty());
+  EXPECT_EQ(std::wstring(hint), Wide(form.SpeedButton8.Hint()));
   // The estimated time and the panels of the status bar show what their controls hold.
   EXPECT_EQ(TextOf(Control("Label31")), Wide(form.Label31.Caption()));
   EXPECT_EQ(SendMessageW(Control("StatusBar1"), SB_GETPARTS, 0, 0), 4);
@@ -234,6 +259,40 @@ TEST_F(Win32WindowTest, OpensWithTheDescribedClientAreaEveryControlAndItsTabOrde
   EXPECT_EQ(order, (std::vector<std::string>{"ShortestOrderBox", "CheckBox4", "CheckBox3", "CheckBox5", "CheckBox1",
                                              "CheckBox2", "CheckBox6", "CheckBox21", "Edit7", "Edit1", "Edit3",
                                              "CheckBox19", "Edit24", "CheckBox23"}));
+}
+
+TEST_F(Win32WindowTest, MovedToAScreenOfAnotherScaleEveryControlIsPlacedAgain) {
+  HWND window = Program().Window.Handle();
+  auto placeOf = [window](HWND control) {
+    RECT box;
+    GetWindowRect(control, &box);
+    MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&box), 2);
+    return box;
+  };
+  const RECT before = placeOf(Control("Edit1"));
+  for (int dpi : {144, 96}) {
+    SCOPED_TRACE(dpi);
+    // What Windows sends when the window reaches a screen of that scale: the size it
+    // suggests is the window's at that scale.
+    RECT suggested{0, 0, MulDiv(800, dpi, 96), MulDiv(558, dpi, 96)};
+    AdjustWindowRectEx(&suggested, GetWindowLongW(window, GWL_STYLE), FALSE, GetWindowLongW(window, GWL_EXSTYLE));
+    OffsetRect(&suggested, 50 - suggested.left, 50 - suggested.top);
+    SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+    RECT client;
+    GetClientRect(window, &client);
+    EXPECT_EQ(client.right, MulDiv(800, dpi, 96));
+    EXPECT_EQ(client.bottom, MulDiv(558, dpi, 96));
+    // Edit1 lies at (110, 7) in its panel at (4, 234), 48 x 21, in pixels of 96 dpi.
+    const RECT field = placeOf(Control("Edit1"));
+    EXPECT_EQ(field.left, MulDiv(4, dpi, 96) + MulDiv(110, dpi, 96));
+    EXPECT_EQ(field.top, MulDiv(234, dpi, 96) + MulDiv(7, dpi, 96));
+    EXPECT_EQ(field.right - field.left, MulDiv(48, dpi, 96));
+    LOGFONTW font{};
+    GetObjectW(reinterpret_cast<HFONT>(SendMessageW(Control("Edit1"), WM_GETFONT, 0, 0)), sizeof font, &font);
+    EXPECT_EQ(font.lfHeight, -MulDiv(11, dpi, 96));
+  }
+  const RECT after = placeOf(Control("Edit1"));
+  EXPECT_TRUE(EqualRect(&before, &after));
 }
 
 TEST_F(Win32WindowTest, TypingAndClicksReachTheControlsAndTheirHandlers) {
@@ -326,6 +385,18 @@ TEST_F(Win32WindowTest, AJobThroughTheButtonsWritesTheRecordedProgramAndAsksBefo
   Click(Control("SpeedButton8"));
   AnswerFile(Source / "examples/iso-numbered.pkp");
   Click(Control("SpeedButton9"));
+  // The status bars show the panels' texts, each also whole in its tooltip.
+  for (const auto& [name, bar] : {std::pair<const char*, StatusBar*>{"StatusBar1", &Program().Form.StatusBar1},
+                                  {"StatusBar2", &Program().Form.StatusBar2}}) {
+    for (std::size_t i = 0; i < bar->Panels().size(); ++i) {
+      wchar_t shown[256] = {}, tip[256] = {};
+      SendMessageW(Control(name), SB_GETTEXTW, i, reinterpret_cast<LPARAM>(shown));
+      SendMessageW(Control(name), SB_GETTIPTEXTW, MAKEWPARAM(i, 256), reinterpret_cast<LPARAM>(tip));
+      EXPECT_EQ(std::wstring(shown), Wide(bar->PanelText(i))) << name << i;
+      EXPECT_EQ(std::wstring(tip), Wide(bar->PanelText(i))) << name << i;
+    }
+  }
+  EXPECT_NE(Program().Form.StatusBar2.PanelText(1).find("pelk-logo.bmp"), std::string::npos);
   AnswerFile(program);
   Click(Control("SpeedButton2"));
   ASSERT_TRUE(fs::exists(program));
@@ -411,6 +482,7 @@ TEST_F(Win32WindowTest, CancelAndEscapeStopARunningCommandAndNothingElseIsTaken)
       c.Stop(Program().Window.CancelButton(), Program().Window.Handle());
       return true;
     };
+    SetFocus(Control("Edit3"));
     int rows = 0;
     Program().App.RunCommand([&] {
       for (int row = 0; row < 10000; ++row) {
@@ -429,6 +501,7 @@ TEST_F(Win32WindowTest, CancelAndEscapeStopARunningCommandAndNothingElseIsTaken)
     EXPECT_FALSE(Program().App.Busy());
     EXPECT_FALSE(IsWindowVisible(Program().Window.ProgressBar()));
     EXPECT_FALSE(IsWindowVisible(Program().Window.CancelButton()));
+    EXPECT_EQ(GetFocus(), Control("Edit3"));  // the keys go where they went before
   }
   // Afterwards the window takes input again.
   Click(Control("CheckBox21"));
@@ -539,6 +612,36 @@ TEST_F(Win32WindowTest, TheConversionWindowConvertsWithALivePreviewOrIsCancelled
   EXPECT_EQ(first, "method=floyd-steinberg\r");
 }
 
+TEST_F(Win32WindowTest, AJpegIsConvertedAndShownOrRefusedWithoutItsLibrary) {
+  BoxAnswerer boxes;
+  const fs::path photo = Source / "tests/data/pictures/cjpeg-grey.jpg";
+  bool shown = false;
+  platform_.WhileConversionShown = [&](ConversionDialog& dialog) {
+    shown = true;
+    if (dialog.PreviewPending()) EXPECT_TRUE(dialog.WaitForPreview(10000));
+    EXPECT_GT(dialog.FittedPicture().Width, 0u);
+    Click(dialog.WindowOf("ConversionOk"));
+  };
+  AnswerFile(photo);
+  Click(Control("SpeedButton8"));
+#if PELK_WITH_DECODERS
+  // Converted in the conversion window; its raster is the job's picture, in the preview.
+  EXPECT_TRUE(shown);
+  EXPECT_TRUE(boxes.Seen.empty());
+  EXPECT_TRUE(fs::exists(Picture.PicturePath));
+  const ImageData* preview = ImageOf(Control("Image5"));
+  ASSERT_NE(preview, nullptr);
+  EXPECT_EQ(preview->Picture.Width, Picture.PictureWidth);
+  EXPECT_FALSE(preview->Picture.Whole.Grey.empty());
+#else
+  // Without the JPEG library the picture is refused, naming its format.
+  EXPECT_FALSE(shown);
+  ASSERT_EQ(boxes.Seen.size(), 1u);
+  EXPECT_NE(boxes.Seen[0].Text.find(L"JPEG"), std::wstring::npos);
+  EXPECT_TRUE(Picture.PicturePath.empty());
+#endif
+}
+
 TEST_F(Win32WindowTest, TheConversionPreviewIsMadeForItsAreaAndTheFieldsTakeWhatIsTyped) {
   // 600 x 450, a grey ramp: larger than the preview area, so it is reduced.
   {
@@ -630,6 +733,18 @@ TEST_F(Win32WindowTest, TheToolpathWindowDrawsADotWhereEachMoveIs) {
       static_cast<int>(view.View().PixelY(moves->Y()[0])) - 2 - static_cast<int>(0.4 * 0.5 * view.View().PixelsPerMm);
   EXPECT_NE(GetPixel(dc, between, row), RGB(0x1a, 0x23, 0x7e));
   ReleaseDC(window->Canvas(), dc);
+  // The slider shows the moves up to its place; Play runs them from the start.
+  SendMessageW(window->Slider(), TBM_SETPOS, TRUE, 3);
+  SendMessageW(window->Handle(), WM_HSCROLL, MAKEWPARAM(TB_THUMBPOSITION, 3), reinterpret_cast<LPARAM>(window->Slider()));
+  EXPECT_EQ(view.Shown(), 3u);
+  Click(window->PlayButton());
+  EXPECT_TRUE(view.Playing());
+  EXPECT_EQ(TextOf(window->PlayButton()), Wide(Texts.CaptionToolpathPause));
+  // A job of 8 moves plays in 20 s: the next move shows within 2.5 s.
+  for (int i = 0; i < 40 && view.Shown() <= 3; ++i) Pump(100);
+  EXPECT_GT(view.Shown(), 3u);
+  Click(window->PlayButton());
+  EXPECT_FALSE(view.Playing());
   // Its close button hides it and tells the form.
   SendMessageW(window->Handle(), WM_CLOSE, 0, 0);
   EXPECT_FALSE(window->Visible());
@@ -653,6 +768,43 @@ TEST(Win32ProgramTest, AnswersItsVersionWithoutAWindow) {
   const ProgramResult run = RunProgram(PELK_EXE_PATH, {"--version"});
   EXPECT_EQ(run.Status, 0);
   EXPECT_EQ(run.Out, "pelk 0.631\n");
+}
+
+TEST(Win32ProgramTest, IsAWindowProgramWithItsIconManifestAndVersion) {
+  const std::wstring exe = fs::absolute(PELK_EXE_PATH).wstring();
+  HMODULE module = LoadLibraryExW(exe.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+  ASSERT_NE(module, nullptr);
+  // No console: the program's subsystem is the window's.
+  const std::string bytes = ReadBinaryFile(fs::absolute(PELK_EXE_PATH));
+  const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(bytes.data());
+  const auto* headers = reinterpret_cast<const IMAGE_NT_HEADERS64*>(bytes.data() + dos->e_lfanew);
+  EXPECT_EQ(headers->OptionalHeader.Subsystem, IMAGE_SUBSYSTEM_WINDOWS_GUI);
+  // The icon in the sizes Windows asks for, and the manifest.
+  EXPECT_NE(FindResourceW(module, L"PELK", MAKEINTRESOURCEW(14)), nullptr);  // RT_GROUP_ICON
+  for (int side : {16, 32, 48, 256}) {
+    HICON icon = static_cast<HICON>(LoadImageW(module, L"PELK", IMAGE_ICON, side, side, 0));
+    EXPECT_NE(icon, nullptr) << side;
+    if (icon != nullptr) DestroyIcon(icon);
+  }
+  HRSRC manifest = FindResourceW(module, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24));  // RT_MANIFEST
+  ASSERT_NE(manifest, nullptr);
+  const std::string text(static_cast<const char*>(LockResource(LoadResource(module, manifest))),
+                         SizeofResource(module, manifest));
+  EXPECT_NE(text.find("Microsoft.Windows.Common-Controls"), std::string::npos);
+  EXPECT_NE(text.find("PerMonitorV2"), std::string::npos);
+  // The version resource: 0.631.
+  HRSRC version = FindResourceW(module, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(16));  // RT_VERSION
+  ASSERT_NE(version, nullptr);
+  const char* block = static_cast<const char*>(LockResource(LoadResource(module, version)));
+  const std::size_t size = SizeofResource(module, version);
+  const std::string data(block, size);
+  const std::string signature("\xBD\x04\xEF\xFE", 4);
+  const std::size_t at = data.find(signature);
+  ASSERT_NE(at, std::string::npos);
+  VS_FIXEDFILEINFO info{};
+  std::memcpy(&info, data.data() + at, sizeof info);
+  EXPECT_EQ(info.dwFileVersionMS, MAKELONG(631, 0));
+  FreeLibrary(module);
 }
 
 }  // namespace
