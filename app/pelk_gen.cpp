@@ -180,7 +180,7 @@ PreparedRaster PrepareRaster(const BatchOptions& options, Job& job, ProgressLine
     } catch (const std::invalid_argument& e) {
       if (Messages == BatchMessages::C) throw RefusedFileError("'" + Cp1250FromUtf8(name) + "': " + e.what());
       // Said as the conversion window says it: too many columns names the limit.
-      const long double pitchX = ParseNumber(parameters.Edits[9]);
+      const long double pitchX = ParseNumber(parameters[Field::PitchX]);
       const long double columns =
           std::round(options.WidthMm ? *options.WidthMm / pitchX
                                      : *options.HeightMm * picture->Width() / picture->Height() / pitchX);

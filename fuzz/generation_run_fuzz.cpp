@@ -70,9 +70,9 @@ ParameterSet ChooseParameters(ControlBytes& in) {
     p.Boxes[in.In(13, 15)] = true;
     p.Boxes[in.In(16, 18)] = true;
     const std::uint8_t flags = in.Next();
-    p.Boxes[21] = flags & 1;
-    p.Boxes[22] = flags & 2;
-    p.Boxes[24] = flags & 4;
+    p[Box::RowRepeat] = flags & 1;
+    p[Box::Shift] = flags & 2;
+    p[Box::Dwell] = flags & 4;
   }
   // Row repeat, shift, pitches, Z levels, dwell, feeds and the time model's texts.
   for (int edit : {9, 10, 7, 8, 13, 11, 16, 20, 4, 6, 2, 5, 12, 21, 22, 23, 24, 25, 17}) {

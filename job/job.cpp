@@ -36,7 +36,7 @@ class RunSeams {
 
 }  // namespace
 
-void PrepareJob(const Job& job) {
+std::string PrepareJob(const Job& job) {
   Picture.PicturePath = job.PicturePath;
   Variables.Set(Slot::Bmpfile, job.PictureName);
   DotDepths = job.DotDepths;
@@ -45,6 +45,7 @@ void PrepareJob(const Job& job) {
   SetOutputFor(job.Output, Format.OutputExtension);
   CopyParametersToJob(job.Parameters);
   if (job.SingleDots) Options.JoinAdjacent = false;
+  return OutputPath;
 }
 
 RunResult RunPreparedJob(const Job& job, const RunOptions& options, const RunCallbacks& callbacks) {

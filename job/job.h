@@ -62,8 +62,9 @@ struct RunResult {
 /// Makes the run's state from the job: the post-processor and its format section, the
 /// picture, the depth of the dots, the output's path and name, and the fields and boxes
 /// copied into the job variables, parameter texts and options. What the job's checks
-/// (CheckJob) read is then set; the time model is not yet made.
-void PrepareJob(const Job& job);
+/// (CheckJob) read is then set; the time model is not yet made. Returns the program's
+/// path: the output with the post-processor's extension.
+std::string PrepareJob(const Job& job);
 
 /// Runs a job that PrepareJob has made the state of: the time model, the travel model,
 /// the order, and the program. A failure is thrown, and the unfinished program removed.

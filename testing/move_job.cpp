@@ -18,8 +18,8 @@ const char* const MovesPostProcessor =
 void MoveJobTest::SetUp() {
   ResetSingleInstances();
   Parameters = DefaultParameters();
-  Parameters.Edits[2] = Parameters.Edits[5] = "50";     // rapid X and Y
-  Parameters.Edits[21] = Parameters.Edits[22] = "500";  // their accelerations
+  Parameters[Field::RapidX] = Parameters[Field::RapidY] = "50";
+  Parameters[Field::AccelX] = Parameters[Field::AccelY] = "500";
   Folder.Enter();
 }
 

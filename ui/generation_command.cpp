@@ -128,10 +128,10 @@ void TMainForm::FileSave() {
   // The extension is appended only when the chosen name lacks it, and pname is the
   // name without it.
   const Job job = JobFromWindow(chosenPath);
-  PrepareJob(job);
+  const std::string outputPath = PrepareJob(job);
   if (!ValuesAccepted(*this)) return;
   // The program of that name is replaced only when the user says so; No is the default.
-  if (FileExists(OutputPath) && !Plat.Ask(FormatText(Texts.MsgOverwrite, {TextOfPath(OutputPath)}), Question::YesNo)) {
+  if (FileExists(outputPath) && !Plat.Ask(FormatText(Texts.MsgOverwrite, {TextOfPath(outputPath)}), Question::YesNo)) {
     return;
   }
 
