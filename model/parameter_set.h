@@ -21,8 +21,9 @@ enum class Field : int {
 };
 
 /// The boxes by what they choose; the value is the number of the box (CheckBox k) under
-/// which the settings files store its state. There is no box 20.
+/// which the settings files store its state. There is no box 20; None is no box.
 enum class Box : int {
+  None = 0,
   ZeroLowerLeft = 1, ZeroLowerRight, ZeroUpperRight, ZeroUpperLeft, ZeroCentre,
   Alternating = 6, LeftToRight, RightToLeft,
   MachineWhite = 9, MachineBlack,
