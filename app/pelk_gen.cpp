@@ -383,7 +383,8 @@ int Main(const std::vector<std::string>& arguments) {
                                              order.CutByTime ? Say(batch::CutByTime) : std::string()})
               << "\n";
   }
-  const std::optional<std::string> withTravel = result.WithTravel ? FormatEstimate(*result.WithTravel) : std::nullopt;
+  const std::optional<std::string> withTravel =
+      result.Travel ? FormatEstimate(result.Travel->WithTravel) : std::nullopt;
   std::cout << Say(batch::TimeWithTravel, {withTravel.value_or(Say(batch::Unknown))}) << "\n";
   const std::optional<std::string> estimate = FormatEstimate(result.Estimate);
   std::cout << Say(batch::Estimate) << "\n" << estimate.value_or(Say(batch::Unknown)) << std::endl;

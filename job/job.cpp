@@ -79,7 +79,10 @@ RunResult RunPreparedJob(const Job& job, const RunOptions& options, const RunCal
   result.OutputPath = OutputPath;
   if (!result.Written) return result;
   result.Estimate = Run.TotalTime;
-  if (clock) result.WithTravel = clock->Clock.Total();
+  if (clock) {
+    const TravelClock& sums = clock->Clock;
+    result.Travel = TravelResult{sums.Total(), sums.TravelTime(), sums.TravelLength(), sums.Moves()};
+  }
   result.Order = LastOrder;
   result.Frame = FrameOfLastRun();
   result.Width = Picture.PictureWidth;

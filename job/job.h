@@ -43,9 +43,17 @@ struct RunOptions {
   ScanPath Path = ScanPath::Fast;
   RowStretchOptions Reading;  // how the fast path reads the rows ahead (a seam for tests)
   BesideThreads ListenBeside = BesideThreads::AsProcessorsAllow;
-  /// Times the travel too (RunResult::WithTravel) when the rapid speeds and
+  /// Times the travel too (RunResult::Travel) when the rapid speeds and
   /// accelerations are numbers.
   bool TimeTravel = true;
+};
+
+/// The travel between the moves of a run, as its TravelClock added it up.
+struct TravelResult {
+  long double WithTravel = 0;  // the machining time with the travel, seconds
+  long double TravelTime = 0;  // the travel's own share, seconds (scaled)
+  double TravelLength = 0;     // the travels' straight lengths
+  std::int64_t Moves = 0;      // the moves of the program
 };
 
 /// What a run found.
@@ -53,7 +61,7 @@ struct RunResult {
   bool Written = false;  // false: the output could not be created (AccessBlocked was told)
   std::string OutputPath;
   long double Estimate = 0;                 // the machining time estimate, travel left out
-  std::optional<long double> WithTravel;    // the time with the travel, when it was timed
+  std::optional<TravelResult> Travel;       // when the travel was timed
   OrderOutcome Order;                       // what the shortest order did, when asked
   JobFrame Frame;                           // where the job lies, for its toolpath
   std::int32_t Width = 0, Height = 0;       // the picture's size in pixels

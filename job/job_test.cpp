@@ -69,8 +69,11 @@ TEST_F(JobTest, TheResultIsTheJobsOwnWhateverRanBefore) {
   EXPECT_DOUBLE_EQ(after.Frame.Top, 0.75);
   EXPECT_EQ(after.OutputPath, "small.txt");
   EXPECT_EQ(after.Estimate, alone.Estimate);
-  ASSERT_TRUE(after.WithTravel && alone.WithTravel);
-  EXPECT_EQ(*after.WithTravel, *alone.WithTravel);
+  ASSERT_TRUE(after.Travel && alone.Travel);
+  EXPECT_EQ(after.Travel->WithTravel, alone.Travel->WithTravel);
+  EXPECT_EQ(after.Travel->Moves, 3);  // the default joins the two pixels of the last row
+  ASSERT_TRUE(first.Travel);
+  EXPECT_EQ(first.Travel->Moves, 3);
   EXPECT_EQ(ReadWholeFile("small.txt"), program);
 }
 
@@ -95,10 +98,10 @@ TEST_F(JobTest, WithoutNumbersForTheTravelItsTimeIsUnknownAndTheProgramWritten) 
   job.Parameters[Field::RapidX] = "x";
   const RunResult result = Generate(job, {}, {});
   EXPECT_TRUE(result.Written);
-  EXPECT_FALSE(result.WithTravel);
+  EXPECT_FALSE(result.Travel);
   RunOptions untimed;
   untimed.TimeTravel = false;
-  EXPECT_FALSE(Generate(JobOf({"010"}, "timed"), untimed, {}).WithTravel);
+  EXPECT_FALSE(Generate(JobOf({"010"}, "timed"), untimed, {}).Travel);
 }
 
 TEST_F(JobTest, TheSeamsOfARunArePutBack) {

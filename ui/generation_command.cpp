@@ -152,7 +152,7 @@ void TMainForm::FileSave() {
   // is unknown when the rapid speeds and accelerations are no numbers.
   Label31.SetCaption(FormatEstimate(result.Estimate).value_or(Texts.CaptionUnknownTime));
   TravelTime.SetCaption(
-      (result.WithTravel ? FormatEstimate(*result.WithTravel) : std::nullopt).value_or(Texts.CaptionUnknownTime));
+      (result.Travel ? FormatEstimate(result.Travel->WithTravel) : std::nullopt).value_or(Texts.CaptionUnknownTime));
   Plat.Beep();
   // Why the rows order was kept, or what the shortest order gained, goes with the message
   // every run ends with, not in a box of its own.
