@@ -71,7 +71,9 @@ struct RunResult {
 /// picture, the depth of the dots, the output's path and name, and the fields and boxes
 /// copied into the job variables, parameter texts and options. What the job's checks
 /// (CheckJob) read is then set; the time model is not yet made. Returns the program's
-/// path: the output with the post-processor's extension.
+/// path: the output with the post-processor's extension. As the window always did, a
+/// group of boxes with none checked leaves its option or variable as the runs and the
+/// settings before set it (CopyParametersToJob).
 std::string PrepareJob(const Job& job);
 
 /// Runs a job that PrepareJob has made the state of: the time model, the travel model,
@@ -82,7 +84,7 @@ RunResult RunPreparedJob(const Job& job, const RunOptions& options, const RunCal
 RunResult Generate(const Job& job, const RunOptions& options, const RunCallbacks& callbacks);
 
 /// Everything a job is made from, as one text (the output left out): two jobs that give
-/// the same text give the same program and moves. The picture file's size and time of
+/// the same text give the same program and moves (on the same job model, see PrepareJob). The picture file's size and time of
 /// change are part of it, so that a picture written anew makes another text.
 std::string JobKey(const Job& job);
 
