@@ -2,9 +2,11 @@
 // Runs the job of a picture (the numbered ISO post-processor, points not joined) with the
 // view's listener, then draws the whole job at the window's drawing size and redraws it
 // for zoom and pan steps, and prints one line: moves, the run, the first full drawing,
-// the median and the slowest redraw, and the process's peak memory.
+// the median and the slowest redraw, and the process's peak memory. With --grey the
+// picture (of any kind) is first converted with depth from the grey, as the conversion
+// window does, and the dots of their own depths are drawn.
 //
-//   pelk-toolpath-bench PICTURE.bmp POST-PROCESSOR.pkp SCRATCH-FOLDER [WIDTH HEIGHT]
+//   pelk-toolpath-bench [--grey] PICTURE POST-PROCESSOR.pkp SCRATCH-FOLDER [WIDTH HEIGHT]
 
 #include <sys/resource.h>
 
@@ -16,11 +18,14 @@
 #include <vector>
 
 #include "generation/generation_run.h"
+#include "generation/grey_depth.h"
 #include "generation/job_setup.h"
 #include "model/job_model.h"
 #include "model/parameter_set.h"
+#include "halftone/grey_raster.h"
 #include "model/picture_state.h"
 #include "moves/time_estimate.h"
+#include "picture/picture_source.h"
 #include "postprocessor/format_settings.h"
 #include "postprocessor/post_processor_file.h"
 #include "toolpath/toolpath_moves.h"
@@ -37,13 +42,25 @@ double Seconds(std::chrono::steady_clock::time_point since) {
 
 int main(int argc, char** argv) {
   using namespace pelk;
+  const bool grey = argc > 1 && std::string(argv[1]) == "--grey";
+  if (grey) --argc, ++argv;
   if (argc != 4 && argc != 6) {
-    std::fprintf(stderr, "usage: pelk-toolpath-bench PICTURE.bmp POST-PROCESSOR.pkp SCRATCH-FOLDER [WIDTH HEIGHT]\n");
+    std::fprintf(stderr,
+                 "usage: pelk-toolpath-bench [--grey] PICTURE POST-PROCESSOR.pkp SCRATCH-FOLDER [WIDTH HEIGHT]\n");
     return 2;
   }
   const int width = argc == 6 ? std::stoi(argv[4]) : 1600, height = argc == 6 ? std::stoi(argv[5]) : 1000;
   Picture.PicturePath = argv[1];
   Picture.PictureLoaded = true;
+  if (grey) {
+    const std::string picture = argv[1], folder = argv[3];
+    const std::string raster = (std::filesystem::path(folder) / "toolpath-bench.bmp").string();
+    DotDepths.Mode = DotDepth::Grey;
+    DotDepths.GreyPath = (std::filesystem::path(folder) / "toolpath-bench.pgm").string();
+    WriteGreyRaster(raster, DotDepths.GreyPath, [&] { return OpenPictureSource(picture); }, RasterChoice{}, false,
+                    picture);
+    Picture.PicturePath = raster;
+  }
   LoadPostProcessor(argv[2]);
   ReadFormatSection();
   SetOutputFor((std::filesystem::path(argv[3]) / "toolpath-bench").string(), Format.OutputExtension);
@@ -59,6 +76,10 @@ int main(int argc, char** argv) {
   if (!GenerateProgram(callbacks)) return 1;
   const double run = Seconds(runStart);
   std::filesystem::remove(OutputPath);
+  if (grey) {
+    std::filesystem::remove(Picture.PicturePath);
+    std::filesystem::remove(DotDepths.GreyPath);
+  }
 
   // The first full drawing: fitted to the drawing area, every move.
   RgbaImage image;
