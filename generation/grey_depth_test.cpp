@@ -308,6 +308,20 @@ TEST_F(GreyDepthTest, FromAfarAFlatGreyIsOneEvenTone) {
     const auto [lightest, darkest] = std::minmax_element(dark.begin(), dark.end());
     EXPECT_NEAR(*lightest, share, 0.02);
     EXPECT_NEAR(*darkest, share, 0.02);
+    // Zoomed far in and far out, the dots' pixel numbers go beyond an int: those out of
+    // the view are left out, and far in the first dot covers the view about its centre.
+    const double firstX = view.PixelX(drawn.StartX()[0]), firstY = view.PixelY(drawn.Y()[0]);
+    for (const double zoom : {1e12, 1e-12}) {
+      ViewTransform far = view;
+      far.ZoomAround(firstX, firstY, zoom);
+      RgbaImage drawnFar;
+      DrawToolpath(drawn, drawn.Size(), frame, far, drawnFar);
+      ASSERT_EQ(drawnFar.Pixels.size(), image.Pixels.size());
+      if (zoom > 1) {
+        const int u = static_cast<int>(firstX) + 4, v = static_cast<int>(firstY) + 4;
+        EXPECT_EQ(drawnFar.Pixels[static_cast<std::size_t>(v) * image.Width + static_cast<std::size_t>(u)], 0xFF1C1C1Cu);
+      }
+    }
   }
 }
 

@@ -225,11 +225,12 @@ void DrawDots(Band& band, const ToolpathMoves& moves, std::size_t upTo, const Jo
         SpreadInk(density, width, band.Top, band.Bottom, x, py, half, half, Pi * radius * radius);
         continue;
       }
-      // The share of each pixel it covers, from 4 x 4 samples of the pixel.
-      const int x0 = std::max(0, static_cast<int>(std::floor(x - radius)));
-      const int x1 = std::min(width - 1, static_cast<int>(std::floor(x + radius)));
-      const int y0 = std::max(band.Top, static_cast<int>(std::floor(py - radius)));
-      const int y1 = std::min(band.Bottom - 1, static_cast<int>(std::floor(py + radius)));
+      // The share of each pixel it covers, from 4 x 4 samples of the pixel; a dot zoomed
+      // far out of the view has no pixel numbers an int holds.
+      if (!(x + radius >= 0 && x - radius < width && py + radius >= band.Top && py - radius < band.Bottom)) continue;
+      const int x0 = Band::PixelOf(x - radius, 0, width - 1), x1 = Band::PixelOf(x + radius, 0, width - 1);
+      const int y0 = Band::PixelOf(py - radius, band.Top, band.Bottom - 1);
+      const int y1 = Band::PixelOf(py + radius, band.Top, band.Bottom - 1);
       const double r2 = radius * radius;
       for (int v = y0; v <= y1; ++v) {
         float* out = density.data() + static_cast<std::size_t>(v - band.Top) * width;
