@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "generation/generation_run.h"
-#include "generation/job_setup.h"
+#include "job/job.h"
 #include "model/job_model.h"
 #include "model/parameter_set.h"
 #include "model/picture_state.h"
@@ -42,31 +42,34 @@ int main(int argc, char** argv) {
     return 2;
   }
   const int width = argc == 6 ? std::stoi(argv[4]) : 1600, height = argc == 6 ? std::stoi(argv[5]) : 1000;
-  Picture.PicturePath = argv[1];
   Picture.PictureLoaded = true;
   LoadPostProcessor(argv[2]);
-  ReadFormatSection();
-  SetOutputFor((std::filesystem::path(argv[3]) / "toolpath-bench").string(), Format.OutputExtension);
-  ParameterSet parameters = DefaultParameters();
-  parameters.Boxes[11] = false, parameters.Boxes[12] = true;  // --join no
-  CopyParametersToJob(parameters);
-  PrepareTimeModel();
+  Job job;
+  job.PicturePath = argv[1];
+  job.PostProcessor = Sections;
+  job.Output = (std::filesystem::path(argv[3]) / "toolpath-bench").string();
+  job.Parameters = DefaultParameters();
+  job.Parameters[Box::JoinAdjacent] = false, job.Parameters[Box::SinglePoints] = true;  // --join no
+  PrepareJob(job);
 
   const auto runStart = std::chrono::steady_clock::now();
   ToolpathMoves moves(PrepareTravelModel());
   RunCallbacks callbacks;
   callbacks.Moves = &moves;
-  if (!GenerateProgram(callbacks)) return 1;
+  RunOptions options;
+  options.TimeTravel = false;  // the toolpath's moves time the travel, as in the window
+  const RunResult result = RunPreparedJob(job, options, callbacks);
+  if (!result.Written) return 1;
   const double run = Seconds(runStart);
-  std::filesystem::remove(OutputPath);
+  std::filesystem::remove(result.OutputPath);
 
   // The first full drawing: fitted to the drawing area, every move.
   RgbaImage image;
   const auto firstStart = std::chrono::steady_clock::now();
   double left, bottom, right, top;
-  JobExtent(moves, FrameOfLastRun(), left, bottom, right, top);
+  JobExtent(moves, result.Frame, left, bottom, right, top);
   ViewTransform view = FitView(left, bottom, right, top, width, height);
-  DrawToolpath(moves, moves.Size(), FrameOfLastRun(), view, image);
+  DrawToolpath(moves, moves.Size(), result.Frame, view, image);
   const double first = Seconds(firstStart);
 
   // Zoom and pan steps as a person makes them: in to the dots one by one, across, out.
@@ -80,7 +83,7 @@ int main(int argc, char** argv) {
       view.ZoomAround(width * 0.5, height * 0.5, 0.8);
     }
     const auto start = std::chrono::steady_clock::now();
-    DrawToolpath(moves, moves.Size(), FrameOfLastRun(), view, image);
+    DrawToolpath(moves, moves.Size(), result.Frame, view, image);
     redraws.push_back(Seconds(start));
   }
   std::sort(redraws.begin(), redraws.end());

@@ -11,7 +11,7 @@
 
 #include "generation/formatting_threads.h"
 #include "generation/generation_run.h"
-#include "generation/job_setup.h"
+#include "job/job.h"
 #include "generation/move_writer.h"
 #include "generation/raster_scan.h"
 #include "generation/row_stretches.h"
@@ -34,7 +34,7 @@
 namespace pelk {
 namespace {
 
-struct Job {
+struct JobCase {
   std::string Picture;
   std::string PostProcessor;
   ParameterSet Parameters;
@@ -44,12 +44,12 @@ struct Job {
   FormattingOptions Text;  // the threads that make the text of the moves
 };
 
-Job RandomJob(std::mt19937& random) {
+JobCase RandomJob(std::mt19937& random) {
   auto pick = [&](std::initializer_list<const char*> items) {
     return std::string(*(items.begin() + std::uniform_int_distribution<std::size_t>(0, items.size() - 1)(random)));
   };
   auto chance = [&](double p) { return std::uniform_real_distribution<double>(0, 1)(random) < p; };
-  Job job;
+  JobCase job;
 
   static const int widths[] = {1, 2, 3, 7, 8, 9, 31, 33, 63, 64, 65, 100, 127, 128, 129, 200};
   const int width = widths[std::uniform_int_distribution<int>(0, 15)(random)];
@@ -150,32 +150,35 @@ struct MoveRecord : MoveListener {
   }
 };
 
-RunOutcome RunJob(const Job& job, ScanPath path, MoveListener* listener = nullptr) {
+RunOutcome RunJob(const JobCase& job, ScanPath path, MoveListener* listener = nullptr) {
   ResetSingleInstances();
   RunOutcome outcome;
   TempFolder folder;
   const std::string picture = (folder.Path() / "picture.bmp").string();
   WriteBinaryFile(picture, job.Picture);
   LoadPostProcessorText(job.PostProcessor, "job.pkp");
-  Picture.PicturePath = picture;
-  Variables.Set(Slot::Bmpfile, "picture.bmp");
+  Job run;
+  run.PicturePath = picture;
+  run.PictureName = "picture.bmp";
+  run.PostProcessor = Sections;
+  run.Parameters = job.Parameters;
+  run.Output = (folder.Path() / "part").string();
+  RunOptions options;
+  options.Path = path;
+  options.Reading = job.Reading;
+  options.ListenBeside = job.ListenBeside;
+  options.Text = job.Text;
+  options.TimeTravel = false;
   try {
-    ReadFormatSection();
-    SetOutputFor((folder.Path() / "part").string(), Format.OutputExtension);
-    CopyParametersToJob(job.Parameters);
-    PrepareTimeModel();
-    StretchOptions = job.Reading;
-    ListenBeside = job.ListenBeside;
-    Formatting = job.Text;
     RunCallbacks callbacks;
     callbacks.Moves = listener;
-    outcome.Written = GenerateProgram(callbacks, path);
-    if (outcome.Written) outcome.Program = ReadWholeFile(OutputPath);
+    const RunResult result = Generate(run, options, callbacks);
+    outcome.Written = result.Written;
+    if (outcome.Written) outcome.Program = ReadWholeFile(result.OutputPath);
   } catch (const std::exception& e) {
     outcome.Error = e.what();
   }
   StretchOptions = {};
-  Formatting = {};
   NoteRunState(outcome);
   return outcome;
 }
@@ -184,7 +187,7 @@ TEST(FastPathTest, WritesWhatTheStraightforwardReadingWrites) {
   std::mt19937 random(20261231);
   int programs = 0, errors = 0;
   for (int i = 0; i < 450; ++i) {
-    const Job job = RandomJob(random);
+    const JobCase job = RandomJob(random);
     SCOPED_TRACE("case " + std::to_string(i) + "\n" + job.PostProcessor);
     const RunOutcome fast = RunJob(job, ScanPath::Fast);
     const RunOutcome plain = RunJob(job, ScanPath::Straightforward);
@@ -206,7 +209,7 @@ TEST(FastPathTest, TheTextOfFormattingThreadsIsTheStraightforwardReadingsText) {
   std::mt19937 random(20270104);
   int programs = 0, errors = 0, repeated = 0, joined = 0;
   for (int i = 0; i < 600; ++i) {
-    Job job = RandomJob(random);
+    JobCase job = RandomJob(random);
     job.Text.Threads = 1 + i % 4;
     job.Text.BatchBytes = std::uniform_int_distribution<std::size_t>(1, 2000)(random);
     SCOPED_TRACE("case " + std::to_string(i) + ", " + std::to_string(job.Text.Threads) + " threads\n" +
@@ -230,7 +233,7 @@ TEST(FastPathTest, AListenerHearsTheSameMovesOnBothPathsAndChangesNoByte) {
   std::mt19937 random(77);
   int moves = 0;
   for (int i = 0; i < 200; ++i) {
-    Job job = RandomJob(random);
+    JobCase job = RandomJob(random);
     // The listener in the run's own thread and in one of its own.
     job.ListenBeside = i % 2 == 0 ? BesideThreads::Always : BesideThreads::Never;
     SCOPED_TRACE("case " + std::to_string(i) + "\n" + job.PostProcessor);
@@ -261,7 +264,7 @@ TEST(FastPathTest, StretchesAtTheEndsOfWordsAreFoundAsTheRulesFindThem) {
     }
     return text;
   };
-  Job job;
+  JobCase job;
   job.Picture = BuildBmp(OneBitBmp({row({{60, 63}}), row({{0, 127}}), row({{120, 199}}), row({{63, 64}, {191, 191}}),
                                     row({{128, 191}, {199, 199}}), row({{0, 0}, {64, 64}, {127, 128}})}));
   job.PostProcessor = "{format\r\n[ext]nc\r\n[seq]N|1|1|\r\n}\r\n{header\r\n[n] start\r\n}\r\n"
@@ -300,7 +303,7 @@ TEST(FastPathTest, ARunWithItsHelperThreadsWritesWhatTheStraightforwardReadingWr
     for (char& pixel : row) pixel = random() % 40 == 0 ? '0' : '1';
     rows.push_back(row);
   }
-  Job job;
+  JobCase job;
   job.Picture = BuildBmp(OneBitBmp(rows));
   job.PostProcessor = ReadWholeFile(std::string(PELK_SOURCE_DIR) + "/examples/iso-numbered.pkp");
   {

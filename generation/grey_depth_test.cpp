@@ -12,6 +12,7 @@
 #include "generation/generation_run.h"
 #include "generation/job_checks.h"
 #include "generation/job_setup.h"
+#include "job/job.h"
 #include "order/ordered_run.h"
 #include "generation/raster_scan.h"
 #include "moves/time_estimate.h"
@@ -61,13 +62,19 @@ class GreyDepthTest : public ::testing::Test {
   }
   std::string Generate(ScanPath path, MoveListener* listener = nullptr) {
     LoadPostProcessorText(DepthPostProcessor, "depth.pkp");
-    ReadFormatSection();
-    SetOutputFor("part", Format.OutputExtension);
-    CopyParametersToJob(Parameters);
-    PrepareTimeModel();
+    Job job;
+    job.PicturePath = Picture.PicturePath;  // as UsePicture set it
+    job.PostProcessor = Sections;
+    job.Parameters = Parameters;
+    job.DotDepths = DotDepths;  // as UsePicture and the test set them
+    job.Order = Ordering;       // the order the test asked for with UseOrder
+    job.Output = "part";
+    RunOptions options;
+    options.Path = path;
+    options.TimeTravel = false;
     RunCallbacks callbacks;
     callbacks.Moves = listener;
-    EXPECT_TRUE(GenerateProgram(callbacks, path));
+    EXPECT_TRUE(pelk::Generate(job, options, callbacks).Written);
     return ReadWholeFile("part.txt");
   }
 

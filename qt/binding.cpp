@@ -439,7 +439,9 @@ void Binding::Bind(CheckBox& box, QCheckBox& widget, Naming naming) {
   };
   AddNamed(box, widget, [&box] { return box.Caption(); }, std::move(naming));
   Hook(box, widget, show);
-  QObject::connect(&widget, &QCheckBox::clicked, &widget, [this, &box, show] {
+  // Every toggle of the widget but the binding's own: a click, the space key, or a screen
+  // reader's toggle action (which toggles without a click).
+  QObject::connect(&widget, &QCheckBox::toggled, &widget, [this, &box, show] {
     // Qt has toggled the widget already; the control toggles itself and runs its handler,
     // and the widget then shows the state the control ends in.
     application_.RunCommand([&box] { box.Click(); });

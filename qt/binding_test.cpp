@@ -1,6 +1,7 @@
 // The binding on the real window: what a person does to the widgets reaches the controls
 // and their handlers, and what the controls hold shows on the widgets without feeding back.
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -283,6 +284,17 @@ void BindingTest::ClickOnAnOptionBoxShowsTheGroupRule() {
   Click(Widget<QCheckBox>("CheckBox3"));
   QCOMPARE(shownChoice(), QStringList{QStringLiteral("CheckBox3")});
   QVERIFY(form_->CheckBox3.Checked());
+
+  // A screen reader's toggle action and the space key reach the control as a click does.
+  QAccessibleInterface* box4 = QAccessible::queryAccessibleInterface(Widget<QCheckBox>("CheckBox4"));
+  QVERIFY(box4 != nullptr && box4->actionInterface() != nullptr);
+  box4->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+  QCOMPARE(shownChoice(), QStringList{QStringLiteral("CheckBox4")});
+  QVERIFY(form_->CheckBox4.Checked() && !form_->CheckBox3.Checked());
+  Widget<QCheckBox>("CheckBox5")->setFocus();
+  QTest::keyClick(Widget<QCheckBox>("CheckBox5"), Qt::Key_Space);
+  QCOMPARE(shownChoice(), QStringList{QStringLiteral("CheckBox5")});
+  QVERIFY(form_->CheckBox5.Checked() && !form_->CheckBox4.Checked());
   QVERIFY(platform_->Exceptions.empty());
 }
 
@@ -434,6 +446,26 @@ void BindingTest::OrderBoxTakesFreeRoomOfTheToolBar() {
   Click(box);
   QVERIFY(form_->ShortestOrderBox.Checked());
   QVERIFY(box->isChecked());
+
+  // The time with the travel, in the free room right of G CODE: over no other control,
+  // its caption whole in either language.
+  auto* caption = Widget<QLabel>("TravelTimeLabel");
+  auto* time = Widget<QLabel>("TravelTime");
+  for (QLabel* label : {caption, time}) {
+    QCOMPARE(label->parentWidget(), box->parentWidget());
+    QVERIFY(label->parentWidget()->rect().contains(label->geometry()));
+    QVERIFY(!label->geometry().intersects(box->geometry()));
+    for (QToolButton* button : box->parentWidget()->findChildren<QToolButton*>()) {
+      QVERIFY2(!button->geometry().intersects(label->geometry()), qPrintable(button->objectName()));
+    }
+  }
+  for (const char* text : {"Gyorsmenetekkel:", "With the travel:"}) {
+    form_->TravelTimeLabel.SetCaption(text);
+    QVERIFY2(caption->sizeHint().width() <= caption->width(), qPrintable(QString::number(caption->sizeHint().width())));
+  }
+  form_->TravelTime.SetCaption("123:23:59:59");
+  QVERIFY(time->sizeHint().width() <= time->width());
+  QCOMPARE(time->toolTip(), Widget<QLabel>("Label31")->toolTip());
 }
 
 }  // namespace pelk::qt

@@ -153,6 +153,8 @@ void QtPlatform::SetProgressDisplay(QProgressBar* bar, QAbstractButton* cancel) 
     bar->hide();
   }
   if (cancel != nullptr) {
+    // Named from the start, so that a screen reader finds it before the first run too.
+    cancel->setText(ToQString(Texts.CaptionCancel));
     cancel->hide();
     cancelClicked_ = QObject::connect(cancel, &QAbstractButton::clicked, cancel, [this] { cancelRequested_ = true; });
   }

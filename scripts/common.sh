@@ -30,6 +30,9 @@ TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev linuxcnc-uspace)
 # What scripts/depth-drawing needs besides: Python, which draws its picture and joins the
 # two drawings.
 DRAWING_PACKAGES=(python3)
+# What scripts/try-window-run needs besides: a window manager, keys and clicks typed into
+# the virtual display, and the accessibility bus with a client that walks the window.
+TRY_PACKAGES=(openbox xdotool dbus at-spi2-core python3-gi gir1.2-atspi-2.0)
 
 # What making and checking the Debian package needs besides (scripts/package).
 PACKAGE_PACKAGES=(dpkg-dev file lintian desktop-file-utils appstream groff-base gzip)
