@@ -24,9 +24,9 @@ int FormattingThreadsFor(int asked, std::uint64_t pictureBytes) {
   const unsigned processors = UsableProcessors();
   if (processors < 4) return 0;
   // Two processors stay with the run and the threads that read the picture, tell the
-  // listener and write the file; more than four formatting threads gain nothing, as one
-  // thread writes the file.
-  return static_cast<int>(std::min(processors - 2, 4u));
+  // listener and write the file. A fourth formatting thread gained nothing on the dense
+  // job at 15 processors (one thread writes the file) and held 2 MiB more of texts.
+  return static_cast<int>(std::min(processors - 2, 3u));
 }
 
 // A formatting thread: the batches it is given (batch k goes to thread k % threads, as

@@ -34,7 +34,7 @@ extern FormattingOptions Formatting;
 
 /// The formatting threads a run starts for a picture of `pictureBytes` bytes of pixels:
 /// none below four usable processors (the run, the readers, the listener and the writer
-/// keep the processors busy there) or for a small picture, and at most four.
+/// keep the processors busy there) or for a small picture, and at most three.
 int FormattingThreadsFor(int asked, std::uint64_t pictureBytes);
 
 class FormattingThreads {
