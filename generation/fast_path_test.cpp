@@ -9,6 +9,7 @@
 #include <istream>
 #include <random>
 
+#include "generation/formatting_threads.h"
 #include "generation/generation_run.h"
 #include "job/job.h"
 #include "generation/move_writer.h"
@@ -40,6 +41,7 @@ struct JobCase {
   RowStretchOptions Reading;  // how the fast path reads the rows ahead
   // The estimate and the listener hear the moves from threads of their own, or not.
   BesideThreads ListenBeside = BesideThreads::Always;
+  FormattingOptions Text;  // the threads that make the text of the moves
 };
 
 JobCase RandomJob(std::mt19937& random) {
@@ -165,6 +167,7 @@ RunOutcome RunJob(const JobCase& job, ScanPath path, MoveListener* listener = nu
   options.Path = path;
   options.Reading = job.Reading;
   options.ListenBeside = job.ListenBeside;
+  options.Text = job.Text;
   options.TimeTravel = false;
   try {
     RunCallbacks callbacks;
@@ -194,6 +197,34 @@ TEST(FastPathTest, WritesWhatTheStraightforwardReadingWrites) {
   // Both outcomes must have been exercised for the comparison to mean anything.
   EXPECT_GT(programs, 150);
   EXPECT_GT(errors, 20);
+}
+
+// The text made by one to four formatting threads, in batches of a few moves each (so a
+// pass's moves fall into several batches and a batch holds parts of several passes), is
+// the straightforward reading's to the byte, with the same estimate, job variables and
+// errors: the sequence number of each batch counted ahead, a failure of a later batch's
+// text never shown before an earlier one's, a failure of the run's own thread (a picture
+// cut short) after the failures of the moves before it.
+TEST(FastPathTest, TheTextOfFormattingThreadsIsTheStraightforwardReadingsText) {
+  std::mt19937 random(20270104);
+  int programs = 0, errors = 0, repeated = 0, joined = 0;
+  for (int i = 0; i < 600; ++i) {
+    JobCase job = RandomJob(random);
+    job.Text.Threads = 1 + i % 4;
+    job.Text.BatchBytes = std::uniform_int_distribution<std::size_t>(1, 2000)(random);
+    SCOPED_TRACE("case " + std::to_string(i) + ", " + std::to_string(job.Text.Threads) + " threads\n" +
+                 job.PostProcessor);
+    const RunOutcome fast = RunJob(job, ScanPath::Fast);
+    const RunOutcome plain = RunJob(job, ScanPath::Straightforward);
+    ASSERT_EQ(CompareRuns(fast, plain), "");
+    (fast.Error.empty() ? programs : errors) += 1;
+    repeated += job.Parameters.Boxes[21] ? 1 : 0;
+    joined += job.Parameters.Boxes[11] ? 1 : 0;
+  }
+  EXPECT_GT(programs, 150);
+  EXPECT_GT(errors, 25);
+  EXPECT_GT(repeated, 100);
+  EXPECT_GT(joined, 200);
 }
 
 // A listener hears the same moves, with the same times, on both paths, and the program

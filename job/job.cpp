@@ -19,13 +19,16 @@ namespace {
 // The seams of the fast path, set for one run and put back after it however it ends.
 class RunSeams {
  public:
-  explicit RunSeams(const RunOptions& options) : reading_(StretchOptions), beside_(ListenBeside) {
+  explicit RunSeams(const RunOptions& options)
+      : reading_(StretchOptions), beside_(ListenBeside), text_(Formatting) {
     StretchOptions = options.Reading;
     ListenBeside = options.ListenBeside;
+    Formatting = options.Text;
   }
   ~RunSeams() {
     StretchOptions = reading_;
     ListenBeside = beside_;
+    Formatting = text_;
   }
   RunSeams(const RunSeams&) = delete;
   RunSeams& operator=(const RunSeams&) = delete;
@@ -33,6 +36,7 @@ class RunSeams {
  private:
   RowStretchOptions reading_;
   BesideThreads beside_;
+  FormattingOptions text_;
 };
 
 }  // namespace

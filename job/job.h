@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "generation/formatting_threads.h"
 #include "generation/generation_run.h"
 #include "generation/grey_depth.h"
 #include "model/parameter_set.h"
@@ -43,6 +44,7 @@ struct RunOptions {
   ScanPath Path = ScanPath::Fast;
   RowStretchOptions Reading;  // how the fast path reads the rows ahead (a seam for tests)
   BesideThreads ListenBeside = BesideThreads::AsProcessorsAllow;
+  FormattingOptions Text;  // the threads that make the text of the moves (a seam for tests)
   /// Times the travel too (RunResult::Travel) when the rapid speeds and
   /// accelerations are numbers.
   bool TimeTravel = true;

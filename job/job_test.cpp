@@ -109,11 +109,15 @@ TEST_F(JobTest, TheSeamsOfARunArePutBack) {
   RunOptions options;
   options.Reading.BandBytes = 1;
   options.ListenBeside = BesideThreads::Always;
+  options.Text.Threads = 2;
   StretchOptions.Workers = 3;
   ListenBeside = BesideThreads::Never;
+  Formatting.Threads = 0;
   Generate(job, options, {});
   EXPECT_EQ(StretchOptions.Workers, 3);
   EXPECT_EQ(ListenBeside, BesideThreads::Never);
+  EXPECT_EQ(Formatting.Threads, 0);
+  Formatting = {};
 }
 
 TEST_F(JobTest, TheKeyChangesWithEverythingTheProgramIsMadeFrom) {
