@@ -73,6 +73,8 @@ ConversionDialog::ConversionDialog(ConversionWindow& window, Application& applic
                                FontPixels, false);
     binding_.Bind(control, view);
   };
+  // The controls in one column left of the preview, in the order of the Linux window's
+  // form: each label just before its field, so that a screen reader names the field by it.
   label(window.MethodLabel, Box(12, 12, 280, 20));
   int y = 34;
   for (CheckBox* method : {&window.MethodThreshold, &window.MethodOrdered, &window.MethodFloydSteinberg,
