@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <commctrl.h>
+#include <objbase.h>
 #include <shellapi.h>
 
 #include <exception>
@@ -75,6 +76,9 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int show) {
   INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_BAR_CLASSES | ICC_PROGRESS_CLASS |
                                                      ICC_TAB_CLASSES | ICC_WIN95_CLASSES};
   InitCommonControlsEx(&controls);
+  // The shell's "open" of the help page may hand it to a shell extension, which wants COM
+  // on the window's thread.
+  const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
   if (options.UserFolder) {
     // Started from the menu: its files go to a folder of its own.
     try {
@@ -93,5 +97,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int show) {
   program.Start();
   program.Window.Show(show);
   if (!files.empty()) program.Window.DropFiles(std::move(files));
-  return program.Window.RunMessageLoop();
+  const int status = program.Window.RunMessageLoop();
+  if (SUCCEEDED(com)) CoUninitialize();
+  return status;
 }

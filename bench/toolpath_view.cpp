@@ -2,9 +2,11 @@
 // Runs the job of a picture (the numbered ISO post-processor, points not joined) with the
 // view's listener, then draws the whole job at the window's drawing size and redraws it
 // for zoom and pan steps, and prints one line: moves, the run, the first full drawing,
-// the median and the slowest redraw, and the process's peak memory.
+// the median and the slowest redraw, and the process's peak memory. With --grey the
+// picture (of any kind) is first converted with depth from the grey, as the conversion
+// window does, and the dots of their own depths are drawn.
 //
-//   pelk-toolpath-bench PICTURE.bmp POST-PROCESSOR.pkp SCRATCH-FOLDER [WIDTH HEIGHT]
+//   pelk-toolpath-bench [--grey] PICTURE POST-PROCESSOR.pkp SCRATCH-FOLDER [WIDTH HEIGHT]
 
 #include <sys/resource.h>
 
@@ -16,11 +18,14 @@
 #include <vector>
 
 #include "generation/generation_run.h"
+#include "generation/grey_depth.h"
+#include "halftone/grey_raster.h"
 #include "job/job.h"
 #include "model/job_model.h"
 #include "model/parameter_set.h"
 #include "model/picture_state.h"
 #include "moves/time_estimate.h"
+#include "picture/picture_source.h"
 #include "postprocessor/format_settings.h"
 #include "postprocessor/post_processor_file.h"
 #include "toolpath/toolpath_moves.h"
@@ -37,8 +42,11 @@ double Seconds(std::chrono::steady_clock::time_point since) {
 
 int main(int argc, char** argv) {
   using namespace pelk;
+  const bool grey = argc > 1 && std::string(argv[1]) == "--grey";
+  if (grey) --argc, ++argv;
   if (argc != 4 && argc != 6) {
-    std::fprintf(stderr, "usage: pelk-toolpath-bench PICTURE.bmp POST-PROCESSOR.pkp SCRATCH-FOLDER [WIDTH HEIGHT]\n");
+    std::fprintf(stderr,
+                 "usage: pelk-toolpath-bench [--grey] PICTURE POST-PROCESSOR.pkp SCRATCH-FOLDER [WIDTH HEIGHT]\n");
     return 2;
   }
   const int width = argc == 6 ? std::stoi(argv[4]) : 1600, height = argc == 6 ? std::stoi(argv[5]) : 1000;
@@ -46,6 +54,15 @@ int main(int argc, char** argv) {
   LoadPostProcessor(argv[2]);
   Job job;
   job.PicturePath = argv[1];
+  if (grey) {
+    const std::string picture = argv[1], folder = argv[3];
+    job.PicturePath = (std::filesystem::path(folder) / "toolpath-bench.bmp").string();
+    job.DotDepths.Mode = DotDepth::Grey;
+    job.DotDepths.GreyPath = (std::filesystem::path(folder) / "toolpath-bench.pgm").string();
+    job.SingleDots = true;
+    WriteGreyRaster(job.PicturePath, job.DotDepths.GreyPath, [&] { return OpenPictureSource(picture); },
+                    RasterChoice{}, false, picture);
+  }
   job.PostProcessor = Sections;
   job.Output = (std::filesystem::path(argv[3]) / "toolpath-bench").string();
   job.Parameters = DefaultParameters();
@@ -62,6 +79,10 @@ int main(int argc, char** argv) {
   if (!result.Written) return 1;
   const double run = Seconds(runStart);
   std::filesystem::remove(result.OutputPath);
+  if (grey) {
+    std::filesystem::remove(job.PicturePath);
+    std::filesystem::remove(job.DotDepths.GreyPath);
+  }
 
   // The first full drawing: fitted to the drawing area, every move.
   RgbaImage image;

@@ -6,6 +6,7 @@
 #include "generation/job_setup.h"
 #include "generation/raster_scan.h"
 #include "model/errors.h"
+#include "model/files.h"
 #include "model/job_model.h"
 #include "model/picture_state.h"
 #include "moves/time_estimate.h"
@@ -107,11 +108,7 @@ std::string JobKey(const Job& job) {
     key += part;
   };
   add(job.PicturePath);
-  std::error_code error;
-  const auto size = std::filesystem::file_size(job.PicturePath, error);
-  add(error ? "" : std::to_string(size));
-  const auto time = std::filesystem::last_write_time(job.PicturePath, error);
-  add(error ? "" : std::to_string(time.time_since_epoch().count()));
+  add(FileStamp(job.PicturePath));
   add(job.PictureName);
   for (const auto& lines : job.PostProcessor.Lines) {
     add(std::to_string(lines.size()));

@@ -73,26 +73,35 @@ ConversionDialog::ConversionDialog(ConversionWindow& window, Application& applic
                                FontPixels, false);
     binding_.Bind(control, view);
   };
+  // The controls in one column left of the preview, in the order of the Linux window's
+  // form: each label just before its field, so that a screen reader names the field by it.
   label(window.MethodLabel, Box(12, 12, 280, 20));
   int y = 34;
-  for (CheckBox* method :
-       {&window.MethodThreshold, &window.MethodOrdered, &window.MethodFloydSteinberg, &window.MethodAtkinson}) {
+  for (CheckBox* method : {&window.MethodThreshold, &window.MethodOrdered, &window.MethodFloydSteinberg,
+                           &window.MethodAtkinson, &window.MethodClustered}) {
     box(*method, Box(20, y, 272, 20));
     y += 22;
   }
-  label(window.LevelLabel, Box(12, 130, 280, 20));
+  // The clustered screen's cell and angle; depth from the grey and the V tool's angle.
+  label(window.CellLabel, Box(38, 151, 106, 20));
+  edit(window.Cell, Box(146, 148, 44, 22));
+  box(window.ScreenTurned, Box(38, 174, 254, 20));
+  box(window.GreyDepth, Box(20, 198, 272, 20));
+  label(window.ToolAngleLabel, Box(38, 225, 106, 20));
+  edit(window.ToolAngle, Box(146, 222, 56, 22));
+  label(window.LevelLabel, Box(12, 254, 280, 20));
   slider_ = placement_.Add(TRACKBAR_CLASSW, L"", WS_VISIBLE | WS_TABSTOP | TBS_HORZ | TBS_NOTICKS, 0, window_,
-                           Box(8, 152, 222, 26), 0, false);
+                           Box(8, 276, 222, 26), 0, false);
   SendMessageW(slider_, TBM_SETRANGE, FALSE, MAKELPARAM(0, 255));
-  edit(window.Level, Box(236, 153, 56, 22));
-  box(window.AutoLevel, Box(12, 182, 280, 20));
-  label(window.WidthLabel, Box(12, 216, 130, 20));
-  edit(window.WidthMm, Box(146, 213, 80, 22));
-  label(window.HeightLabel, Box(12, 244, 130, 20));
-  edit(window.HeightMm, Box(146, 241, 80, 22));
-  box(window.KeepAspect, Box(12, 270, 280, 20));
-  label(window.RasterSize, Box(12, 298, 280, 40));
-  status_ = placement_.Add(L"STATIC", L"", WS_VISIBLE | SS_LEFT | SS_NOPREFIX, 0, window_, Box(12, 342, 280, 80),
+  edit(window.Level, Box(236, 277, 56, 22));
+  box(window.AutoLevel, Box(12, 306, 280, 20));
+  label(window.WidthLabel, Box(12, 340, 130, 20));
+  edit(window.WidthMm, Box(146, 337, 80, 22));
+  label(window.HeightLabel, Box(12, 368, 130, 20));
+  edit(window.HeightMm, Box(146, 365, 80, 22));
+  box(window.KeepAspect, Box(12, 394, 280, 20));
+  label(window.RasterSize, Box(12, 420, 280, 36));
+  status_ = placement_.Add(L"STATIC", L"", WS_VISIBLE | SS_LEFT | SS_NOPREFIX, 0, window_, Box(12, 460, 280, 50),
                            FontPixels, false);
 
   tabs_ = placement_.Add(WC_TABCONTROLW, L"", WS_VISIBLE | WS_TABSTOP | WS_CLIPCHILDREN, 0, window_,

@@ -132,6 +132,7 @@ class Builder {
 
   HWND Progress = nullptr;
   HWND Cancel = nullptr;
+  HWND Step = nullptr;
 
  private:
   void BuildToolBar();
@@ -185,6 +186,10 @@ void Builder::BuildToolBar() {
   HWND order = placement_.Add(L"BUTTON", L"", WS_VISIBLE | WS_TABSTOP | BS_CHECKBOX, 0, bar, Box(140, 18, 128, RowHeight),
                               FieldLabelPixels, false);
   binding_.Bind(form_.ShortestOrderBox, order);
+  // The time with the travel, in the free stretch between G CODE and the settings buttons:
+  // the caption over the time, as the order box's choice changes it.
+  AddLabel(form_.TravelTimeLabel, bar, Box(332, 8, 122, RowHeight), FieldLabelPixels, false);
+  AddLabel(form_.TravelTime, bar, Box(332, 29, 122, RowHeight), TimePixels, false);
 }
 
 void Builder::BuildOptionPanels() {
@@ -374,7 +379,12 @@ void Builder::BuildStatusBars() {
                               Box(6, 4, 122, StatusBarHeight - 6), FieldLabelPixels, true);
   binding_.Bind(form_.CheckBox23, hints);
   // Progress of a long command, over the lower bar's second panel, and the button that
-  // stops it at the bar's right end.
+  // stops it at the bar's right end. The name of the run's step takes the bar's left part
+  // while the run names one; it comes just before the bar, so that a screen reader reads
+  // it as the bar's name.
+  Step = placement_.Add(L"STATIC", L"", SS_LEFT | SS_CENTERIMAGE | SS_NOPREFIX, 0, bars[1],
+                        Box(366, 2, MainWindow::ClientWidth - 368 - CancelWidth - 2, StatusBarHeight - 4),
+                        FieldLabelPixels, false);
   Progress = placement_.Add(PROGRESS_CLASSW, L"", 0, 0, bars[1],
                             Box(366, 2, MainWindow::ClientWidth - 368 - CancelWidth - 2, StatusBarHeight - 4), 0, false);
   SendMessageW(Progress, PBM_SETRANGE32, 0, 1000);
@@ -421,6 +431,7 @@ MainWindow::MainWindow(TMainForm& form, Binding& binding) : form_(form), binding
   builder.Build();
   progress_ = builder.Progress;
   cancel_ = builder.Cancel;
+  step_ = builder.Step;
   OrderTabs();
   toolpath_ = new ToolpathWindow(form, window_);  // a window of its own, outside the tab order
   for (TMainForm::KeyCommand& key : form.KeyCommands()) binding.BindKey(key.Keys, std::move(key.Run));

@@ -77,6 +77,8 @@ class MainWindow {
   /// the command, hidden while no command shows progress.
   HWND ProgressBar() const { return progress_; }
   HWND CancelButton() const { return cancel_; }
+  /// The name of the run's step, left of the progress bar while a run names one.
+  HWND ProgressStep() const { return step_; }
   ToolpathWindow* Toolpath() const { return toolpath_; }
   /// Files dropped on the window: opened once the drop is over, one command each.
   void DropFiles(std::vector<std::filesystem::path> files);
@@ -99,6 +101,7 @@ class MainWindow {
   HWND window_ = nullptr;
   HWND progress_ = nullptr;
   HWND cancel_ = nullptr;
+  HWND step_ = nullptr;
   ToolpathWindow* toolpath_ = nullptr;
   bool closingWithoutAsking_ = false;
   std::vector<std::vector<std::filesystem::path>> drops_;

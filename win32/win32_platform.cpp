@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 #include <commdlg.h>
+#include <shellapi.h>
 
 #include <algorithm>
 #include <cmath>
@@ -23,12 +24,17 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The progress bar is repainted at most this often, and messages are handled while a
-// command shows progress at most this often, and so that handling them takes at most a
-// twentieth of the run (a repaint of the whole window).
+// The progress bar is repainted at most this often.
 constexpr auto MinPaintGap = std::chrono::milliseconds(150);
-constexpr auto MinMessagesGap = std::chrono::milliseconds(50);
-constexpr int MessagesCostFactor = 20;
+// Messages are handled while a command shows progress at most this often, and so that
+// handling them takes at most a sixth of the run (a repaint of the whole window, a screen
+// reader walking the window's controls): a message sent to the window (a screen reader's
+// question) is answered within milliseconds, and a run that no one disturbs loses nothing
+// measurable (looking at an empty queue costs microseconds).
+constexpr auto MinMessagesGap = std::chrono::milliseconds(1);
+constexpr int MessagesCostFactor = 5;
+// Room between the step's name and the bar, in pixels of a 96 dpi screen.
+constexpr int StepGap = 6;
 
 constexpr int UnknownAreaSide = 1024;
 constexpr int HelpWidth = 640;
@@ -206,15 +212,18 @@ Win32Platform::~Win32Platform() {
   if (help_ != nullptr && IsWindow(help_)) DestroyWindow(help_);
 }
 
-void Win32Platform::SetProgressDisplay(HWND bar, HWND cancel) {
+void Win32Platform::SetProgressDisplay(HWND bar, HWND cancel, HWND step) {
   if (busy_) EndProgress();
   if (cancel_ != nullptr && IsWindow(cancel_)) SetWindowLongPtrW(cancel_, GWLP_USERDATA, 0);
   progress_ = bar;
   cancel_ = cancel;
+  step_ = step;
+  stepName_.clear();
   if (bar != nullptr) {
     SendMessageW(bar, PBM_SETRANGE32, 0, 1000);
     ShowWindow(bar, SW_HIDE);
   }
+  if (step != nullptr) ShowWindow(step, SW_HIDE);
   if (cancel != nullptr) {
     ShowWindow(cancel, SW_HIDE);
     cancelSlot_.OnCommand = [this](int code) {
@@ -287,9 +296,37 @@ void Win32Platform::ShowMessage(const std::string& text) {
 
 void Win32Platform::Beep() { MessageBeep(MB_OK); }
 
+std::filesystem::path Win32Platform::DefaultHelpFolder() {
+  std::wstring exe(PathRoom, L'\0');
+  const DWORD length = GetModuleFileNameW(nullptr, exe.data(), static_cast<DWORD>(exe.size()));
+  if (length == 0 || length >= exe.size()) return {};
+  exe.resize(length);
+  return std::filesystem::path(exe).parent_path() / L"help";
+}
+
+std::filesystem::path Win32Platform::HelpPage() const {
+  return HelpFolder / (TextsAreHungarian(Texts) ? L"hu.html" : L"en.html");
+}
+
 void Win32Platform::HelpCommand(int /*command*/) {
-  // Every help command opens the one help there is: the window's own section of the
-  // program's description, built into the program.
+  // Every help command opens the one help there is: the page written for users, in
+  // Hungarian for Hungarian texts, else in English, in the system's web browser. The page
+  // is a file the program installed beside itself; where it is missing (a program copied
+  // on its own) or nothing opens it, the window's section of the program's description,
+  // built into the program, is shown instead.
+  std::error_code error;
+  const std::filesystem::path page = HelpPage();
+  if (!HelpFolder.empty() && std::filesystem::is_regular_file(page, error)) {
+    const bool opened =
+        OpenHelpPage ? OpenHelpPage(page)
+                     : reinterpret_cast<INT_PTR>(ShellExecuteW(window_, L"open", page.c_str(), nullptr,
+                                                               page.parent_path().c_str(), SW_SHOWNORMAL)) > 32;
+    if (opened) return;
+  }
+  ShowPlainHelp();
+}
+
+void Win32Platform::ShowPlainHelp() {
   if (help_ == nullptr || !IsWindow(help_)) {
     static bool registered = false;
     if (!registered) {
@@ -392,6 +429,46 @@ bool Win32Platform::ShowProgress(std::int64_t done, std::int64_t total) {
   return !cancelRequested_;
 }
 
+void Win32Platform::ShowProgressStep(const std::string& name) {
+  stepName_ = Wide(name);
+  total_ = -1;  // the next report starts the step's count
+  if (progress_ == nullptr) return;
+  // A screen reader reads the step's name as the bar's: the text before it, and its own.
+  SetWindowTextW(progress_, stepName_.c_str());
+  if (busy_) {
+    PlaceStep();
+    // A step starts from nothing, and its first report shows at once.
+    SendMessageW(progress_, PBM_SETPOS, 0, 0);
+    shownPerMille_ = -1;
+  }
+}
+
+void Win32Platform::PlaceStep() {
+  if (progress_ == nullptr) return;
+  RECT bar = barPlace_;
+  if (step_ != nullptr) {
+    if (stepName_.empty()) {
+      ShowWindow(step_, SW_HIDE);
+    } else {
+      // The name as wide as its text, the bar in the rest of the bar's place.
+      SetWindowTextW(step_, stepName_.c_str());
+      HDC dc = GetDC(step_);
+      HGDIOBJ before = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(step_, WM_GETFONT, 0, 0)));
+      SIZE extent{};
+      GetTextExtentPoint32W(dc, stepName_.c_str(), static_cast<int>(stepName_.size()), &extent);
+      SelectObject(dc, before);
+      ReleaseDC(step_, dc);
+      const int gap = Scale(StepGap, DpiOf(progress_));
+      const LONG width = std::min<LONG>(extent.cx + gap, (barPlace_.right - barPlace_.left) / 2);
+      SetWindowPos(step_, HWND_TOP, barPlace_.left, barPlace_.top, width, barPlace_.bottom - barPlace_.top,
+                   SWP_NOACTIVATE | SWP_SHOWWINDOW);
+      bar.left += width;
+    }
+  }
+  SetWindowPos(progress_, step_ != nullptr && !stepName_.empty() ? step_ : HWND_TOP, bar.left, bar.top,
+               bar.right - bar.left, bar.bottom - bar.top, SWP_NOACTIVATE);
+}
+
 void Win32Platform::BeginProgress() {
   busy_ = true;
   focusBefore_ = GetFocus();
@@ -403,9 +480,13 @@ void Win32Platform::BeginProgress() {
     SetWindowPos(cancel_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   }
   if (progress_ != nullptr) {
+    // Where the window placed the bar (at its screen's scale): the step's name takes its
+    // left part.
+    GetWindowRect(progress_, &barPlace_);
+    MapWindowPoints(nullptr, GetParent(progress_), reinterpret_cast<POINT*>(&barPlace_), 2);
     SendMessageW(progress_, PBM_SETPOS, 0, 0);
+    PlaceStep();
     ShowWindow(progress_, SW_SHOWNA);
-    SetWindowPos(progress_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   }
   HandleMessages();
 }
@@ -443,12 +524,20 @@ void Win32Platform::HandleMessages() {
 }
 
 void Win32Platform::EndProgress() {
+  stepName_.clear();  // a step named before any progress too
   if (!busy_) return;
   busy_ = false;
   cancelRequested_ = false;
   total_ = -1;
   bucketStart_ = bucketEnd_ = 0;
-  if (progress_ != nullptr) ShowWindow(progress_, SW_HIDE);
+  if (progress_ != nullptr) {
+    ShowWindow(progress_, SW_HIDE);
+    // Back in the whole of its place for the next run, which may name no step.
+    SetWindowPos(progress_, nullptr, barPlace_.left, barPlace_.top, barPlace_.right - barPlace_.left,
+                 barPlace_.bottom - barPlace_.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowTextW(progress_, L"");
+  }
+  if (step_ != nullptr) ShowWindow(step_, SW_HIDE);
   if (cancel_ != nullptr) {
     // A click on the button gave it the focus: the keys go back where they went, not to a
     // hidden button.

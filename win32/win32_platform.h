@@ -34,9 +34,10 @@ class Win32Platform : public Platform {
 
   /// The window that owns the dialogs and boxes (none: they stand alone).
   void SetWindow(HWND window) { window_ = window; }
-  /// The progress bar of the window and its button that stops the command; ShowProgress
-  /// shows nothing without them, but still handles messages.
-  void SetProgressDisplay(HWND bar, HWND cancel);
+  /// The progress bar of the window, its button that stops the command and the text that
+  /// names the run's step, left of the bar; ShowProgress shows nothing without them, but
+  /// still handles messages.
+  void SetProgressDisplay(HWND bar, HWND cancel, HWND step = nullptr);
   /// Shows a picture that LoadPreview has read on the image's window; set by the binding.
   std::function<void(const Image& image, PreviewPicture picture, const std::filesystem::path& source)> ShowPicture;
   /// The sizes LoadPreview reads a picture at for the image's window (see qt_platform.h).
@@ -49,6 +50,12 @@ class Win32Platform : public Platform {
   /// Runs once the conversion window is shown, with the window: tests work its controls
   /// and close it.
   std::function<void(ConversionDialog& dialog)> WhileConversionShown;
+  /// The folder of the user help's pages (hu.html, en.html and their pictures): by default
+  /// help\ beside the program, where the zip and the installer put it.
+  std::filesystem::path HelpFolder = DefaultHelpFolder();
+  /// Opens a help page in the system's web browser: true when it opened. A seam for tests;
+  /// by default the shell's "open" of the file.
+  std::function<bool(const std::filesystem::path& page)> OpenHelpPage;
 
   std::optional<std::filesystem::path> OpenFileDialog(const FileDialog& dialog) override;
   std::optional<std::filesystem::path> SaveFileDialog(const FileDialog& dialog) override;
@@ -62,22 +69,34 @@ class Win32Platform : public Platform {
   void ShowException(const std::string& text) override;
   bool ShowProgress(std::int64_t done, std::int64_t total) override;
   void EndProgress() override;
+  void ShowProgressStep(const std::string& name) override;
+
+  /// help\ in the program's own folder.
+  static std::filesystem::path DefaultHelpFolder();
+  /// The help page for the texts in use: Hungarian texts get hu.html, others en.html.
+  std::filesystem::path HelpPage() const;
 
   /// Whether a command shows its progress now: the window takes no input but the cancel
   /// button's and the Escape key.
   bool ShowingProgress() const { return busy_; }
-  /// The help window, once a help command has made it.
+  /// The plain-text help window, once a help command has made it: shown when the help's
+  /// page is missing or no browser opens it.
   HWND HelpWindow() const { return help_; }
 
  private:
   std::optional<std::filesystem::path> RunFileDialog(const FileDialog& dialog, bool save);
   void BeginProgress();
   void HandleMessages();
+  void PlaceStep();
+  void ShowPlainHelp();
 
   HWND window_ = nullptr;
   HWND help_ = nullptr;
   HWND progress_ = nullptr;
   HWND cancel_ = nullptr;
+  HWND step_ = nullptr;
+  RECT barPlace_{};      // the bar's place in its parent without a step's name
+  std::wstring stepName_;
   HWND focusBefore_ = nullptr;  // where the keys went when the command began to show progress
   Slot cancelSlot_;
   bool busy_ = false;

@@ -7,7 +7,7 @@ namespace pelk::win32 {
 WindowProgram::WindowProgram(Win32Platform& platform)
     : Plat(platform), App(platform), Form(App, platform), Binder(App), Window(Form, Binder) {
   Plat.SetWindow(Window.Handle());
-  Plat.SetProgressDisplay(Window.ProgressBar(), Window.CancelButton());
+  Plat.SetProgressDisplay(Window.ProgressBar(), Window.CancelButton(), Window.ProgressStep());
   Plat.ShowPicture = [this](const Image& image, PreviewPicture picture, const std::filesystem::path& source) {
     Binder.ShowPicture(image, std::move(picture), source);
   };

@@ -17,14 +17,19 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
+#include <atomic>
+#include <cstdio>
 
 #include "bitmap/bitmap_reader.h"
 #include "model/files.h"
 #include "model/language_texts.h"
 #include "model/picture_state.h"
+#include "settings/language_file.h"
 #include "settings/start_dir.h"
 #include "testing/bmp_builder.h"
 #include "testing/run_program.h"
@@ -149,6 +154,13 @@ class Win32WindowTest : public ::testing::Test {
       lstrcpynW(dialog.lpstrFile, chosen.c_str(), static_cast<int>(dialog.nMaxFile));
       return true;
     };
+    // F1 opens no browser in a test: the pages it would open are kept, and without a help
+    // folder it shows the plain help.
+    platform_.HelpFolder = fs::absolute("no-help");
+    platform_.OpenHelpPage = [this](const fs::path& page) {
+      OpenedPages.push_back(page);
+      return OpenPages;
+    };
     program_.emplace(platform_);
     program_->Start();
     program_->Window.Show();
@@ -175,11 +187,55 @@ class Win32WindowTest : public ::testing::Test {
     }
   }
   WindowProgram& Program() { return *program_; }
+  /// Handles the thread's messages for a while as the window program's loop does: the
+  /// window's keys and Tab first.
+  void RunLoop(int milliseconds) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    MSG message;
+    while (std::chrono::steady_clock::now() < end) {
+      while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        if (GetAncestor(message.hwnd, GA_ROOT) == Program().Window.Handle() && Program().Window.PreTranslate(message)) {
+          continue;
+        }
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+      }
+      Sleep(5);
+    }
+  }
+  /// The keys pressed together and let go, as the keyboard gives them: to the window that
+  /// has the focus.
+  static void Press(std::initializer_list<WORD> keys) {
+    std::vector<INPUT> inputs;
+    for (WORD key : keys) {
+      INPUT input{};
+      input.type = INPUT_KEYBOARD;
+      input.ki.wVk = key;
+      inputs.push_back(input);
+    }
+    for (auto key = std::rbegin(keys); key != std::rend(keys); ++key) {
+      INPUT input{};
+      input.type = INPUT_KEYBOARD;
+      input.ki.wVk = *key;
+      input.ki.dwFlags = KEYEVENTF_KEYUP;
+      inputs.push_back(input);
+    }
+    SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+  }
+  /// Where a child window lies in the window `in`.
+  static RECT PlaceIn(HWND child, HWND in) {
+    RECT box;
+    GetWindowRect(child, &box);
+    MapWindowPoints(nullptr, in, reinterpret_cast<POINT*>(&box), 2);
+    return box;
+  }
 
   TempFolder folder_;
   Win32Platform platform_;
   std::deque<std::optional<fs::path>> files_;
   std::vector<AskedDialog> Dialogs;
+  std::vector<fs::path> OpenedPages;
+  bool OpenPages = true;
   std::optional<WindowProgram> program_;
 };
 
@@ -201,7 +257,7 @@ TEST_F(Win32WindowTest, OpensWithTheDescribedClientAreaEveryControlAndItsTabOrde
   }
   for (const char* name : {"SpeedButton8", "SpeedButton9", "SpeedButton2", "SpeedButton1", "SpeedButton3",
                            "SpeedButton7", "SpeedButton5", "SpeedButton10", "ShortestOrderBox", "StatusBar1",
-                           "StatusBar2", "Image5", "Label31"}) {
+                           "StatusBar2", "Image5", "Label31", "TravelTimeLabel", "TravelTime"}) {
     EXPECT_NE(Control(name), nullptr) << name;
   }
   // Screen readers read a control's window text: a box without a caption, and a tool bar
@@ -242,6 +298,20 @@ TEST_F(Win32WindowTest, OpensWithTheDescribedClientAreaEveryControlAndItsTabOrde
   GetWindowRect(Control("SpeedButton10"), &button);
   MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&button), 2);
   EXPECT_EQ(button.left, Scale(603, dpi));
+  // The time with the travel, in the bar between G CODE and the settings buttons: its
+  // caption over it, both left of the settings buttons and right of G CODE.
+  const RECT travelCaption = PlaceIn(Control("TravelTimeLabel"), window);
+  const RECT travelTime = PlaceIn(Control("TravelTime"), window);
+  EXPECT_EQ(travelCaption.left, Scale(332, dpi));
+  EXPECT_EQ(travelCaption.top, Scale(8, dpi));
+  EXPECT_EQ(travelTime.left, Scale(332, dpi));
+  EXPECT_EQ(travelTime.top, Scale(29, dpi));
+  EXPECT_EQ(travelTime.right - travelTime.left, Scale(122, dpi));
+  EXPECT_GE(travelCaption.left, PlaceIn(Control("SpeedButton2"), window).right);
+  EXPECT_LE(travelTime.right, PlaceIn(Control("SpeedButton1"), window).left);
+  EXPECT_EQ(TextOf(Control("TravelTimeLabel")), Wide(form.TravelTimeLabel.Caption()));
+  EXPECT_FALSE(form.TravelTimeLabel.Caption().empty());
+  EXPECT_EQ(TextOf(Control("TravelTime")), Wide(form.TravelTime.Caption()));
 
   // Tab goes through the panels of the left side by their rows, then the right side, then
   // the hint switch on the status bar; the tool bar's buttons take no focus.
@@ -508,6 +578,188 @@ TEST_F(Win32WindowTest, CancelAndEscapeStopARunningCommandAndNothingElseIsTaken)
   EXPECT_TRUE(Program().Form.CheckBox21.Checked());
 }
 
+TEST_F(Win32WindowTest, ARunNamesItsStepBesideTheProgressBar) {
+  HWND bar = Program().Window.ProgressBar();
+  HWND step = Program().Window.ProgressStep();
+  ASSERT_NE(step, nullptr);
+  HWND lowerBar = Control("StatusBar2");
+  const RECT whole = PlaceIn(bar, lowerBar);
+  struct Seen {
+    bool StepVisible;
+    std::wstring Step;
+    RECT Step_;
+    RECT Bar;
+    LRESULT Position;
+  };
+  std::vector<Seen> seen;
+  auto look = [&] {
+    seen.push_back({IsWindowVisible(step) != FALSE, TextOf(step), PlaceIn(step, lowerBar), PlaceIn(bar, lowerBar),
+                    SendMessageW(bar, PBM_GETPOS, 0, 0)});
+  };
+  Program().App.RunCommand([&] {
+    // Named before its first report, as a run names its first step.
+    platform_.ShowProgressStep(Texts.ProgressGathering);
+    Program().App.ReportProgress(50, 100);
+    look();
+    platform_.ShowProgressStep(Texts.ProgressOrdering);
+    look();
+    Program().App.ReportProgress(3, 4);
+    look();
+  });
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_TRUE(seen[0].StepVisible);
+  EXPECT_EQ(seen[0].Step, Wide(Texts.ProgressGathering));
+  EXPECT_EQ(seen[0].Position, 500);
+  // The name at the bar's left, the bar in the rest of its place.
+  EXPECT_EQ(seen[0].Step_.left, whole.left);
+  EXPECT_EQ(seen[0].Bar.left, seen[0].Step_.right);
+  EXPECT_EQ(seen[0].Bar.right, whole.right);
+  EXPECT_GT(seen[0].Bar.right - seen[0].Bar.left, (whole.right - whole.left) / 3);
+  // A new step starts from nothing, and its name replaces the last one.
+  EXPECT_EQ(seen[1].Step, Wide(Texts.ProgressOrdering));
+  EXPECT_EQ(seen[1].Position, 0);
+  EXPECT_EQ(seen[2].Position, 750);
+  EXPECT_NE(seen[1].Bar.left, seen[0].Bar.left);  // the longer name takes more room
+  // A screen reader reads the name as the bar's: it comes just before the bar.
+  EXPECT_EQ(GetWindow(bar, GW_HWNDPREV), step);
+  // Gone with the run; the next run that names no step has the whole place.
+  EXPECT_FALSE(IsWindowVisible(step));
+  Program().App.RunCommand([&] {
+    Program().App.ReportProgress(1, 4);
+    look();
+  });
+  EXPECT_FALSE(seen[3].StepVisible);
+  EXPECT_TRUE(EqualRect(&seen[3].Bar, &whole));
+}
+
+TEST_F(Win32WindowTest, TheSuccessBoxClosesWithReturnOrEscapeAndCtrlGWorksRightAfter) {
+  const fs::path here = fs::current_path();  // opening a picture enters its folder
+  TMainForm& form = Program().Form;
+  Program().App.RunCommand([&] { form.OpenPictureFile(Source / "examples/pelk-logo.bmp"); });
+  Program().App.RunCommand([&] { form.ChoosePostProcessorFile(Source / "examples/iso-numbered.pkp"); });
+  ASSERT_TRUE(Picture.PictureLoaded);
+  // Both keys, each after the shortest order's run too, whose progress display is up
+  // until the box.
+  struct Case {
+    const char* Name;
+    WORD Key;
+    bool Shortest;
+  };
+  int run = 0;
+  for (const Case& c : {Case{"Return", VK_RETURN, false}, Case{"Escape", VK_ESCAPE, true}}) {
+    SCOPED_TRACE(c.Name);
+    if (IsCheckedSilently(form.ShortestOrderBox) != c.Shortest) Click(Control("ShortestOrderBox"));
+    const fs::path program = here / ("logo" + std::to_string(++run) + ".nc");
+    AnswerFile(program);
+    // A person at the keyboard: the box that comes up is answered with the key, and then
+    // Ctrl+G is pressed again at once.
+    HWND box = nullptr;
+    std::chrono::steady_clock::time_point boxUp{};
+    bool boxGone = false, closedByTheTest = false;
+    BoxAnswerer watcher;
+    watcher.WhileTicking = [&] {
+      if (box == nullptr) {
+        EnumThreadWindows(
+            GetCurrentThreadId(),
+            [](HWND window, LPARAM found) -> BOOL {
+              wchar_t name[16] = {};
+              GetClassNameW(window, name, 16);
+              if (lstrcmpW(name, L"#32770") != 0 || !IsWindowVisible(window)) return TRUE;
+              *reinterpret_cast<HWND*>(found) = window;
+              return FALSE;
+            },
+            reinterpret_cast<LPARAM>(&box));
+        if (box != nullptr) {
+          boxUp = std::chrono::steady_clock::now();
+          Press({c.Key});
+        }
+      } else if (IsWindow(box) && std::chrono::steady_clock::now() - boxUp > std::chrono::seconds(10)) {
+        // The key did not close it: closed here, so that the test ends.
+        closedByTheTest = true;
+        EndDialog(box, IDOK);
+      }
+      return false;
+    };
+    // The box answerer itself answers nothing (a command no box has): the key closes it.
+    watcher.Answer(0xFFF0);
+    SetForegroundWindow(Program().Window.Handle());
+    SetFocus(Control("Edit3"));
+    const std::size_t dialogs = Dialogs.size();
+    Press({VK_CONTROL, 'G'});
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!boxGone && std::chrono::steady_clock::now() < end) {
+      RunLoop(50);
+      boxGone = box != nullptr && !IsWindow(box);
+    }
+    ASSERT_TRUE(boxGone);
+    EXPECT_FALSE(closedByTheTest) << "the success box was not closed by the key";
+    EXPECT_TRUE(fs::exists(program));
+    ASSERT_EQ(watcher.Seen.size(), 1u);  // no question before it
+    EXPECT_EQ(watcher.Seen.back().Text.substr(0, Texts.MsgProgramSaved.size()), Wide(Texts.MsgProgramSaved))
+        << Narrow(watcher.Seen.back().Text);
+    EXPECT_FALSE(platform_.ShowingProgress());
+    EXPECT_FALSE(IsWindowVisible(Program().Window.ProgressBar()));
+    EXPECT_FALSE(IsWindowVisible(Program().Window.CancelButton()));
+    // Ctrl+G right after, without a click in the window: the save dialog is asked again
+    // (and cancelled).
+    watcher.WhileTicking = nullptr;
+    AnswerFile(std::nullopt);
+    Press({VK_CONTROL, 'G'});
+    RunLoop(300);
+    EXPECT_EQ(Dialogs.size(), dialogs + 2);
+  }
+}
+
+TEST_F(Win32WindowTest, DuringARunTheWindowAnswersWhatIsSentToItWithinMilliseconds) {
+  // A screen reader asks the window from another process: its questions are messages sent
+  // to the window's thread, answered when the thread handles its messages. Another thread
+  // asks for the Cancel button's text and the main window's accessible object all through
+  // a run of 1.5 s, and each answer's time is taken.
+  HWND cancel = Program().Window.CancelButton();
+  HWND window = Program().Window.Handle();
+  std::atomic<bool> running{false}, over{false};
+  std::vector<double> answers;  // milliseconds
+  std::vector<std::wstring> texts;
+  std::thread asker([&] {
+    while (!running) Sleep(1);
+    while (!over) {
+      wchar_t text[64] = {};
+      DWORD_PTR result = 0;
+      const auto start = std::chrono::steady_clock::now();
+      SendMessageTimeoutW(cancel, WM_GETTEXT, 64, reinterpret_cast<LPARAM>(text), SMTO_NORMAL, 5000, &result);
+      SendMessageTimeoutW(window, WM_GETOBJECT, 0, static_cast<LPARAM>(OBJID_CLIENT), SMTO_NORMAL, 5000, &result);
+      const auto took = std::chrono::steady_clock::now() - start;
+      if (over) break;
+      answers.push_back(std::chrono::duration<double, std::milli>(took).count());
+      texts.emplace_back(text);
+      Sleep(7);
+    }
+  });
+  const auto begun = std::chrono::steady_clock::now();
+  Program().App.RunCommand([&] {
+    running = true;
+    // Work in slices of 0.1 ms between reports, 15000 of them.
+    for (int slice = 0; slice < 15000; ++slice) {
+      Program().App.ReportProgress(slice, 15000);
+      const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(100);
+      while (std::chrono::steady_clock::now() < until) {
+      }
+    }
+    over = true;
+  });
+  const double runMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begun).count();
+  over = true;
+  asker.join();
+  // Answered during the run, while Cancel was up with its caption.
+  ASSERT_GE(answers.size(), 10u);
+  for (const std::wstring& text : texts) EXPECT_EQ(text, Wide(Texts.CaptionCancel));
+  std::vector<double> sorted = answers;
+  std::sort(sorted.begin(), sorted.end());
+  std::printf("During a run of %.0f ms: %zu pairs of questions answered, median %.2f ms, 90%% within %.2f ms, "
+              "slowest %.2f ms\n",
+              runMs, sorted.size(), sorted[sorted.size() / 2], sorted[sorted.size() * 9 / 10], sorted.back());
+}
+
 TEST_F(Win32WindowTest, KeysAndDroppedFilesRunTheButtonsCommands) {
   BoxAnswerer boxes;
   // Every key of the window runs its button's command: the dialog it opens tells which.
@@ -612,6 +864,74 @@ TEST_F(Win32WindowTest, TheConversionWindowConvertsWithALivePreviewOrIsCancelled
   EXPECT_EQ(first, "method=floyd-steinberg\r");
 }
 
+TEST_F(Win32WindowTest, TheConversionWindowOffersTheClusteredScreenAndTheDepthFromTheGrey) {
+  {
+    std::ofstream pgm("photo.pgm", std::ios::binary);
+    pgm << "P5\n64 32\n255\n";
+    for (int i = 0; i < 64 * 32; ++i) pgm.put(static_cast<char>(i % 64 * 4));
+  }
+  bool shown = false;
+  platform_.WhileConversionShown = [&](ConversionDialog& dialog) {
+    shown = true;
+    auto type = [](HWND field, const std::wstring& text) {
+      SetFocus(field);
+      SendMessageW(field, EM_SETSEL, 0, -1);
+      for (wchar_t key : text) SendMessageW(field, WM_CHAR, key, 1);
+    };
+    HWND clustered = dialog.WindowOf("MethodClustered"), cell = dialog.WindowOf("Cell");
+    HWND turned = dialog.WindowOf("ScreenTurned"), grey = dialog.WindowOf("GreyDepth");
+    HWND angle = dialog.WindowOf("ToolAngle"), ok = dialog.WindowOf("ConversionOk");
+    for (HWND control : {clustered, cell, turned, grey, angle}) ASSERT_NE(control, nullptr);
+    // Each is shown where its row is, below the methods and above the level.
+    RECT methods, level;
+    GetWindowRect(dialog.WindowOf("MethodAtkinson"), &methods);
+    GetWindowRect(dialog.WindowOf("LevelSlider"), &level);
+    for (HWND control : {clustered, cell, turned, grey, angle}) {
+      RECT place;
+      GetWindowRect(control, &place);
+      EXPECT_TRUE(IsWindowVisible(control));
+      EXPECT_GE(place.top, methods.bottom);
+      EXPECT_LE(place.bottom, level.top);
+    }
+    // The cell and the angle of the screen apply to the clustered screen alone.
+    EXPECT_FALSE(IsWindowEnabled(cell));
+    EXPECT_FALSE(IsWindowEnabled(turned));
+    EXPECT_FALSE(IsWindowEnabled(angle));
+    Click(clustered);
+    EXPECT_EQ(SendMessageW(dialog.WindowOf("MethodThreshold"), BM_GETCHECK, 0, 0), BST_UNCHECKED);
+    EXPECT_TRUE(IsWindowEnabled(cell));
+    EXPECT_TRUE(IsWindowEnabled(turned));
+    type(cell, L"3");  // below the smallest cell: said, and OK stops
+    EXPECT_FALSE(IsWindowEnabled(ok));
+    EXPECT_EQ(TextOf(dialog.WindowOf("RasterSize")), Wide(Texts.ConversionCellUnusable));
+    type(cell, L"8");
+    EXPECT_TRUE(IsWindowEnabled(ok));
+    EXPECT_EQ(SendMessageW(turned, BM_GETCHECK, 0, 0), BST_CHECKED);  // 45 degrees at first
+    Click(turned);
+    EXPECT_EQ(SendMessageW(turned, BM_GETCHECK, 0, 0), BST_UNCHECKED);
+    // Depth from the grey takes the levels as they are: no method, the tool's angle.
+    Click(grey);
+    EXPECT_FALSE(IsWindowEnabled(clustered));
+    EXPECT_FALSE(IsWindowEnabled(cell));
+    EXPECT_TRUE(IsWindowEnabled(angle));
+    type(angle, L"180");
+    EXPECT_FALSE(IsWindowEnabled(ok));
+    type(angle, L"60");
+    EXPECT_TRUE(IsWindowEnabled(ok));
+    if (dialog.PreviewPending()) EXPECT_TRUE(dialog.WaitForPreview(10000));
+    Click(ok);
+  };
+  AnswerFile(fs::absolute("photo.pgm"));
+  Click(Control("SpeedButton8"));
+  EXPECT_TRUE(shown);
+  EXPECT_TRUE(fs::exists(Picture.PicturePath));
+  std::ifstream file("PelkConversion.txt", std::ios::binary);
+  const std::string choices((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(choices,
+            "method=clustered\r\nlevel=128\r\nauto-level=no\r\nkeep-aspect=yes\r\ncell=8\r\nscreen-angle=0\r\n"
+            "dot-depth=grey\r\ntool-angle=60\r\n");
+}
+
 TEST_F(Win32WindowTest, AJpegIsConvertedAndShownOrRefusedWithoutItsLibrary) {
   BoxAnswerer boxes;
   const fs::path photo = Source / "tests/data/pictures/cjpeg-grey.jpg";
@@ -697,6 +1017,168 @@ TEST_F(Win32WindowTest, TheConversionPreviewIsMadeForItsAreaAndTheFieldsTakeWhat
   AnswerFile(fs::absolute("ramp.pgm"));
   Click(Control("SpeedButton8"));
   EXPECT_TRUE(shown);
+}
+
+TEST_F(Win32WindowTest, TheConversionWindowHasEveryControlInItsPlaceAndTheScreenAndDepthChoices) {
+  {
+    std::ofstream pgm("photo.pgm", std::ios::binary);
+    pgm << "P5\n1200 200\n255\n";
+    for (int y = 0; y < 200; ++y) {
+      for (int x = 0; x < 1200; ++x) pgm.put(static_cast<char>(x * 255 / 1199));
+    }
+  }
+  bool shown = false;
+  platform_.WhileConversionShown = [&](ConversionDialog& dialog) {
+    shown = true;
+    if (dialog.PreviewPending()) EXPECT_TRUE(dialog.WaitForPreview(10000));
+    // Every control of the window, shown, inside the window and on no other; a label, a
+    // box and a button carry the caption of their control.
+    RECT client;
+    GetClientRect(dialog.Handle(), &client);
+    const std::vector<std::string> names{
+        "MethodLabel", "MethodThreshold", "MethodOrdered", "MethodFloydSteinberg", "MethodAtkinson",
+        "MethodClustered", "CellLabel", "Cell", "ScreenTurned", "GreyDepth", "ToolAngleLabel", "ToolAngle",
+        "LevelLabel", "LevelSlider", "Level", "AutoLevel", "WidthLabel", "WidthMm", "HeightLabel", "HeightMm",
+        "KeepAspect", "RasterSize", "PreviewTabs", "ConversionOk", "ConversionCancel"};
+    std::vector<std::pair<std::string, RECT>> places;
+    for (const std::string& name : names) {
+      SCOPED_TRACE(name);
+      HWND control = dialog.WindowOf(name);
+      ASSERT_NE(control, nullptr);
+      EXPECT_TRUE(IsWindowVisible(control));
+      const RECT place = PlaceIn(control, dialog.Handle());
+      EXPECT_GE(place.left, 0);
+      EXPECT_GE(place.top, 0);
+      EXPECT_LE(place.right, client.right);
+      EXPECT_LE(place.bottom, client.bottom);
+      for (const auto& [other, at] : places) {
+        RECT common;
+        EXPECT_FALSE(IntersectRect(&common, &place, &at)) << "over " << other;
+      }
+      places.emplace_back(name, place);
+    }
+    EXPECT_EQ(TextOf(dialog.WindowOf("GreyDepth")), Wide(Texts.ConversionGreyDepth));
+    EXPECT_EQ(TextOf(dialog.WindowOf("CellLabel")), Wide(Texts.ConversionCell));
+    EXPECT_EQ(TextOf(dialog.WindowOf("ScreenTurned")), Wide(Texts.ConversionScreenTurned));
+    EXPECT_EQ(TextOf(dialog.WindowOf("ToolAngleLabel")), Wide(Texts.ConversionToolAngle));
+    EXPECT_EQ(TextOf(dialog.WindowOf("MethodClustered")), Wide(Texts.ConversionClustered));
+    // Each field's label comes just before it, as a screen reader looks for it.
+    for (auto [label, field] : {std::pair{"CellLabel", "Cell"}, {"ToolAngleLabel", "ToolAngle"}, {"WidthLabel", "WidthMm"}}) {
+      EXPECT_EQ(GetWindow(dialog.WindowOf(field), GW_HWNDPREV), dialog.WindowOf(label)) << field;
+    }
+    // The preview of a wide picture was made for the area's width, and within its height.
+    RECT area;
+    GetClientRect(dialog.WindowOf("PreviewArea"), &area);
+    EXPECT_LE(std::abs(static_cast<int>(dialog.FittedPicture().Width) - area.right), 1);
+    EXPECT_LE(static_cast<LONG>(dialog.FittedPicture().Height), area.bottom);
+
+    auto type = [](HWND field, const std::wstring& text) {
+      SetFocus(field);
+      SendMessageW(field, EM_SETSEL, 0, -1);
+      for (wchar_t key : text) SendMessageW(field, WM_CHAR, key, 1);
+    };
+    HWND ok = dialog.WindowOf("ConversionOk");
+    HWND cell = dialog.WindowOf("Cell");
+    HWND angle = dialog.WindowOf("ToolAngle");
+    // The clustered screen: its cell and turn are taken only with it; a cell out of range
+    // stops OK, with the reason under the sizes.
+    EXPECT_FALSE(IsWindowEnabled(cell));
+    EXPECT_FALSE(IsWindowEnabled(dialog.WindowOf("ScreenTurned")));
+    Click(dialog.WindowOf("MethodClustered"));
+    EXPECT_TRUE(IsWindowEnabled(cell));
+    EXPECT_TRUE(IsWindowEnabled(dialog.WindowOf("ScreenTurned")));
+    EXPECT_FALSE(IsWindowEnabled(dialog.WindowOf("LevelSlider")));
+    type(cell, L"40");
+    EXPECT_FALSE(IsWindowEnabled(ok));
+    EXPECT_EQ(TextOf(dialog.WindowOf("RasterSize")), Wide(Texts.ConversionCellUnusable));
+    type(cell, L"8");
+    EXPECT_TRUE(IsWindowEnabled(ok));
+    // The screen is turned by 45 degrees unless the box is cleared.
+    EXPECT_EQ(SendMessageW(dialog.WindowOf("ScreenTurned"), BM_GETCHECK, 0, 0), BST_CHECKED);
+    Click(dialog.WindowOf("ScreenTurned"));
+    EXPECT_EQ(SendMessageW(dialog.WindowOf("ScreenTurned"), BM_GETCHECK, 0, 0), BST_UNCHECKED);
+    // Depth from the grey: no method then, the tool angle instead.
+    EXPECT_FALSE(IsWindowEnabled(angle));
+    Click(dialog.WindowOf("GreyDepth"));
+    EXPECT_TRUE(IsWindowEnabled(angle));
+    EXPECT_FALSE(IsWindowEnabled(dialog.WindowOf("MethodClustered")));
+    EXPECT_FALSE(IsWindowEnabled(cell));
+    type(angle, L"180");
+    EXPECT_FALSE(IsWindowEnabled(ok));
+    EXPECT_EQ(TextOf(dialog.WindowOf("RasterSize")), Wide(Texts.ConversionToolAngleUnusable));
+    type(angle, L"60");
+    EXPECT_TRUE(IsWindowEnabled(ok));
+    if (dialog.PreviewPending()) EXPECT_TRUE(dialog.WaitForPreview(10000));
+    Click(dialog.WindowOf("GreyDepth"));
+    EXPECT_TRUE(IsWindowEnabled(cell));
+    if (dialog.PreviewPending()) EXPECT_TRUE(dialog.WaitForPreview(10000));
+    Click(ok);
+  };
+  AnswerFile(fs::absolute("photo.pgm"));
+  Click(Control("SpeedButton8"));
+  ASSERT_TRUE(shown);
+  EXPECT_TRUE(fs::exists(Picture.PicturePath));
+  // The choices kept for the next picture: the screen with its cell and turn.
+  const std::string choices = ReadBinaryFile("PelkConversion.txt");
+  EXPECT_NE(choices.find("method=clustered\r\n"), std::string::npos) << choices;
+  EXPECT_NE(choices.find("cell=8\r\n"), std::string::npos) << choices;
+  EXPECT_NE(choices.find("screen-angle=0\r\n"), std::string::npos) << choices;
+  EXPECT_NE(choices.find("tool-angle=60\r\n"), std::string::npos) << choices;
+  EXPECT_EQ(choices.find("dot-depth=grey"), std::string::npos) << choices;
+}
+
+TEST_F(Win32WindowTest, F1OpensTheHelpPageOfTheTextsLanguageOrThePlainHelpWithoutIt) {
+  // The help folder the build put beside pelk.exe, as the zip and the installer have it:
+  // both pages, and every picture they show.
+  const fs::path installed = fs::absolute(PELK_EXE_PATH).parent_path() / "help";
+  for (const char* page : {"hu.html", "en.html"}) {
+    SCOPED_TRACE(page);
+    const std::string text = ReadBinaryFile(installed / page);
+    EXPECT_EQ(text, ReadBinaryFile(Source / "docs/help" / page));
+    for (std::size_t at = text.find("src=\""); at != std::string::npos; at = text.find("src=\"", at + 1)) {
+      const std::size_t end = text.find('"', at + 5);
+      EXPECT_TRUE(fs::is_regular_file(installed / text.substr(at + 5, end - at - 5))) << text.substr(at + 5, end - at - 5);
+    }
+  }
+  platform_.HelpFolder = installed;
+  HWND window = Program().Window.Handle();
+  auto pressF1 = [&] {
+    HACCEL table = Program().Binder.Accelerators();
+    std::vector<ACCEL> keys(static_cast<std::size_t>(CopyAcceleratorTableW(table, nullptr, 0)));
+    CopyAcceleratorTableW(table, keys.data(), static_cast<int>(keys.size()));
+    for (const ACCEL& key : keys) {
+      if (key.key == VK_F1) SendMessageW(window, WM_COMMAND, key.cmd, 0);
+    }
+  };
+  // Hungarian texts: the Hungarian page, in the browser; no window of the program's own.
+  pressF1();
+  ASSERT_EQ(OpenedPages.size(), 1u);
+  EXPECT_EQ(OpenedPages[0], installed / "hu.html");
+  EXPECT_EQ(platform_.HelpWindow(), nullptr);
+  // English texts: the English page.
+  const LanguageTexts hungarian = Texts;
+  Texts = DecodeLanguageFile(ReadBinaryFile(Source / "examples/LangFile.txt")).Texts;
+  pressF1();
+  Texts = hungarian;
+  ASSERT_EQ(OpenedPages.size(), 2u);
+  EXPECT_EQ(OpenedPages[1], installed / "en.html");
+  EXPECT_EQ(platform_.HelpWindow(), nullptr);
+  // No browser opens it: the plain help, the window's section of the description.
+  OpenPages = false;
+  pressF1();
+  EXPECT_EQ(OpenedPages.size(), 3u);
+  ASSERT_NE(platform_.HelpWindow(), nullptr);
+  EXPECT_TRUE(IsWindowVisible(platform_.HelpWindow()));
+  EXPECT_EQ(TextOf(platform_.HelpWindow()), Wide(Texts.CaptionHelp));
+  SendMessageW(platform_.HelpWindow(), WM_CLOSE, 0, 0);
+  EXPECT_FALSE(IsWindowVisible(platform_.HelpWindow()));
+  // A program without its help folder: the plain help too, and no browser asked.
+  OpenPages = true;
+  platform_.HelpFolder = fs::absolute("nowhere");
+  pressF1();
+  EXPECT_EQ(OpenedPages.size(), 3u);
+  EXPECT_TRUE(IsWindowVisible(platform_.HelpWindow()));
+  EXPECT_NE(TextOf(GetWindow(platform_.HelpWindow(), GW_CHILD)).find(L"The window"), std::wstring::npos);
 }
 
 TEST_F(Win32WindowTest, TheToolpathWindowDrawsADotWhereEachMoveIs) {
