@@ -36,6 +36,9 @@ struct FormattingThreads::Producer {
   BoundedHandOver<Text> Texts{2};
   std::unique_ptr<MoveWriter> Writer;
   std::string* Out = nullptr;  // the text being made
+  // A failure of the writing that reached this thread, kept so that the run's thread,
+  // which has it too, is the one that lets it go.
+  std::exception_ptr Parked;
 };
 
 FormattingThreads::FormattingThreads(int threads, bool dwellOn, std::int32_t width, const double* xValues,
@@ -79,7 +82,12 @@ bool FormattingThreads::Running() const { return !producers_.empty(); }
 void FormattingThreads::Add(Job job, const std::uint16_t* stretches, std::size_t pairs, std::int64_t advances,
                             std::size_t bytes) {
   if (!current_) {
-    current_ = producers_[batches_ % producers_.size()]->Jobs.Claim();  // throws a failure before, once
+    try {
+      current_ = producers_[batches_ % producers_.size()]->Jobs.Claim();  // throws a failure before, once
+    } catch (...) {
+      failed_ = true;
+      throw;
+    }
     if (!current_) throw std::runtime_error("the formatting threads stopped");
     Batch& batch = *current_.Item;
     batch.Jobs.clear();
@@ -116,7 +124,8 @@ void FormattingThreads::Publish() {
 }
 
 void FormattingThreads::Finish() {
-  if (finished_) return;
+  // After a failure raised here the run has it already: nothing is waited for.
+  if (finished_ || failed_) return;
   finished_ = true;
   Publish();
   const std::size_t count = producers_.size();
@@ -126,8 +135,13 @@ void FormattingThreads::Finish() {
     producers_[i]->Jobs.EndAt(own);
     producers_[i]->Texts.EndAt(own);
   }
-  for (auto& producer : producers_) producer->Jobs.WaitAllUsed();
-  for (auto& producer : producers_) producer->Texts.WaitAllUsed();
+  try {
+    for (auto& producer : producers_) producer->Jobs.WaitAllUsed();
+    for (auto& producer : producers_) producer->Texts.WaitAllUsed();
+  } catch (...) {
+    failed_ = true;
+    throw;
+  }
 }
 
 void FormattingThreads::Produce(Producer& producer) {
@@ -139,7 +153,8 @@ void FormattingThreads::Produce(Producer& producer) {
     try {
       claimed = producer.Texts.Claim();
     } catch (...) {
-      return;  // the writing failed: the run has that failure from its batches
+      producer.Parked = std::current_exception();  // the run has that failure from its batches
+      return;
     }
     if (!claimed) return;
     Text& text = *claimed.Item;

@@ -102,6 +102,7 @@ class FormattingThreads {
   std::size_t currentBytes_ = 0;
   bool unreachable_ = false;  // the sequence number of the batches from here on cannot be had
   bool finished_ = false;
+  bool failed_ = false;  // a failure of the threads was raised here
 };
 
 }  // namespace pelk
