@@ -7,6 +7,11 @@
 
 #if defined(_WIN32)
 #include <windows.h>
+#include <shellapi.h>
+
+#include <filesystem>
+
+#include "model/files.h"
 #endif
 
 namespace pelk {
@@ -119,6 +124,22 @@ void ShowStandardStreamsOnConsole() {
   std::fflush(stderr);
   onConsole(STD_OUTPUT_HANDLE, std::cout);
   onConsole(STD_ERROR_HANDLE, std::cerr);
+#endif
+}
+
+std::vector<std::string> ProgramArguments(int argc, char** argv) {
+#if defined(_WIN32)
+  (void)argc;
+  (void)argv;
+  std::vector<std::string> arguments;
+  int count = 0;
+  if (wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count)) {
+    for (int i = 1; i < count; ++i) arguments.push_back(Utf8Of(std::filesystem::path(wide[i])));
+    LocalFree(wide);
+  }
+  return arguments;
+#else
+  return std::vector<std::string>(argv + 1, argv + argc);
 #endif
 }
 

@@ -7,6 +7,7 @@
 #include <streambuf>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace pelk {
 
@@ -37,5 +38,10 @@ std::wstring WideOfUtf8(std::string_view utf8);
 /// left as it is; a file or a pipe gets the UTF-8 bytes as before. Elsewhere nothing
 /// changes. For programs: call once at the start.
 void ShowStandardStreamsOnConsole();
+
+/// The program's arguments (argv after the program's name) as UTF-8 texts. On Windows
+/// they are read from the wide command line: argv holds them in the ANSI code page, where
+/// a name such as "ábra ő.bmp" has lost its letters.
+std::vector<std::string> ProgramArguments(int argc, char** argv);
 
 }  // namespace pelk

@@ -402,22 +402,10 @@ int main(int argc, char** argv) {
   mallopt(M_MMAP_THRESHOLD, 32 << 20);
   mallopt(M_TRIM_THRESHOLD, 256 << 20);
 #endif
-#if defined(_WIN32)
-  // The arguments as they were typed: argv holds them in the ANSI code page, where a name
-  // such as "ábra ő.bmp" has lost its letters. Inside, paths are UTF-8 as on Linux; a
-  // console is written in UTF-16, in whatever code page it has.
-  (void)argc;
-  (void)argv;
-  std::vector<std::string> arguments;
-  int count = 0;
-  if (wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count)) {
-    for (int i = 1; i < count; ++i) arguments.push_back(pelk::Utf8Of(std::filesystem::path(wide[i])));
-    LocalFree(wide);
-  }
+  // The arguments as they were typed; inside, paths are UTF-8 as on Linux, and a console
+  // is written in UTF-16, in whatever code page it has.
+  const std::vector<std::string> arguments = pelk::ProgramArguments(argc, argv);
   pelk::ShowStandardStreamsOnConsole();
-#else
-  std::vector<std::string> arguments(argv + 1, argv + argc);
-#endif
   // An interrupted run (Ctrl+C, a kill, the console closed) leaves no temporary file.
   pelk::RemoveTemporaryFilesWhenInterrupted();
   try {
