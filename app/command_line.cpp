@@ -17,45 +17,46 @@ namespace {
 
 struct FieldOption {
   const char* Name;
-  std::vector<int> Edits;  // --pitch sets both pitches
+  std::vector<Field> Edits;  // --pitch sets both pitches
   const char* Help;
 };
 
 const std::vector<FieldOption>& FieldOptions() {
   static const std::vector<FieldOption> options = {
-      {"tool", {1}, "tool number (default 1)"},
-      {"spindle-speed", {3}, "spindle speed (default 8000)"},
-      {"feed-xy", {4}, "XY feed rate (default 200)"},
-      {"feed-z", {6}, "Z feed rate (default 600)"},
-      {"pitch", {9, 10}, "X and Y raster pitch: distance of neighbouring pixels (default 0.5)"},
-      {"pitch-x", {9}, "X raster pitch only"},
-      {"pitch-y", {10}, "Y raster pitch only"},
-      {"row-repeat-offset", {7}, "Y offset of the second pass of every row (default 0)"},
-      {"shift", {8}, "length added to the end of greater X of every move (default 0)"},
-      {"safe-z", {11}, "Z safety level (default 2)"},
-      {"depth-z", {13}, "Z drilling depth (default -1)"},
-      {"dwell-time", {20}, "Z dwell time (default 0.1)"},
-      {"home-x", {14}, "X home position (default 0)"},
-      {"home-y", {15}, "Y home position (default 0)"},
-      {"home-z", {16}, "Z home position (default 20)"},
-      {"free-text-1", {17}, "free text 1 for the post-processor, [cs1] (default empty)"},
-      {"free-text-2", {18}, "free text 2, [cs2]"},
-      {"free-text-3", {19}, "free text 3, [cs3]"},
-      {"accel-x", {21}, "X acceleration (default 200)"},
-      {"accel-y", {22}, "Y acceleration, kept with the settings (default 200)"},
-      {"accel-z", {23}, "Z acceleration (default 200)"},
-      {"rapid-x", {2}, "X rapid speed, kept with the settings (default 5000)"},
-      {"rapid-y", {5}, "Y rapid speed, kept with the settings (default 5000)"},
-      {"rapid-z", {12}, "Z rapid speed, kept with the settings (default 3000)"},
-      {"time-factor-xy", {24}, "multiplier of the time of XY moves (default 1)"},
-      {"time-factor-z", {25}, "multiplier of the time of Z moves (default 1)"},
+      {"tool", {Field::Tool}, "tool number (default 1)"},
+      {"spindle-speed", {Field::Spindle}, "spindle speed (default 8000)"},
+      {"feed-xy", {Field::FeedXY}, "XY feed rate (default 200)"},
+      {"feed-z", {Field::FeedZ}, "Z feed rate (default 600)"},
+      {"pitch", {Field::PitchX, Field::PitchY},
+       "X and Y raster pitch: distance of neighbouring pixels (default 0.5)"},
+      {"pitch-x", {Field::PitchX}, "X raster pitch only"},
+      {"pitch-y", {Field::PitchY}, "Y raster pitch only"},
+      {"row-repeat-offset", {Field::RowRepeat}, "Y offset of the second pass of every row (default 0)"},
+      {"shift", {Field::Shift}, "length added to the end of greater X of every move (default 0)"},
+      {"safe-z", {Field::SafeZ}, "Z safety level (default 2)"},
+      {"depth-z", {Field::DepthZ}, "Z drilling depth (default -1)"},
+      {"dwell-time", {Field::Dwell}, "Z dwell time (default 0.1)"},
+      {"home-x", {Field::HomeX}, "X home position (default 0)"},
+      {"home-y", {Field::HomeY}, "Y home position (default 0)"},
+      {"home-z", {Field::HomeZ}, "Z home position (default 20)"},
+      {"free-text-1", {Field::Cs1}, "free text 1 for the post-processor, [cs1] (default empty)"},
+      {"free-text-2", {Field::Cs2}, "free text 2, [cs2]"},
+      {"free-text-3", {Field::Cs3}, "free text 3, [cs3]"},
+      {"accel-x", {Field::AccelX}, "X acceleration (default 200)"},
+      {"accel-y", {Field::AccelY}, "Y acceleration, kept with the settings (default 200)"},
+      {"accel-z", {Field::AccelZ}, "Z acceleration (default 200)"},
+      {"rapid-x", {Field::RapidX}, "X rapid speed, kept with the settings (default 5000)"},
+      {"rapid-y", {Field::RapidY}, "Y rapid speed, kept with the settings (default 5000)"},
+      {"rapid-z", {Field::RapidZ}, "Z rapid speed, kept with the settings (default 3000)"},
+      {"time-factor-xy", {Field::TimeFactorXY}, "multiplier of the time of XY moves (default 1)"},
+      {"time-factor-z", {Field::TimeFactorZ}, "multiplier of the time of Z moves (default 1)"},
   };
   return options;
 }
 
 struct Choice {
   const char* Value;
-  int Box;
+  Box Checks;  // None: the off of an on/off option
 };
 
 struct GroupOption {
@@ -67,24 +68,35 @@ struct GroupOption {
 const std::vector<GroupOption>& GroupOptions() {
   static const std::vector<GroupOption> options = {
       {"zero-point",
-       {{"lower-left", 1}, {"lower-right", 2}, {"upper-right", 3}, {"upper-left", 4}, {"centre", 5}},
+       {{"lower-left", Box::ZeroLowerLeft},
+        {"lower-right", Box::ZeroLowerRight},
+        {"upper-right", Box::ZeroUpperRight},
+        {"upper-left", Box::ZeroUpperLeft},
+        {"centre", Box::ZeroCentre}},
        "where the program's zero point lies on the picture (default lower-left)"},
-      {"direction", {{"left-to-right", 7}, {"alternating", 6}, {"right-to-left", 8}},
+      {"direction",
+       {{"left-to-right", Box::LeftToRight}, {"alternating", Box::Alternating}, {"right-to-left", Box::RightToLeft}},
        "direction in which the rows are machined (default left-to-right)"},
-      {"machine", {{"black", 10}, {"white", 9}}, "colour of the pixels that are machined (default black)"},
-      {"join", {{"yes", 11}, {"no", 12}}, "join neighbouring points of a row into one stroke (default yes)"},
-      {"spindle", {{"M03", 13}, {"M04", 14}, {"M05", 15}}, "spindle function, [m34] gets its digit (default M03)"},
-      {"coolant", {{"M07", 16}, {"M08", 17}, {"M09", 18}}, "coolant function, [m78] gets its digit (default M09)"},
-      {"row-repeat", {{"on", 21}, {"off", 0}}, "machine every row a second time (default off)"},
-      {"apply-shift", {{"on", 22}, {"off", 0}}, "apply the shift (default off)"},
-      {"dwell", {{"on", 24}, {"off", 0}}, "dwell at the bottom of every plunge (default off)"},
+      {"machine", {{"black", Box::MachineBlack}, {"white", Box::MachineWhite}},
+       "colour of the pixels that are machined (default black)"},
+      {"join", {{"yes", Box::JoinAdjacent}, {"no", Box::SinglePoints}},
+       "join neighbouring points of a row into one stroke (default yes)"},
+      {"spindle", {{"M03", Box::SpindleM3}, {"M04", Box::SpindleM4}, {"M05", Box::SpindleM5}},
+       "spindle function, [m34] gets its digit (default M03)"},
+      {"coolant", {{"M07", Box::CoolantM7}, {"M08", Box::CoolantM8}, {"M09", Box::CoolantM9}},
+       "coolant function, [m78] gets its digit (default M09)"},
+      {"row-repeat", {{"on", Box::RowRepeat}, {"off", Box::None}}, "machine every row a second time (default off)"},
+      {"apply-shift", {{"on", Box::Shift}, {"off", Box::None}}, "apply the shift (default off)"},
+      {"dwell", {{"on", Box::Dwell}, {"off", Box::None}}, "dwell at the bottom of every plunge (default off)"},
   };
   return options;
 }
 
 // The single boxes of the on/off options.
-int SingleBoxOf(const GroupOption& option) { return option.Choices[0].Box; }
-bool IsSingle(const GroupOption& option) { return option.Choices.size() == 2 && option.Choices[1].Box == 0; }
+int SingleBoxOf(const GroupOption& option) { return static_cast<int>(option.Choices[0].Checks); }
+bool IsSingle(const GroupOption& option) {
+  return option.Choices.size() == 2 && option.Choices[1].Checks == Box::None;
+}
 
 const BatchText& RuleText(FieldRule rule) {
   switch (rule) {
@@ -350,7 +362,8 @@ BatchOptions ParseCommandLine(const std::vector<std::string>& arguments) {
       known = true;
       // Field texts are Windows-1250 like everything the window holds.
       const std::string text = Cp1250FromUtf8(takeValue());
-      for (int edit : option.Edits) {
+      for (const Field field : option.Edits) {
+        const int edit = static_cast<int>(field);
         const FieldRule rule = FieldRuleOf(edit);
         for (char c : text) {
           if (!CharacterAllowed(rule, c)) {
@@ -375,15 +388,18 @@ BatchOptions ParseCommandLine(const std::vector<std::string>& arguments) {
         throw OptionError(batch::NotOneOf, {"--" + name, chosen, allowed});
       }
       if (IsSingle(option)) {
-        result.Boxes[SingleBoxOf(option)] = match->Box != 0;
+        result.Boxes[SingleBoxOf(option)] = match->Checks != Box::None;
       } else {
-        for (const Choice& choice : option.Choices) result.Boxes[choice.Box] = &choice == match;
+        for (const Choice& choice : option.Choices) {
+          result.Boxes[static_cast<int>(choice.Checks)] = &choice == match;
+        }
       }
     }
     if (!known) throw OptionError(batch::UnknownOption, {"--" + name});
   }
   if (!result.Help && !result.Version) {
-    if (result.GreyDepth && result.Boxes.count(11) && result.Boxes.at(11)) {
+    const int join = static_cast<int>(Box::JoinAdjacent);
+    if (result.GreyDepth && result.Boxes.count(join) && result.Boxes.at(join)) {
       throw OptionError(batch::JoinWithGreyDepth, {});
     }
     if (result.PicturePath.empty()) throw OptionError(batch::Missing, {"--picture"});
@@ -419,7 +435,7 @@ void ApplyCommandLine(const BatchOptions& options, ParameterSet& parameters) {
 
 std::string OptionOfEdit(int edit) {
   for (const FieldOption& option : FieldOptions()) {
-    if (option.Edits == std::vector<int>{edit}) return option.Name;
+    if (option.Edits == std::vector<Field>{static_cast<Field>(edit)}) return option.Name;
   }
   return "Edit" + std::to_string(edit);
 }

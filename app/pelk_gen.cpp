@@ -30,13 +30,12 @@
 #include "app/console_output.h"
 #include "app/version.h"
 #include "bitmap/bitmap_reader.h"
-#include "generation/generation_run.h"
 #include "generation/grey_depth.h"
 #include "generation/job_checks.h"
-#include "generation/job_setup.h"
 #include "generation/raster_scan.h"
 #include "halftone/grey_raster.h"
 #include "halftone/raster_conversion.h"
+#include "job/job.h"
 #include "model/errors.h"
 #include "model/files.h"
 #include "model/job_model.h"
@@ -134,17 +133,19 @@ struct PreparedRaster {
   std::unique_ptr<RasterFolder> Folder;  // holds a raster that was not asked to be kept
 };
 
-// Makes the raster that the run machines when the picture is to be converted, and points
-// the run at it; a one-bit BMP without a size keeps the existing reader.
-PreparedRaster PrepareRaster(const BatchOptions& options, const ParameterSet& parameters, ProgressLine& progress) {
+// Makes the raster that the job machines when the picture is to be converted, and points
+// the job at it; a one-bit BMP without a size keeps the existing reader.
+PreparedRaster PrepareRaster(const BatchOptions& options, Job& job, ProgressLine& progress) {
+  const ParameterSet& parameters = job.Parameters;
   const std::string& path = options.PicturePath;
   const std::string name = FileNameOf(path);
   const auto open = [&] { return OpenPictureSource(path); };
   const bool sized = options.WidthMm || options.HeightMm;
-  DotDepths = {};
-  DotDepths.Mode = options.GreyDepth ? DotDepth::Grey : DotDepth::Field;
-  DotDepths.MinDepth = options.MinDepth;
-  DotDepths.ToolAngle = options.ToolAngle;
+  DotDepthOptions& depths = job.DotDepths;
+  depths = {};
+  depths.Mode = options.GreyDepth ? DotDepth::Grey : DotDepth::Field;
+  depths.MinDepth = options.MinDepth;
+  depths.ToolAngle = options.ToolAngle;
   if (!sized && IsOneBitBmpFile(path)) {
     if (options.Halftone || options.Threshold || options.Cell || options.ScreenAngle) {
       PrintWarning(Say(batch::OneBitKeepsPixels, {name}));
@@ -173,13 +174,13 @@ PreparedRaster PrepareRaster(const BatchOptions& options, const ParameterSet& pa
     try {
       const RasterSize size =
           RasterSizeFor(picture->Width(), picture->Height(), options.WidthMm, options.HeightMm,
-                        ParseNumber(parameters.Edits[9]), ParseNumber(parameters.Edits[10]));
+                        ParseNumber(parameters[Field::PitchX]), ParseNumber(parameters[Field::PitchY]));
       choice.Width = size.Width;
       choice.Height = size.Height;
     } catch (const std::invalid_argument& e) {
       if (Messages == BatchMessages::C) throw RefusedFileError("'" + Cp1250FromUtf8(name) + "': " + e.what());
       // Said as the conversion window says it: too many columns names the limit.
-      const long double pitchX = ParseNumber(parameters.Edits[9]);
+      const long double pitchX = ParseNumber(parameters[Field::PitchX]);
       const long double columns =
           std::round(options.WidthMm ? *options.WidthMm / pitchX
                                      : *options.HeightMm * picture->Width() / picture->Height() / pitchX);
@@ -205,23 +206,52 @@ PreparedRaster PrepareRaster(const BatchOptions& options, const ParameterSet& pa
     // the points of some darkness.
     if (options.Halftone || options.Threshold) PrintWarning("--halftone and --threshold do not apply to --dot-depth grey");
     if (!prepared.Folder) prepared.Folder = std::make_unique<RasterFolder>();
-    DotDepths.GreyPath = prepared.Folder->PathOf("grey.pgm");
-    const bool white = parameters.Boxes[9] && !parameters.Boxes[10];
-    WriteGreyRaster(rasterPath, DotDepths.GreyPath, open, choice, white, Cp1250FromUtf8(name), shown);
+    depths.GreyPath = prepared.Folder->PathOf("grey.pgm");
+    const bool white = parameters[Box::MachineWhite] && !parameters[Box::MachineBlack];
+    WriteGreyRaster(rasterPath, depths.GreyPath, open, choice, white, Cp1250FromUtf8(name), shown);
   } else {
     WriteConvertedRaster(rasterPath, open, choice, Cp1250FromUtf8(name), shown);
   }
   progress.End();
-  Picture.PicturePath = rasterPath;
+  job.PicturePath = rasterPath;
   return prepared;
+}
+
+// The job the command line asks for: the window's defaults, the settings file and the
+// options over them, the post-processor, and the picture, converted first when it is to
+// be (`raster` then holds the raster until the run is over).
+Job JobFromCommandLine(const BatchOptions& options, ProgressLine& progress, PreparedRaster& raster) {
+  Job job;
+  job.Parameters = DefaultParameters();
+  if (!options.SettingsPath.empty()) {
+    const SettingsRecord record = ReadSettingsRecord(options.SettingsPath);
+    StoredFlags = record.Flags;
+    ApplyRecordToParameters(record, job.Parameters);
+  }
+  ApplyCommandLine(options, job.Parameters);
+
+  // The picture, as opening it in the window names it.
+  job.PicturePath = options.PicturePath;
+  job.PictureName = Cp1250FromUtf8(FileNameOf(options.PicturePath));
+
+  LoadPostProcessor(options.PostProcessorPath);
+  job.PostProcessor = Sections;
+  ReadFormatSection();  // a format section that is refused is told before any conversion
+  raster = PrepareRaster(options, job, progress);
+
+  job.Output =
+      options.OutputName.empty() ? WithoutPictureEnding(options.PicturePath, raster.Converted) : options.OutputName;
+  job.SingleDots = options.GreyDepth;  // its dots are single points
+  job.Order = {options.ShortestOrder ? MoveOrder::Shortest : MoveOrder::Rows, options.OrderBudgetSeconds};
+  return job;
 }
 
 // Values no controller takes, found before the run: a text that is no number is an error,
 // the rest are warnings unless --strict makes them errors. Each is one line naming the
 // option that sets the value. False when the run must not go on.
-bool ValuesAccepted(const BatchOptions& options) {
+bool ValuesAccepted(const BatchOptions& options, const Job& job) {
   // The picture the run machines: a converted picture's raster.
-  const ReadOnlyFile file(Picture.PicturePath);
+  const ReadOnlyFile file(job.PicturePath);
   ReadOnlyFileBuffer buffer(file);
   std::istream stream(&buffer);
   const BitmapHeaderInfo header = ReadBitmapHeader(stream, Cp1250FromUtf8(FileNameOf(options.PicturePath)));
@@ -233,7 +263,7 @@ bool ValuesAccepted(const BatchOptions& options) {
   };
   // With depth from the grey the checks take the deepest dot's depth.
   const std::optional<long double> deepest =
-      DeepestDotDepth(Picture.PicturePath, Cp1250FromUtf8(FileNameOf(options.PicturePath)));
+      DeepestDotDepth(job.PicturePath, Cp1250FromUtf8(FileNameOf(options.PicturePath)));
   bool accepted = true;
   for (const JobFinding& finding : CheckJob(header.Width, header.Height, deepest)) {
     const bool error = IsError(finding) || options.Strict;
@@ -272,35 +302,11 @@ int Main(const std::vector<std::string>& arguments) {
   // Only the messages matter here, not the window's captions.
   if (!options.LanguagePath.empty()) Texts = ReadLanguageFileTexts(options.LanguagePath).Texts;
 
-  ParameterSet parameters = DefaultParameters();
-  if (!options.SettingsPath.empty()) {
-    const SettingsRecord record = ReadSettingsRecord(options.SettingsPath);
-    StoredFlags = record.Flags;
-    ApplyRecordToParameters(record, parameters);
-  }
-  ApplyCommandLine(options, parameters);
-
-  // The picture, as opening it in the window sets it.
-  Picture.PicturePath = options.PicturePath;
-  const std::string pictureName = FileNameOf(options.PicturePath);
-  Variables.Set(Slot::Bmpfile, Cp1250FromUtf8(pictureName));
-  Picture.PictureBaseName = pictureName.size() >= 4 ? pictureName.substr(0, pictureName.size() - 4) : std::string();
-  Picture.PictureLoaded = true;
-
-  LoadPostProcessor(options.PostProcessorPath);
-  ReadFormatSection();
   ProgressLine progress;
-  const PreparedRaster raster = PrepareRaster(options, parameters, progress);
-
-  const std::string name =
-      options.OutputName.empty() ? WithoutPictureEnding(options.PicturePath, raster.Converted) : options.OutputName;
-  SetOutputFor(name, Format.OutputExtension);
-  CopyParametersToJob(parameters);
-  if (options.GreyDepth) Options.JoinAdjacent = false;  // its dots are single points
-  if (!ValuesAccepted(options)) return 1;
-  PrepareTimeModel();
-
-  UseOrder({options.ShortestOrder ? MoveOrder::Shortest : MoveOrder::Rows, options.OrderBudgetSeconds});
+  PreparedRaster raster;
+  const Job job = JobFromCommandLine(options, progress, raster);
+  PrepareJob(job);
+  if (!ValuesAccepted(options, job)) return 1;
 
   bool blocked = false;
   RunCallbacks callbacks;
@@ -322,16 +328,14 @@ int Main(const std::vector<std::string>& arguments) {
   callbacks.Progress = [&](std::int64_t done, std::int64_t total) { progress.Show(done, total); };
   callbacks.Step = [&](RunStep step) { progress.Step(step); };
 
-  // The time with the travel needs the rapid speeds and accelerations as numbers; without
-  // them it is unknown, and the program is written as before.
+  // The moves' list and the preview time the travel when the rapid speeds and
+  // accelerations are numbers.
   std::optional<TravelModel> travel;
   try {
     travel = PrepareTravelModel();
   } catch (const ConvertError&) {
   }
   MoveListeners listeners;
-  std::optional<TravelClockListener> clock;
-  if (travel) listeners.Add(clock.emplace(*travel));
   std::optional<MoveListFile> moveList;
   if (!options.MovesPath.empty()) {
     listeners.Add(moveList.emplace(options.MovesPath, travel.value_or(TravelModel{}),
@@ -343,9 +347,9 @@ int Main(const std::vector<std::string>& arguments) {
   if (svg) listeners.Add(svgMoves.emplace());
   if (!options.PreviewPath.empty() && !svg) listeners.Add(pngMoves.emplace(travel.value_or(TravelModel{})));
   callbacks.Moves = &listeners;
-  const bool written = GenerateProgram(callbacks);
+  const RunResult result = RunPreparedJob(job, {}, callbacks);
   progress.End();
-  if (!written || blocked) return 1;
+  if (!result.Written || blocked) return 1;
   if (moveList) moveList->Commit();
   int status = 0;
   if (svgMoves && svgMoves->TooMany()) {
@@ -355,30 +359,34 @@ int Main(const std::vector<std::string>& arguments) {
     status = 1;
   } else if (svgMoves) {
     AtomicFile file(options.PreviewPath);
-    file.Write(SvgDrawing(svgMoves->Moves(), FrameOfLastRun()));
+    file.Write(SvgDrawing(svgMoves->Moves(), result.Frame));
     file.Commit();
   }
   if (pngMoves) {
     AtomicFile file(options.PreviewPath);
-    file.Write(EncodePng(DrawWholeJob(*pngMoves, FrameOfLastRun(), options.PreviewSize)));
+    file.Write(EncodePng(DrawWholeJob(*pngMoves, result.Frame, options.PreviewSize)));
     file.Commit();
   }
 
-  if (!options.WriteSettingsPath.empty()) WriteSettingsRecord(options.WriteSettingsPath, RecordOfParameters(parameters));
-
-  if (LastOrder.Asked && !LastOrder.Note.empty()) {
-    std::cerr << "pelk-gen: " << Say(batch::Warning) << Utf8FromCp1250(LastOrder.Note) << std::endl;
+  if (!options.WriteSettingsPath.empty()) {
+    WriteSettingsRecord(options.WriteSettingsPath, RecordOfParameters(job.Parameters));
   }
-  std::cout << Say(batch::ProgramWritten, {OutputPath}) << "\n";
-  if (LastOrder.Reordered) {
-    std::cout << Say(batch::ShortestTravel, {FormatDuration(LastOrder.OrderTravel), FormatDuration(LastOrder.RowsTravel),
-                                             std::to_string(LastOrder.Moves),
-                                             LastOrder.CutByTime ? Say(batch::CutByTime) : std::string()})
+
+  const OrderOutcome& order = result.Order;
+  if (order.Asked && !order.Note.empty()) {
+    std::cerr << "pelk-gen: " << Say(batch::Warning) << Utf8FromCp1250(order.Note) << std::endl;
+  }
+  std::cout << Say(batch::ProgramWritten, {result.OutputPath}) << "\n";
+  if (order.Reordered) {
+    std::cout << Say(batch::ShortestTravel, {FormatDuration(order.OrderTravel), FormatDuration(order.RowsTravel),
+                                             std::to_string(order.Moves),
+                                             order.CutByTime ? Say(batch::CutByTime) : std::string()})
               << "\n";
   }
-  const std::optional<std::string> withTravel = clock ? FormatEstimate(clock->Clock.Total()) : std::nullopt;
+  const std::optional<std::string> withTravel =
+      result.Travel ? FormatEstimate(result.Travel->WithTravel) : std::nullopt;
   std::cout << Say(batch::TimeWithTravel, {withTravel.value_or(Say(batch::Unknown))}) << "\n";
-  const std::optional<std::string> estimate = FormatEstimate(Run.TotalTime);
+  const std::optional<std::string> estimate = FormatEstimate(result.Estimate);
   std::cout << Say(batch::Estimate) << "\n" << estimate.value_or(Say(batch::Unknown)) << std::endl;
   return status;
 }

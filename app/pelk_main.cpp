@@ -17,6 +17,7 @@
 #include "qt/qt_platform.h"
 #include "qt/qt_text.h"
 #include "qt/window_program.h"
+#include "model/files.h"
 #include "settings/start_dir.h"
 
 int main(int argc, char* argv[]) {
@@ -37,6 +38,9 @@ int main(int argc, char* argv[]) {
     return 0;
   }
 
+  // A window ended by a signal (a kill, the session's end) leaves no temporary file of a
+  // program or a settings file it was writing.
+  pelk::RemoveTemporaryFilesWhenInterrupted();
   QApplication qtApplication(argc, argv);
   // The title names the application; it is not set as the display name, which X11 would
   // append to the window's caption.

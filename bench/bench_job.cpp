@@ -7,8 +7,8 @@
 #include <system_error>
 
 #include "bitmap/bmp_writer.h"
-#include "generation/job_setup.h"
 #include "generation/raster_scan.h"
+#include "job/job.h"
 #include "model/files.h"
 #include "model/job_model.h"
 #include "model/number_text.h"
@@ -33,16 +33,17 @@ void PrepareBenchJob(const BenchJobOptions& options) {
   ResetSingleInstances();
 
   LoadPostProcessorText(BenchPostProcessor, "iso-numbered.pkp");
-  ReadFormatSection();
-  SetOutputFor("bench", Format.OutputExtension);
-
-  ParameterSet parameters = DefaultParameters();
-  parameters.Edits[9] = parameters.Edits[10] = options.Pitch;
+  Job job;
+  job.PostProcessor = Sections;
+  job.Output = "bench";
+  ParameterSet& parameters = job.Parameters;
+  parameters = DefaultParameters();
+  parameters[Field::PitchX] = parameters[Field::PitchY] = options.Pitch;
   for (int box = 1; box <= 5; ++box) parameters.Boxes[box] = box == options.ZeroPoint;
-  parameters.Boxes[11] = options.Join;
-  parameters.Boxes[12] = !options.Join;
-  parameters.Boxes[24] = options.Dwell;
-  CopyParametersToJob(parameters);
+  parameters[Box::JoinAdjacent] = options.Join;
+  parameters[Box::SinglePoints] = !options.Join;
+  parameters[Box::Dwell] = options.Dwell;
+  PrepareJob(job);
   PrepareTimeModel();
 
   // What GenerateProgram sets before the first row.

@@ -2,9 +2,11 @@
 // Runs the job of a picture (the numbered ISO post-processor, points not joined) with the
 // view's listener, then draws the whole job at the window's drawing size and redraws it
 // for zoom and pan steps, and prints one line: moves, the run, the first full drawing,
-// the median and the slowest redraw, and the process's peak memory.
+// the median and the slowest redraw, and the process's peak memory. With --grey the
+// picture (of any kind) is first converted with depth from the grey, as the conversion
+// window does, and the dots of their own depths are drawn.
 //
-//   pelk-toolpath-bench PICTURE.bmp POST-PROCESSOR.pkp SCRATCH-FOLDER [WIDTH HEIGHT]
+//   pelk-toolpath-bench [--grey] PICTURE POST-PROCESSOR.pkp SCRATCH-FOLDER [WIDTH HEIGHT]
 
 #include <sys/resource.h>
 
@@ -16,11 +18,14 @@
 #include <vector>
 
 #include "generation/generation_run.h"
-#include "generation/job_setup.h"
+#include "generation/grey_depth.h"
+#include "halftone/grey_raster.h"
+#include "job/job.h"
 #include "model/job_model.h"
 #include "model/parameter_set.h"
 #include "model/picture_state.h"
 #include "moves/time_estimate.h"
+#include "picture/picture_source.h"
 #include "postprocessor/format_settings.h"
 #include "postprocessor/post_processor_file.h"
 #include "toolpath/toolpath_moves.h"
@@ -37,36 +42,55 @@ double Seconds(std::chrono::steady_clock::time_point since) {
 
 int main(int argc, char** argv) {
   using namespace pelk;
+  const bool grey = argc > 1 && std::string(argv[1]) == "--grey";
+  if (grey) --argc, ++argv;
   if (argc != 4 && argc != 6) {
-    std::fprintf(stderr, "usage: pelk-toolpath-bench PICTURE.bmp POST-PROCESSOR.pkp SCRATCH-FOLDER [WIDTH HEIGHT]\n");
+    std::fprintf(stderr,
+                 "usage: pelk-toolpath-bench [--grey] PICTURE POST-PROCESSOR.pkp SCRATCH-FOLDER [WIDTH HEIGHT]\n");
     return 2;
   }
   const int width = argc == 6 ? std::stoi(argv[4]) : 1600, height = argc == 6 ? std::stoi(argv[5]) : 1000;
-  Picture.PicturePath = argv[1];
   Picture.PictureLoaded = true;
   LoadPostProcessor(argv[2]);
-  ReadFormatSection();
-  SetOutputFor((std::filesystem::path(argv[3]) / "toolpath-bench").string(), Format.OutputExtension);
-  ParameterSet parameters = DefaultParameters();
-  parameters.Boxes[11] = false, parameters.Boxes[12] = true;  // --join no
-  CopyParametersToJob(parameters);
-  PrepareTimeModel();
+  Job job;
+  job.PicturePath = argv[1];
+  if (grey) {
+    const std::string picture = argv[1], folder = argv[3];
+    job.PicturePath = (std::filesystem::path(folder) / "toolpath-bench.bmp").string();
+    job.DotDepths.Mode = DotDepth::Grey;
+    job.DotDepths.GreyPath = (std::filesystem::path(folder) / "toolpath-bench.pgm").string();
+    job.SingleDots = true;
+    WriteGreyRaster(job.PicturePath, job.DotDepths.GreyPath, [&] { return OpenPictureSource(picture); },
+                    RasterChoice{}, false, picture);
+  }
+  job.PostProcessor = Sections;
+  job.Output = (std::filesystem::path(argv[3]) / "toolpath-bench").string();
+  job.Parameters = DefaultParameters();
+  job.Parameters[Box::JoinAdjacent] = false, job.Parameters[Box::SinglePoints] = true;  // --join no
+  PrepareJob(job);
 
   const auto runStart = std::chrono::steady_clock::now();
   ToolpathMoves moves(PrepareTravelModel());
   RunCallbacks callbacks;
   callbacks.Moves = &moves;
-  if (!GenerateProgram(callbacks)) return 1;
+  RunOptions options;
+  options.TimeTravel = false;  // the toolpath's moves time the travel, as in the window
+  const RunResult result = RunPreparedJob(job, options, callbacks);
+  if (!result.Written) return 1;
   const double run = Seconds(runStart);
-  std::filesystem::remove(OutputPath);
+  std::filesystem::remove(result.OutputPath);
+  if (grey) {
+    std::filesystem::remove(job.PicturePath);
+    std::filesystem::remove(job.DotDepths.GreyPath);
+  }
 
   // The first full drawing: fitted to the drawing area, every move.
   RgbaImage image;
   const auto firstStart = std::chrono::steady_clock::now();
   double left, bottom, right, top;
-  JobExtent(moves, FrameOfLastRun(), left, bottom, right, top);
+  JobExtent(moves, result.Frame, left, bottom, right, top);
   ViewTransform view = FitView(left, bottom, right, top, width, height);
-  DrawToolpath(moves, moves.Size(), FrameOfLastRun(), view, image);
+  DrawToolpath(moves, moves.Size(), result.Frame, view, image);
   const double first = Seconds(firstStart);
 
   // Zoom and pan steps as a person makes them: in to the dots one by one, across, out.
@@ -80,7 +104,7 @@ int main(int argc, char** argv) {
       view.ZoomAround(width * 0.5, height * 0.5, 0.8);
     }
     const auto start = std::chrono::steady_clock::now();
-    DrawToolpath(moves, moves.Size(), FrameOfLastRun(), view, image);
+    DrawToolpath(moves, moves.Size(), result.Frame, view, image);
     redraws.push_back(Seconds(start));
   }
   std::sort(redraws.begin(), redraws.end());

@@ -15,15 +15,12 @@
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
-#include "generation/generation_run.h"
-#include "generation/job_setup.h"
+#include "job/job.h"
 #include "generation/raster_scan.h"
 #include "model/files.h"
 #include "model/job_model.h"
 #include "model/parameter_set.h"
 #include "model/picture_state.h"
-#include "moves/time_estimate.h"
-#include "postprocessor/format_settings.h"
 #include "postprocessor/post_processor_file.h"
 #include "testing/bmp_builder.h"
 #include "testing/compare_runs.h"
@@ -73,9 +70,9 @@ ParameterSet ChooseParameters(ControlBytes& in) {
     p.Boxes[in.In(13, 15)] = true;
     p.Boxes[in.In(16, 18)] = true;
     const std::uint8_t flags = in.Next();
-    p.Boxes[21] = flags & 1;
-    p.Boxes[22] = flags & 2;
-    p.Boxes[24] = flags & 4;
+    p[Box::RowRepeat] = flags & 1;
+    p[Box::Shift] = flags & 2;
+    p[Box::Dwell] = flags & 4;
   }
   // Row repeat, shift, pitches, Z levels, dwell, feeds and the time model's texts.
   for (int edit : {9, 10, 7, 8, 13, 11, 16, 20, 4, 6, 2, 5, 12, 21, 22, 23, 24, 25, 17}) {
@@ -133,22 +130,26 @@ RunOutcome RunJob(std::string_view postProcessor, const std::string& picture, co
   RunOutcome outcome;
   const std::string& folder = fuzz::ScratchFolder();
   LoadPostProcessorText(postProcessor, "fuzz.pkp");
-  Picture.PicturePath = picture;
   Picture.PictureLoaded = true;
-  Variables.Set(Slot::Bmpfile, "picture.bmp");
+  Job job;
+  job.PicturePath = picture;
+  job.PictureName = "picture.bmp";
+  job.PostProcessor = Sections;
+  job.Parameters = parameters;
+  job.Output = folder + "/part";
+  RunOptions options;
+  options.Path = path;
+  options.TimeTravel = false;
   try {
-    ReadFormatSection();
-    SetOutputFor(folder + "/part", Format.OutputExtension);
-    CopyParametersToJob(parameters);
-    PrepareTimeModel();
     RunCallbacks callbacks;
     callbacks.AccessBlocked = [&](const std::string& message, const std::string& reason) {
       outcome.Error = message + " / " + reason;
     };
-    outcome.Written = GenerateProgram(callbacks, path);
+    const RunResult result = Generate(job, options, callbacks);
+    outcome.Written = result.Written;
     if (outcome.Written) {
-      outcome.Program = ReadWholeFile(OutputPath);
-      std::remove(OutputPath.c_str());
+      outcome.Program = ReadWholeFile(result.OutputPath);
+      std::remove(result.OutputPath.c_str());
     }
   } catch (const std::exception& e) {
     if (!fuzz::IsSystemError(e)) throw;

@@ -9,8 +9,9 @@
 #include <istream>
 #include <random>
 
+#include "generation/formatting_threads.h"
 #include "generation/generation_run.h"
-#include "generation/job_setup.h"
+#include "job/job.h"
 #include "generation/move_writer.h"
 #include "generation/raster_scan.h"
 #include "generation/row_stretches.h"
@@ -33,21 +34,22 @@
 namespace pelk {
 namespace {
 
-struct Job {
+struct JobCase {
   std::string Picture;
   std::string PostProcessor;
   ParameterSet Parameters;
   RowStretchOptions Reading;  // how the fast path reads the rows ahead
   // The estimate and the listener hear the moves from threads of their own, or not.
   BesideThreads ListenBeside = BesideThreads::Always;
+  FormattingOptions Text;  // the threads that make the text of the moves
 };
 
-Job RandomJob(std::mt19937& random) {
+JobCase RandomJob(std::mt19937& random) {
   auto pick = [&](std::initializer_list<const char*> items) {
     return std::string(*(items.begin() + std::uniform_int_distribution<std::size_t>(0, items.size() - 1)(random)));
   };
   auto chance = [&](double p) { return std::uniform_real_distribution<double>(0, 1)(random) < p; };
-  Job job;
+  JobCase job;
 
   static const int widths[] = {1, 2, 3, 7, 8, 9, 31, 33, 63, 64, 65, 100, 127, 128, 129, 200};
   const int width = widths[std::uniform_int_distribution<int>(0, 15)(random)];
@@ -148,26 +150,31 @@ struct MoveRecord : MoveListener {
   }
 };
 
-RunOutcome RunJob(const Job& job, ScanPath path, MoveListener* listener = nullptr) {
+RunOutcome RunJob(const JobCase& job, ScanPath path, MoveListener* listener = nullptr) {
   ResetSingleInstances();
   RunOutcome outcome;
   TempFolder folder;
   const std::string picture = (folder.Path() / "picture.bmp").string();
   WriteBinaryFile(picture, job.Picture);
   LoadPostProcessorText(job.PostProcessor, "job.pkp");
-  Picture.PicturePath = picture;
-  Variables.Set(Slot::Bmpfile, "picture.bmp");
+  Job run;
+  run.PicturePath = picture;
+  run.PictureName = "picture.bmp";
+  run.PostProcessor = Sections;
+  run.Parameters = job.Parameters;
+  run.Output = (folder.Path() / "part").string();
+  RunOptions options;
+  options.Path = path;
+  options.Reading = job.Reading;
+  options.ListenBeside = job.ListenBeside;
+  options.Text = job.Text;
+  options.TimeTravel = false;
   try {
-    ReadFormatSection();
-    SetOutputFor((folder.Path() / "part").string(), Format.OutputExtension);
-    CopyParametersToJob(job.Parameters);
-    PrepareTimeModel();
-    StretchOptions = job.Reading;
-    ListenBeside = job.ListenBeside;
     RunCallbacks callbacks;
     callbacks.Moves = listener;
-    outcome.Written = GenerateProgram(callbacks, path);
-    if (outcome.Written) outcome.Program = ReadWholeFile(OutputPath);
+    const RunResult result = Generate(run, options, callbacks);
+    outcome.Written = result.Written;
+    if (outcome.Written) outcome.Program = ReadWholeFile(result.OutputPath);
   } catch (const std::exception& e) {
     outcome.Error = e.what();
   }
@@ -180,7 +187,7 @@ TEST(FastPathTest, WritesWhatTheStraightforwardReadingWrites) {
   std::mt19937 random(20261231);
   int programs = 0, errors = 0;
   for (int i = 0; i < 450; ++i) {
-    const Job job = RandomJob(random);
+    const JobCase job = RandomJob(random);
     SCOPED_TRACE("case " + std::to_string(i) + "\n" + job.PostProcessor);
     const RunOutcome fast = RunJob(job, ScanPath::Fast);
     const RunOutcome plain = RunJob(job, ScanPath::Straightforward);
@@ -192,13 +199,41 @@ TEST(FastPathTest, WritesWhatTheStraightforwardReadingWrites) {
   EXPECT_GT(errors, 20);
 }
 
+// The text made by one to four formatting threads, in batches of a few moves each (so a
+// pass's moves fall into several batches and a batch holds parts of several passes), is
+// the straightforward reading's to the byte, with the same estimate, job variables and
+// errors: the sequence number of each batch counted ahead, a failure of a later batch's
+// text never shown before an earlier one's, a failure of the run's own thread (a picture
+// cut short) after the failures of the moves before it.
+TEST(FastPathTest, TheTextOfFormattingThreadsIsTheStraightforwardReadingsText) {
+  std::mt19937 random(20270104);
+  int programs = 0, errors = 0, repeated = 0, joined = 0;
+  for (int i = 0; i < 600; ++i) {
+    JobCase job = RandomJob(random);
+    job.Text.Threads = 1 + i % 4;
+    job.Text.BatchBytes = std::uniform_int_distribution<std::size_t>(1, 2000)(random);
+    SCOPED_TRACE("case " + std::to_string(i) + ", " + std::to_string(job.Text.Threads) + " threads\n" +
+                 job.PostProcessor);
+    const RunOutcome fast = RunJob(job, ScanPath::Fast);
+    const RunOutcome plain = RunJob(job, ScanPath::Straightforward);
+    ASSERT_EQ(CompareRuns(fast, plain), "");
+    (fast.Error.empty() ? programs : errors) += 1;
+    repeated += job.Parameters.Boxes[21] ? 1 : 0;
+    joined += job.Parameters.Boxes[11] ? 1 : 0;
+  }
+  EXPECT_GT(programs, 150);
+  EXPECT_GT(errors, 25);
+  EXPECT_GT(repeated, 100);
+  EXPECT_GT(joined, 200);
+}
+
 // A listener hears the same moves, with the same times, on both paths, and the program
 // it listens to is the one written without it.
 TEST(FastPathTest, AListenerHearsTheSameMovesOnBothPathsAndChangesNoByte) {
   std::mt19937 random(77);
   int moves = 0;
   for (int i = 0; i < 200; ++i) {
-    Job job = RandomJob(random);
+    JobCase job = RandomJob(random);
     // The listener in the run's own thread and in one of its own.
     job.ListenBeside = i % 2 == 0 ? BesideThreads::Always : BesideThreads::Never;
     SCOPED_TRACE("case " + std::to_string(i) + "\n" + job.PostProcessor);
@@ -229,7 +264,7 @@ TEST(FastPathTest, StretchesAtTheEndsOfWordsAreFoundAsTheRulesFindThem) {
     }
     return text;
   };
-  Job job;
+  JobCase job;
   job.Picture = BuildBmp(OneBitBmp({row({{60, 63}}), row({{0, 127}}), row({{120, 199}}), row({{63, 64}, {191, 191}}),
                                     row({{128, 191}, {199, 199}}), row({{0, 0}, {64, 64}, {127, 128}})}));
   job.PostProcessor = "{format\r\n[ext]nc\r\n[seq]N|1|1|\r\n}\r\n{header\r\n[n] start\r\n}\r\n"
@@ -268,7 +303,7 @@ TEST(FastPathTest, ARunWithItsHelperThreadsWritesWhatTheStraightforwardReadingWr
     for (char& pixel : row) pixel = random() % 40 == 0 ? '0' : '1';
     rows.push_back(row);
   }
-  Job job;
+  JobCase job;
   job.Picture = BuildBmp(OneBitBmp(rows));
   job.PostProcessor = ReadWholeFile(std::string(PELK_SOURCE_DIR) + "/examples/iso-numbered.pkp");
   {

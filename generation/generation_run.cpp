@@ -6,6 +6,7 @@
 
 #include "bitmap/bitmap_reader.h"
 #include "generation/fast_row_scanner.h"
+#include "generation/formatting_threads.h"
 #include "generation/listener_thread.h"
 #include "generation/move_writer.h"
 #include "generation/grey_depth.h"
@@ -171,12 +172,22 @@ bool GenerateProgram(const RunCallbacks& callbacks, ScanPath path) {
     const StretchColumn* stretches = nullptr;
     std::size_t count = 0;
     int pass = 0;
-    scanRows(
-        [&] {
-          pass = 0;
-          return rows.NextRow(stretches, count);
-        },
-        [&] { scanner.ScanStretches(stretches, count, rows.RowYs() + pass++); });
+    // The text of the moves is made on threads of their own when the processors allow.
+    writer.FormatOnThreads(FormattingThreadsFor(
+        Formatting.Threads, static_cast<std::uint64_t>(Run.Header.RowStride) * static_cast<std::uint64_t>(totalRows)));
+    try {
+      scanRows(
+          [&] {
+            pass = 0;
+            return rows.NextRow(stretches, count);
+          },
+          [&] { scanner.ScanStretches(stretches, count, rows.RowYs() + pass++); });
+    } catch (...) {
+      // A failure of the text of the moves before, made on the formatting threads, comes
+      // before this one.
+      writer.FinishFormatting();
+      throw;
+    }
     writer.Flush();
     writer.StoreVariables();
     told.Finish();

@@ -12,6 +12,7 @@
 #include "generation/generation_run.h"
 #include "generation/job_checks.h"
 #include "generation/job_setup.h"
+#include "job/job.h"
 #include "order/ordered_run.h"
 #include "generation/raster_scan.h"
 #include "moves/time_estimate.h"
@@ -61,13 +62,19 @@ class GreyDepthTest : public ::testing::Test {
   }
   std::string Generate(ScanPath path, MoveListener* listener = nullptr) {
     LoadPostProcessorText(DepthPostProcessor, "depth.pkp");
-    ReadFormatSection();
-    SetOutputFor("part", Format.OutputExtension);
-    CopyParametersToJob(Parameters);
-    PrepareTimeModel();
+    Job job;
+    job.PicturePath = Picture.PicturePath;  // as UsePicture set it
+    job.PostProcessor = Sections;
+    job.Parameters = Parameters;
+    job.DotDepths = DotDepths;  // as UsePicture and the test set them
+    job.Order = Ordering;       // the order the test asked for with UseOrder
+    job.Output = "part";
+    RunOptions options;
+    options.Path = path;
+    options.TimeTravel = false;
     RunCallbacks callbacks;
     callbacks.Moves = listener;
-    EXPECT_TRUE(GenerateProgram(callbacks, path));
+    EXPECT_TRUE(pelk::Generate(job, options, callbacks).Written);
     return ReadWholeFile("part.txt");
   }
 
@@ -271,6 +278,58 @@ TEST_F(GreyDepthTest, TheDrawingsShowEveryDotAtTheDiameterOfTheTool) {
   EXPECT_NEAR(darkAround(2) / pixels, 191 / 255.0, 0.05);
   EXPECT_NEAR(darkAround(4) / pixels, 64 / 255.0, 0.05);
   EXPECT_EQ(darkAround(6), 0);
+}
+
+TEST_F(GreyDepthTest, FromAfarAFlatGreyIsOneEvenTone) {
+  // A flat grey 1 mm apart, drawn at 1.37 pixels a mm: the dots fall two into some pixel
+  // columns and rows and one into the others. Every pixel of the work area is still as
+  // dark as the dots' share of the area, with dots narrower than a pixel and wider.
+  UsePicture(FlatGrey(80, 50, 128));
+  Parameters.Edits[9] = Parameters.Edits[10] = "1";  // the pitch
+  for (const double angle : {32.0, 62.0}) {
+    SCOPED_TRACE(angle);
+    DotDepths.ToolAngle = angle;
+    ToolpathMoves drawn(TravelModel{{50, 500}, {50, 500}, 1});
+    Generate(ScanPath::Fast, &drawn);
+    const JobFrame frame = FrameOfLastRun();
+    double l, b, r, t;
+    JobExtent(drawn, frame, l, b, r, t);
+    const RgbaImage image = DrawWholeJob(drawn, frame, 130);
+    const ViewTransform view = FitView(l, b, r, t, image.Width, image.Height);
+    ASSERT_NEAR(view.PixelsPerMm, 1.37, 0.05);
+    const double diameter = drawn.SizesOfDots(frame).Largest * view.PixelsPerMm;
+    EXPECT_TRUE(angle < 45 ? diameter < 1 : diameter > 1) << diameter;
+    // Each pixel by how far it is from the material's colour (0xe0ddd5) towards the
+    // ink's (0x1c1c1c); the marks of the first and the last dot are no grey.
+    std::vector<double> dark;
+    for (int y = static_cast<int>(view.PixelY(frame.Top)) + 2; y < static_cast<int>(view.PixelY(frame.Bottom)) - 2; ++y) {
+      for (int x = static_cast<int>(view.PixelX(frame.Left)) + 2; x < static_cast<int>(view.PixelX(frame.Right)) - 2; ++x) {
+        const std::uint32_t p = image.Pixels[static_cast<std::size_t>(y) * image.Width + static_cast<std::size_t>(x)];
+        const int red = p & 0xFF, green = (p >> 8) & 0xFF, blue = (p >> 16) & 0xFF;
+        if (std::abs(red - green) > 0x10 || std::abs(green - blue) > 0x18) continue;
+        dark.push_back((0xE0 - red) / static_cast<double>(0xE0 - 0x1C));
+      }
+    }
+    ASSERT_GT(dark.size(), 4000u);
+    const double share = 3.14159265 * diameter * diameter / 4 / (view.PixelsPerMm * view.PixelsPerMm);
+    const auto [lightest, darkest] = std::minmax_element(dark.begin(), dark.end());
+    EXPECT_NEAR(*lightest, share, 0.02);
+    EXPECT_NEAR(*darkest, share, 0.02);
+    // Zoomed far in and far out, the dots' pixel numbers go beyond an int: those out of
+    // the view are left out, and far in the first dot covers the view about its centre.
+    const double firstX = view.PixelX(drawn.StartX()[0]), firstY = view.PixelY(drawn.Y()[0]);
+    for (const double zoom : {1e12, 1e-12}) {
+      ViewTransform far = view;
+      far.ZoomAround(firstX, firstY, zoom);
+      RgbaImage drawnFar;
+      DrawToolpath(drawn, drawn.Size(), frame, far, drawnFar);
+      ASSERT_EQ(drawnFar.Pixels.size(), image.Pixels.size());
+      if (zoom > 1) {
+        const int u = static_cast<int>(firstX) + 4, v = static_cast<int>(firstY) + 4;
+        EXPECT_EQ(drawnFar.Pixels[static_cast<std::size_t>(v) * image.Width + static_cast<std::size_t>(u)], 0xFF1C1C1Cu);
+      }
+    }
+  }
 }
 
 TEST(DotDiameterTest, IsTwiceTheDepthTimesTheTangentOfHalfTheAngle) {

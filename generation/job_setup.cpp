@@ -14,9 +14,9 @@ bool EndsWithIgnoringCase(const std::string& text, const std::string& ending) {
 }
 
 template <typename T>
-void Choose(const ParameterSet& p, std::initializer_list<std::pair<int, T>> boxes, T& target) {
+void Choose(const ParameterSet& p, std::initializer_list<std::pair<Box, T>> boxes, T& target) {
   for (const auto& [box, value] : boxes) {
-    if (p.Boxes[box]) target = value;
+    if (p[box]) target = value;
   }
 }
 
@@ -31,26 +31,28 @@ void CopyParametersToJob(const ParameterSet& p) {
     if (field.CopiedByRun) SetParameterTextOfEdit(edit, text);
   }
   Choose<ZeroPointAt>(p,
-                      {{1, ZeroPointAt::LowerLeft},
-                       {2, ZeroPointAt::LowerRight},
-                       {3, ZeroPointAt::UpperRight},
-                       {4, ZeroPointAt::UpperLeft},
-                       {5, ZeroPointAt::Centre}},
+                      {{Box::ZeroLowerLeft, ZeroPointAt::LowerLeft},
+                       {Box::ZeroLowerRight, ZeroPointAt::LowerRight},
+                       {Box::ZeroUpperRight, ZeroPointAt::UpperRight},
+                       {Box::ZeroUpperLeft, ZeroPointAt::UpperLeft},
+                       {Box::ZeroCentre, ZeroPointAt::Centre}},
                       Options.ZeroPoint);
-  Choose<ScanDirection>(
-      p, {{6, ScanDirection::Alternating}, {7, ScanDirection::LeftToRight}, {8, ScanDirection::RightToLeft}},
-      Options.ScanMode);
-  Choose<bool>(p, {{9, true}, {10, false}}, Options.MachineWhite);
-  Choose<bool>(p, {{11, true}, {12, false}}, Options.JoinAdjacent);
+  Choose<ScanDirection>(p,
+                        {{Box::Alternating, ScanDirection::Alternating},
+                         {Box::LeftToRight, ScanDirection::LeftToRight},
+                         {Box::RightToLeft, ScanDirection::RightToLeft}},
+                        Options.ScanMode);
+  Choose<bool>(p, {{Box::MachineWhite, true}, {Box::MachineBlack, false}}, Options.MachineWhite);
+  Choose<bool>(p, {{Box::JoinAdjacent, true}, {Box::SinglePoints, false}}, Options.JoinAdjacent);
   std::string spindle = Variables.Get(Slot::M34);
-  Choose<std::string>(p, {{13, "3"}, {14, "4"}, {15, "5"}}, spindle);
+  Choose<std::string>(p, {{Box::SpindleM3, "3"}, {Box::SpindleM4, "4"}, {Box::SpindleM5, "5"}}, spindle);
   Variables.Set(Slot::M34, spindle);
   std::string coolant = Variables.Get(Slot::M78);
-  Choose<std::string>(p, {{16, "7"}, {17, "8"}, {18, "9"}}, coolant);
+  Choose<std::string>(p, {{Box::CoolantM7, "7"}, {Box::CoolantM8, "8"}, {Box::CoolantM9, "9"}}, coolant);
   Variables.Set(Slot::M78, coolant);
-  Options.RowRepeatOn = p.Boxes[21];
-  Options.ShiftOn = p.Boxes[22];
-  Options.DwellOn = p.Boxes[24];
+  Options.RowRepeatOn = p[Box::RowRepeat];
+  Options.ShiftOn = p[Box::Shift];
+  Options.DwellOn = p[Box::Dwell];
 }
 
 std::string OutputPathFor(const std::string& chosenPath, const std::string& extension) {

@@ -47,6 +47,7 @@ MovePlans::MovePlans(const std::vector<std::string>& section, bool dwellOn) {
         pieces_[plan].insert(pieces_[plan].end(), lines[line].begin(), lines[line].end());
         bytes_[plan] += lineBytes[line];
       }
+      for (const Piece& piece : pieces_[plan]) advances_[plan] += piece.Kind == PieceKind::Advance ? 1 : 0;
       steps_[plan] = StepsOf(pieces_[plan]);
       largest_ = std::max(largest_, bytes_[plan]);
     }

@@ -42,6 +42,8 @@ class MovePlans {
   /// The most bytes a move of the plan writes, and of any plan.
   std::size_t MostBytes(MovePlan plan) const { return bytes_[Index(plan)]; }
   std::size_t MostBytesOfAny() const { return largest_; }
+  /// How many times a move of the plan advances the sequence number.
+  std::size_t Advances(MovePlan plan) const { return advances_[Index(plan)]; }
 
   /// Writes the text of a move of `plan` to `out` (with room for MostBytes(plan) + Slack)
   /// and returns where it ends. `source` gives the pieces that are not text:
@@ -109,6 +111,7 @@ class MovePlans {
   Coordinates shows_[MovePlanCount];
   std::size_t bytes_[MovePlanCount] = {};     // the most bytes a plan writes
   std::size_t largest_ = 0;
+  std::size_t advances_[MovePlanCount] = {};
   bool prepared_[MovePlanCount] = {};
   std::string texts_;  // the text pieces, each followed by Slack bytes that can be read
   std::vector<Constant> constants_;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "generation/formatting_threads.h"
 #include "model/job_model.h"
 #include "model/number_text.h"
 #include "model/write_prefetch.h"
@@ -28,19 +29,49 @@ constexpr std::size_t WriteAhead = 1024;
 
 MoveWriter::MoveWriter(bool dwellOn, std::int32_t width, std::function<void(std::string_view)> drain,
                        bool writeBehind)
+    : MoveWriter(dwellOn, width, std::move(drain), BufferSize, writeBehind) {}
+
+MoveWriter::MoveWriter(bool dwellOn, std::int32_t width, std::function<void(std::string_view)> drain,
+                       std::size_t blockBytes)
+    : MoveWriter(dwellOn, width, std::move(drain), blockBytes, false) {}
+
+MoveWriter::MoveWriter(bool dwellOn, std::int32_t width, std::function<void(std::string_view)> drain,
+                       std::size_t blockBytes, bool writeBehind)
     : plans_(Sections[Section::Moving], dwellOn),
       sequence_(Format.SequenceLetter, Variables.Get(Slot::N)),
       x_(new Coordinate[2 * static_cast<std::size_t>(std::max(width, 1))]),
       xValues_(new double[2 * static_cast<std::size_t>(std::max(width, 1))]),
-      drain_(std::move(drain)) {
+      drain_(std::move(drain)),
+      dwellOn_(dwellOn),
+      width_(width) {
   static_assert(sizeof(Coordinate) == 32, "an X entry is half a cache line");
-  capacity_ = std::max(BufferSize, 2 * plans_.MostBytesOfAny());
+  capacity_ = std::max(blockBytes, 2 * plans_.MostBytesOfAny());
   blocks_.emplace([this](std::string_view bytes) { drain_(bytes); }, writeBehind, capacity_, MovePlans::Slack,
                   BlocksInUse);
   block_ = blocks_->Block();
 }
 
-MoveWriter::~MoveWriter() { StoreVariables(); }
+MoveWriter::~MoveWriter() {
+  formatting_.reset();  // its threads stop before the rest goes
+  StoreVariables();
+}
+
+void MoveWriter::RestartSequence(std::string_view digits) { sequence_ = SequenceCounter(Format.SequenceLetter, digits); }
+
+bool MoveWriter::Formatted() {
+  if (formattingThreads_ <= 0) return false;
+  if (!formatting_) {
+    // Started at the first move, when the X table is filled: the threads copy it.
+    formatting_ = std::make_unique<FormattingThreads>(formattingThreads_, dwellOn_, width_, xValues_.get(),
+                                                      xSet_, sequence_, drain_);
+    if (!formatting_->Running()) {
+      formatting_.reset();
+      formattingThreads_ = 0;
+      return false;
+    }
+  }
+  return true;
+}
 
 void MoveWriter::StoreVariables() {
   if (stored_) return;
@@ -59,7 +90,12 @@ void MoveWriter::Ship() {
   block_ = blocks_->Block();
 }
 
+void MoveWriter::FinishFormatting() {
+  if (formatting_) formatting_->Finish();
+}
+
 void MoveWriter::Flush() {
+  FinishFormatting();
   const std::size_t used = used_;
   used_ = 0;
   blocks_->Finish(used);
@@ -141,13 +177,25 @@ void MoveWriter::Write(std::size_t startEntry, std::size_t endEntry, double y, b
   lastStartEntry_ = startEntry;
   lastEndEntry_ = endEntry;
   lastY_ = y;
-  WriteMove(PlanOf(sameY, strokeMove), startEntry, endEntry, y);
+  const MovePlan plan = PlanOf(sameY, strokeMove);
+  if (Formatted()) {
+    FormattingThreads::Job job;
+    job.What = FormattingThreads::Job::Kind::Single;
+    job.Plan = plan;
+    job.Start = startEntry;
+    job.End = endEntry;
+    job.Y = y;
+    formatting_->Add(job, nullptr, 0, static_cast<std::int64_t>(plans_.Advances(plan)), plans_.MostBytes(plan));
+    return;
+  }
+  WriteMove(plan, startEntry, endEntry, y);
 }
 
 MoveWriter::Strokes MoveWriter::WriteStrokes(const std::uint16_t* stretches, std::size_t count, bool leftToRight,
                                              double y, bool firstSameY, std::size_t shifted) {
   Strokes strokes;
   if (count == 0) return strokes;
+  if (Formatted()) return QueueStrokes(stretches, count, leftToRight, y, firstSameY, shifted);
   // The number is counted in a local copy for the whole pass, as WriteStretches does, and
   // the text goes to a local end of the block. Which plans are prepared and find the
   // pass's Y shown stays the same until a move goes the long way; a move of a ready plan
@@ -210,6 +258,7 @@ MoveWriter::Strokes MoveWriter::WriteStrokes(const std::uint16_t* stretches, std
 
 std::size_t MoveWriter::WriteStretches(const std::uint16_t* stretches, std::size_t count, bool leftToRight,
                                        double y) {
+  if (Formatted()) return QueueStretches(stretches, count, leftToRight, y);
   // The number is counted in a local copy for the whole pass; a move that cannot be
   // written from the prepared plan hands it back for the while. Whether the plan is
   // prepared and the pass's Y is shown stays the same for the moves of the pass until one
@@ -281,6 +330,57 @@ std::size_t MoveWriter::WriteStretches(const std::uint16_t* stretches, std::size
     lastY_ = y;
     lastStartEntry_ = lastEndEntry_ = entry;
   }
+  return moves;
+}
+
+// The moves for the formatting threads: what the writing here would note and return,
+// and how many advances of the number and bytes of text they make at most.
+MoveWriter::Strokes MoveWriter::QueueStrokes(const std::uint16_t* stretches, std::size_t count, bool leftToRight,
+                                             double y, bool firstSameY, std::size_t shifted) {
+  Strokes strokes;
+  const double* const xs = xValues_.get();
+  std::int64_t advances = 0;
+  std::size_t bytes = 0;
+  bool sameY = firstSameY;
+  for (std::size_t k = 0; k < count; ++k) {
+    const std::size_t r = leftToRight ? k : count - 1 - k;
+    const auto first = static_cast<std::size_t>(stretches[2 * r]);
+    const auto last = static_cast<std::size_t>(stretches[2 * r + 1]);
+    lastStartEntry_ = leftToRight ? first : shifted + last;
+    lastEndEntry_ = leftToRight ? shifted + last : first;
+    strokes.Last = xs[lastStartEntry_] != xs[lastEndEntry_];
+    strokes.Any = strokes.Any || strokes.Last;
+    const MovePlan plan = PlanOf(sameY, strokes.Last);
+    advances += static_cast<std::int64_t>(plans_.Advances(plan));
+    bytes += plans_.MostBytes(plan);
+    sameY = !std::isnan(y);
+  }
+  moved_ = true;
+  lastY_ = y;
+  FormattingThreads::Job job;
+  job.What = FormattingThreads::Job::Kind::Strokes;
+  job.LeftToRight = leftToRight;
+  job.FirstSameY = firstSameY;
+  job.Shifted = shifted;
+  job.Y = y;
+  formatting_->Add(job, stretches, count, advances, bytes);
+  return strokes;
+}
+
+std::size_t MoveWriter::QueueStretches(const std::uint16_t* stretches, std::size_t count, bool leftToRight,
+                                       double y) {
+  std::size_t moves = 0;
+  for (std::size_t k = 0; k < count; ++k) moves += static_cast<std::size_t>(stretches[2 * k + 1] - stretches[2 * k]) + 1;
+  if (count == 0 || --moves == 0) return 0;  // the first, written before
+  moved_ = true;
+  lastY_ = y;
+  lastStartEntry_ = lastEndEntry_ = leftToRight ? stretches[2 * count - 1] : stretches[0];
+  FormattingThreads::Job job;
+  job.What = FormattingThreads::Job::Kind::Points;
+  job.LeftToRight = leftToRight;
+  job.Y = y;
+  formatting_->Add(job, stretches, count, static_cast<std::int64_t>(moves * plans_.Advances(MovePlan::SameY)),
+                   moves * plans_.MostBytes(MovePlan::SameY));
   return moves;
 }
 

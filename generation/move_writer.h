@@ -23,6 +23,8 @@
 
 namespace pelk {
 
+class FormattingThreads;
+
 class MoveWriter {
  public:
   /// Prepares the stored moving section with the current format settings, DwellOn and the
@@ -30,6 +32,8 @@ class MoveWriter {
   /// a thread of their own while the next block is made (see BlockWriter).
   MoveWriter(bool dwellOn, std::int32_t width, std::function<void(std::string_view)> drain,
              bool writeBehind = false);
+  /// The same with blocks of about `blockBytes` bytes, written where they are filled.
+  MoveWriter(bool dwellOn, std::int32_t width, std::function<void(std::string_view)> drain, std::size_t blockBytes);
   ~MoveWriter();
   MoveWriter(const MoveWriter&) = delete;
   MoveWriter& operator=(const MoveWriter&) = delete;
@@ -38,6 +42,7 @@ class MoveWriter {
   /// width entries). Each entry keeps its value and, once it was shown, its text, side by
   /// side, so a move finds both in one place.
   void SetX(std::size_t entry, double value) {
+    if (entry >= xSet_) xSet_ = entry + 1;
     x_[entry].Value = value;
     x_[entry].Made = false;
     xValues_[entry] = value;
@@ -84,6 +89,22 @@ class MoveWriter {
   Strokes WriteStrokes(const std::uint16_t* stretches, std::size_t count, bool leftToRight, double y, bool firstSameY,
                        std::size_t shifted);
 
+  /// From the next move on, the text is made by up to `threads` formatting threads (see
+  /// FormattingThreads) and written to the drain from a thread of their own; this writer
+  /// then only decides the moves and counts the sequence number ahead. None: made here.
+  void FormatOnThreads(int threads) { formattingThreads_ = threads; }
+
+  /// The sequence number as if the moves before had shown `digits` last: for a writer
+  /// that makes the text of moves whose number before was counted elsewhere.
+  void RestartSequence(std::string_view digits);
+  /// The destructor leaves the job variables as they are: for a writer of a share of
+  /// the moves.
+  void LeaveVariables() { stored_ = true; }
+
+  /// Returns when the formatting threads have written the text of every move so far;
+  /// throws the first failure of that text. Nothing without the threads.
+  void FinishFormatting();
+
   /// Hands the text written so far to the drain and returns when the drain has it all.
   /// Throws what the drain threw.
   void Flush();
@@ -93,6 +114,9 @@ class MoveWriter {
   void StoreVariables();
 
  private:
+  MoveWriter(bool dwellOn, std::int32_t width, std::function<void(std::string_view)> drain, std::size_t blockBytes,
+             bool writeBehind);
+
   // A coordinate and, once it was shown, its text, in half a cache line. The X table
   // leaves its entries uninitialised until SetX: a wide picture has many of them.
   struct alignas(32) Coordinate : ShownValue {};
@@ -108,6 +132,12 @@ class MoveWriter {
   const Coordinate& FindX(std::size_t entry, int slot);
   void Ship();
   void WriteMove(MovePlan plan, std::size_t startEntry, std::size_t endEntry, double y);
+  // Whether the moves go to the formatting threads; starts them at the first move.
+  bool Formatted();
+  Strokes QueueStrokes(const std::uint16_t* stretches, std::size_t count, bool leftToRight, double y, bool firstSameY,
+                       std::size_t shifted);
+  std::size_t QueueStretches(const std::uint16_t* stretches, std::size_t count, bool leftToRight, double y);
+
 
   MovePlans plans_;
   SequenceCounter sequence_;
@@ -125,6 +155,12 @@ class MoveWriter {
   std::size_t lastStartEntry_ = 0, lastEndEntry_ = 0;
   double lastY_ = 0;
   bool stored_ = false;
+
+  const bool dwellOn_;
+  const std::int32_t width_;
+  std::size_t xSet_ = 0;  // entries of the X table set so far
+  int formattingThreads_ = 0;
+  std::unique_ptr<FormattingThreads> formatting_;
 };
 
 }  // namespace pelk

@@ -129,13 +129,23 @@ void CheckReplaceable(const std::string& target, const std::string& named) {
   CloseHandle(handle);
 }
 
-// The errno of a failed write, flush or close of a stdio file. The C runtime turns the
-// system's "disk full" (ERROR_HANDLE_DISK_FULL among them) into EINVAL; the system's own
-// error, cleared before the call, still says it.
-int WriteError() {
+// The errno of a failed write, flush or close of a stdio file, which wrote `bytes` (or
+// what it had buffered) into `file`. The C runtime does not say a full disk alike
+// everywhere: it may turn ERROR_HANDLE_DISK_FULL into EINVAL, or a write of what still
+// fitted followed by none into EINVAL with the system's error cleared. So the system's
+// error, cleared before the call, is asked first, then the room left on the file's disk.
+int WriteError(const std::string& file, std::size_t bytes) {
   const DWORD error = GetLastError();
   if (error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL) return ENOSPC;
-  return errno != 0 ? errno : EIO;
+  const int reported = errno != 0 ? errno : EIO;
+  if (reported == ENOSPC) return ENOSPC;
+  const std::string folder = FolderOf(file);
+  ULARGE_INTEGER available;
+  if (GetDiskFreeSpaceExW(folder.empty() ? nullptr : ToPath(folder).c_str(), &available, nullptr, nullptr) &&
+      available.QuadPart < static_cast<ULONGLONG>(bytes) + 65536) {
+    return ENOSPC;  // less room than the write and a buffer: the disk (or the user's quota) is full
+  }
+  return reported;
 }
 void BeforeWrite() { SetLastError(ERROR_SUCCESS); }
 
@@ -156,7 +166,7 @@ DWORD ReplaceWith(const std::string& temporary, const std::string& target) {
 }
 #else
 std::FILE* OpenForReading(const std::string& path) { return std::fopen(path.c_str(), "rb"); }
-int WriteError() { return errno; }
+int WriteError(const std::string&, std::size_t) { return errno; }
 void BeforeWrite() {}
 #endif
 
@@ -333,6 +343,22 @@ void RemoveTemporaryFilesWhenInterrupted() {
     sigemptyset(&action.sa_mask);
     sigaction(signal, &action, nullptr);
   }
+#endif
+}
+
+std::string FileStamp(const std::string& path) {
+#if defined(_WIN32)
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (!GetFileAttributesExW(PathOf(path).c_str(), GetFileExInfoStandard, &data)) return {};
+  const std::uint64_t size = (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+  const std::uint64_t changed =
+      (static_cast<std::uint64_t>(data.ftLastWriteTime.dwHighDateTime) << 32) | data.ftLastWriteTime.dwLowDateTime;
+  return std::to_string(size) + "/" + std::to_string(changed);
+#else
+  struct stat status;
+  if (::stat(path.c_str(), &status) != 0) return {};
+  return std::to_string(status.st_size) + "/" + std::to_string(status.st_mtim.tv_sec) + "." +
+         std::to_string(status.st_mtim.tv_nsec) + "/" + std::to_string(status.st_ino);
 #endif
 }
 
@@ -634,7 +660,7 @@ void AtomicFile::Write(std::string_view bytes) {
         // What the C runtime leaves after the system refused the write.
         SetLastError(WriteFaults.SystemError);
         errno = EINVAL;
-        Fail(FileStep::Write, WriteError());
+        Fail(FileStep::Write, WriteError(temporary_, bytes.size()));
       }
 #endif
       Fail(FileStep::Write, WriteFaults.Error);
@@ -643,7 +669,7 @@ void AtomicFile::Write(std::string_view bytes) {
   }
   BeforeWrite();
   if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) {
-    Fail(FileStep::Write, WriteError());
+    Fail(FileStep::Write, WriteError(temporary_, bytes.size()));
   }
 }
 
@@ -661,7 +687,7 @@ void AtomicFile::WriteAt(std::uint64_t offset, std::string_view bytes) {
 void AtomicFile::Commit() {
   if (!file_) throw InOutError(InOutMessage(FileStep::Write, target_, EBADF));
   BeforeWrite();
-  if (std::fflush(file_) != 0) Fail(FileStep::Write, WriteError());
+  if (std::fflush(file_) != 0) Fail(FileStep::Write, WriteError(temporary_, 0));
   if (flush_ == FileFlush::ToDisk) {
 #if defined(_WIN32)
     if (const int error = FlushToDisk(file_); error != 0) Fail(FileStep::Write, error);
@@ -672,7 +698,7 @@ void AtomicFile::Commit() {
   std::FILE* file = file_;
   file_ = nullptr;
   BeforeWrite();
-  if (std::fclose(file) != 0) Fail(FileStep::Write, WriteError());
+  if (std::fclose(file) != 0) Fail(FileStep::Write, WriteError(temporary_, 0));
 #if defined(_WIN32)
   // Written through: the move is on the disk when it returns, the folder with it.
   if (const DWORD error = ReplaceWith(temporary_, destination_); error != 0) {

@@ -41,6 +41,11 @@ std::string Utf8Of(const std::filesystem::path& path);
 /// True when a file (or anything else) of that name exists.
 bool FileExists(const std::string& path);
 
+/// What tells one content of a file from another without reading it: its size and the
+/// time of its last change, to the system's resolution, as one text; empty when the file
+/// cannot be looked at. (std::filesystem's times are unusable on MinGW.)
+std::string FileStamp(const std::string& path);
+
 /// A folder separator of the platform's paths: "/" (and "\\" on Windows).
 bool IsPathSeparator(char c);
 

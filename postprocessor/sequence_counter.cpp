@@ -27,6 +27,23 @@ void SequenceCounter::Shape() {
   fastStep_ = normalized_ && step_ == 1;
 }
 
+void SequenceCounter::AdvanceTimes(std::int64_t count) {
+  if (count <= 0) return;
+  const std::int64_t value = valueRead_ ? value_ : ParseInteger(std::string_view(text_ + letterLength_, digits_));
+  const std::int64_t step = stepRead_ ? step_ : ParseInteger(Format.SequenceStep);
+  // The sum moves one way, so it leaves the range only if the last advance's does.
+  const __int128 sum = static_cast<__int128>(value) + static_cast<__int128>(step) * count;
+  if (sum > INT64_MAX || sum < INT64_MIN) throw OverflowError();
+  value_ = static_cast<std::int64_t>(sum);
+  step_ = step;
+  valueRead_ = stepRead_ = true;
+  // After an advance the digits are always the value's own.
+  char* const digits = text_ + letterLength_;
+  digits_ = static_cast<std::size_t>(std::to_chars(digits, text_ + sizeof text_, value_).ptr - digits);
+  normalized_ = value_ >= 0;
+  Shape();
+}
+
 void SequenceCounter::AdvanceByStep() {
   if (!valueRead_) {
     value_ = ParseInteger(std::string_view(text_ + letterLength_, digits_));

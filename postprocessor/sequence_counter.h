@@ -35,6 +35,9 @@ class SequenceCounter {
     }
     AdvanceByStep();
   }
+  /// The same as `count` advances at once, with the same text after them and the same
+  /// failures (nothing changes when one of them would fail).
+  void AdvanceTimes(std::int64_t count);
 
   /// The first 16 bytes of the shown text (all 16 may be read), and how many of them the
   /// placeholder shows.

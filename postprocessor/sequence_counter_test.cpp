@@ -119,5 +119,49 @@ TEST(SequenceCounterTest, ALocalCountShowsWhatTheCounterShows) {
   }
 }
 
+// Many advances at once end where as many single advances end, from any start (leading
+// zeros, other steps, counted in place or not), and fail as the single advance that fails
+// would, changing nothing: so the number before a move can be known without counting up
+// to it one move at a time.
+TEST(SequenceCounterTest, AdvancesAtOnceEndWhereSingleAdvancesEnd) {
+  struct Case {
+    const char* Start;
+    const char* Step;
+  };
+  for (const Case c : {Case{"1", "1"}, Case{"007", "1"}, Case{"98", "1"}, Case{"9", "10"}, Case{"12", "0"},
+                       Case{"5", "-3"}, Case{"999999999999999990", "1"}}) {
+    for (const std::int64_t first : {0, 1, 3}) {
+      for (const std::int64_t count : {0, 1, 2, 11, 250}) {
+        SCOPED_TRACE(std::string(c.Start) + " + " + c.Step + ", " + std::to_string(first) + " then " +
+                     std::to_string(count));
+        ResetSingleInstances();
+        Format.SequenceStep = c.Step;
+        SequenceCounter one("N", c.Start), many("N", c.Start);
+        for (std::int64_t k = 0; k < first; ++k) one.Advance(), many.Advance();
+        for (std::int64_t k = 0; k < count; ++k) one.Advance();
+        many.AdvanceTimes(count);
+        ASSERT_EQ(many.Digits(), one.Digits());
+        ASSERT_EQ(many.ShownText(), one.ShownText());
+        one.Advance();
+        many.Advance();
+        ASSERT_EQ(many.ShownText(), one.ShownText());
+      }
+    }
+  }
+  ResetSingleInstances();
+  Format.SequenceStep = "10";
+  SequenceCounter largest("", "9223372036854775700");
+  EXPECT_EQ(ThrownMessage<OverflowError>([&] { largest.AdvanceTimes(11); }), "Integer overflow");
+  EXPECT_EQ(largest.Digits(), "9223372036854775700");
+  largest.AdvanceTimes(10);
+  EXPECT_EQ(largest.Digits(), "9223372036854775800");
+  SequenceCounter empty("N", "");
+  EXPECT_EQ(ThrownMessage<ConvertError>([&] { empty.AdvanceTimes(2); }), "'' is not a valid integer value");
+  Format.SequenceStep = "x";
+  SequenceCounter noStep("N", "5");
+  EXPECT_EQ(ThrownMessage<ConvertError>([&] { noStep.AdvanceTimes(2); }), "'x' is not a valid integer value");
+  EXPECT_EQ(noStep.Digits(), "5");
+}
+
 }  // namespace
 }  // namespace pelk

@@ -409,7 +409,7 @@ void QtPlatformTest::HelpIsWrittenForUsersInTheLanguageOfTheTexts() {
       }
     }
   }
-  QCOMPARE(pictures, 3);
+  QCOMPARE(pictures, 4);
   QVERIFY(links.size() >= 10);
   for (const QString& link : links) QVERIFY2(anchors.contains(link), qPrintable(link));
   QCOMPARE(text->horizontalScrollBar()->maximum(), 0);
@@ -423,14 +423,50 @@ void QtPlatformTest::HelpIsWrittenForUsersInTheLanguageOfTheTexts() {
   QTest::mouseClick(text->viewport(), Qt::LeftButton, {}, at.center() + QPoint(10, 0));
   QTRY_VERIFY(text->verticalScrollBar()->value() > 0);
 
-  // English texts: the English help.
+  // The help names the windows' controls and messages as the texts in use give them: the
+  // pictures' names, and every caption of the conversion window's choices, the time with
+  // the travel and the toolpath window's warning about the dots.
+  const auto namesOfPictures = [&] {
+    QStringList names;
+    for (QTextBlock block = text->document()->begin(); block.isValid(); block = block.next()) {
+      for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
+        const QTextCharFormat format = fragment.fragment().charFormat();
+        if (format.isImageFormat()) names += format.toImageFormat().name();
+      }
+    }
+    return names;
+  };
+  const auto namesTheCaptions = [&](const QString& shown) {
+    for (const std::string* caption :
+         {&Texts.ConversionThreshold, &Texts.ConversionOrdered, &Texts.ConversionFloydSteinberg, &Texts.ConversionAtkinson,
+          &Texts.ConversionClustered, &Texts.ConversionCell, &Texts.ConversionScreenTurned, &Texts.ConversionGreyDepth,
+          &Texts.ConversionToolAngle, &Texts.ConversionAutoLevel, &Texts.ConversionKeepAspect, &Texts.ConversionFitted,
+          &Texts.ConversionActual, &Texts.CaptionTravelTime, &Texts.CaptionToolpathDotsOverlap}) {
+      QString name = ToQString(*caption);
+      if (name.endsWith(QLatin1Char(':'))) name.chop(1);
+      QVERIFY2(shown.contains(name, Qt::CaseInsensitive), qPrintable(name));
+    }
+  };
+  namesTheCaptions(text->toPlainText());
+  QCOMPARE(namesOfPictures(), (QStringList{QStringLiteral("window.png"), QStringLiteral("conversion.png"),
+                                           QStringLiteral("toolpath.png"), QStringLiteral("toolpath-depth.png")}));
+
+  // English texts: the English help, with the pictures of the English windows.
   const LanguageTexts hungarian = Texts;
   Texts = DecodeLanguageFile(ReadBinaryFile(std::filesystem::path(PELK_SOURCE_DIR) / "examples/LangFile.txt")).Texts;
   platform.HelpCommand(HelpCommandContents);
   const QString english = text->toPlainText();
+  namesTheCaptions(english);
+  const QStringList englishPictures = namesOfPictures();
   Texts = hungarian;
   QVERIFY2(english.startsWith(QStringLiteral("Pelk help")), qPrintable(english.left(80)));
   QVERIFY(english.contains(QStringLiteral("The toolpath window")));
+  QCOMPARE(englishPictures, (QStringList{QStringLiteral("window-english.png"), QStringLiteral("conversion-english.png"),
+                                         QStringLiteral("toolpath-english.png"),
+                                         QStringLiteral("toolpath-depth-english.png")}));
+  for (const QString& name : englishPictures) {
+    QVERIFY2(!text->document()->resource(QTextDocument::ImageResource, QUrl(name)).isNull(), qPrintable(name));
+  }
   QCOMPARE(HelpWindow(), help);  // one help window, shown again
 }
 

@@ -1,7 +1,10 @@
-// pelk-screenshot PICTURE OUTPUT.png: shows the main window, opens the picture through the
-// window's own picture-opening command, with the open dialog answered by the given path, and
-// saves an image of the window's client area; for a picture that is not one-bit, an image of
-// the conversion window once its preview is shown (then OK converts it). Message boxes are
+// pelk-screenshot [--depth-from-grey] PICTURE OUTPUT.png [POST-PROCESSOR.pkp]: shows the main
+// window, opens the picture through the window's own picture-opening command, with the open
+// dialog answered by the given path, and saves an image of the window's client area; for a
+// picture that is not one-bit, an image of the conversion window once its preview is shown
+// (then OK converts it). With a post-processor, the image is of the job's toolpath window;
+// with --depth-from-grey the picture is converted with depth from the grey (it cannot be a
+// one-bit BMP then), so the toolpath window shows the dots' diameters. Message boxes are
 // written to the error stream instead of waiting for a person.
 
 #include <QApplication>
@@ -57,10 +60,12 @@ int main(int argc, char* argv[]) {
   pelk::TakeStartDir();
   QApplication qtApplication(argc, argv);
   QApplication::setApplicationName(pelk::qt::ToQString(pelk::Application::Title));
-  const QStringList arguments = QApplication::arguments();
+  QStringList arguments = QApplication::arguments();
+  const bool depthFromGrey = arguments.size() > 1 && arguments[1] == QStringLiteral("--depth-from-grey");
+  if (depthFromGrey) arguments.removeAt(1);
   // With a post-processor, the image is of the toolpath window of the job instead.
   if (arguments.size() != 3 && arguments.size() != 4) {
-    std::fprintf(stderr, "usage: pelk-screenshot PICTURE OUTPUT.png [POST-PROCESSOR.pkp]\n");
+    std::fprintf(stderr, "usage: pelk-screenshot [--depth-from-grey] PICTURE OUTPUT.png [POST-PROCESSOR.pkp]\n");
     return 2;
   }
   const std::optional<std::filesystem::path> postProcessor =
@@ -71,15 +76,19 @@ int main(int argc, char* argv[]) {
 
   ScriptedPlatform platform(picture);
   std::optional<bool> conversionSaved;
+  bool converted = false;
   platform.WhileConversionShown = [&](pelk::qt::ConversionDialog& dialog) {
-    // Shown with Floyd-Steinberg, which shows more of the window than a threshold; the
-    // preview arrives from its thread.
-    if (auto* floyd = dialog.findChild<QCheckBox*>("MethodFloydSteinberg")) floyd->click();
+    // Shown with Floyd-Steinberg, which shows more of the window than a threshold, or with
+    // depth from the grey; the preview arrives from its thread.
+    const char* choice = depthFromGrey ? "GreyDepth" : "MethodFloydSteinberg";
+    if (auto* box = dialog.findChild<QCheckBox*>(choice); box && !box->isChecked()) box->click();
     QEventLoop wait;
     QObject::connect(&dialog, &pelk::qt::ConversionDialog::previewShown, &wait, &QEventLoop::quit);
     if (dialog.PreviewPending()) wait.exec();
     QCoreApplication::processEvents();
-    conversionSaved = dialog.grab().save(output, "PNG") && !dialog.FittedPicture().isNull();
+    converted = !dialog.FittedPicture().isNull();
+    // Converted for the toolpath window, the conversion window itself is not saved.
+    if (!postProcessor) conversionSaved = dialog.grab().save(output, "PNG") && converted;
     dialog.accept();
   };
   pelk::qt::WindowProgram program(platform);
@@ -97,6 +106,14 @@ int main(int argc, char* argv[]) {
       QApplication::exit(result);
       return;
     }
+    if (depthFromGrey && !converted) {
+      std::fprintf(stderr, "pelk-screenshot: --depth-from-grey needs a picture that is not one-bit\n");
+      QApplication::exit(1);
+      return;
+    }
+    // The dots of a 90-degree tool at this depth are at most 0.48 mm wide, so the darkest
+    // just fit the window's first pitch of 0.5 mm instead of running into each other.
+    if (depthFromGrey) program.App.RunCommand([&] { program.Form.Edit13.SetText("-0.24"); });
     if (postProcessor) {
       program.App.RunCommand([&] { program.Form.ChoosePostProcessorFile(*postProcessor); });
       program.App.RunCommand([&] { program.Form.SpeedButton10Click(); });

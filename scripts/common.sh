@@ -47,6 +47,9 @@ WINDOWS_PACKAGES=(cmake make g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine6
 # (scripts/windows-libraries): apt's source tools, the unpackers of the tarballs, Ninja, and
 # NASM for libjpeg-turbo's processor-specific code.
 WINDOWS_LIBRARY_PACKAGES=(dpkg-dev debian-archive-keyring xz-utils bzip2 ninja-build nasm)
+# What the check of the installed window needs besides (scripts/windows-user-check, run by
+# scripts/windows): a window manager, as a desktop has, and xdotool for the keys and clicks.
+WINDOWS_USER_CHECK_PACKAGES=(openbox xdotool)
 
 # Parallel build jobs: the machine's cores.
 jobs() { nproc 2>/dev/null || echo 2; }

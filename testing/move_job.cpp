@@ -1,11 +1,9 @@
 #include "testing/move_job.h"
 
-#include "generation/generation_run.h"
-#include "generation/job_setup.h"
+#include "job/job.h"
+#include "order/ordered_run.h"
 #include "model/files.h"
 #include "model/picture_state.h"
-#include "moves/time_estimate.h"
-#include "postprocessor/format_settings.h"
 #include "postprocessor/post_processor_file.h"
 #include "testing/bmp_builder.h"
 #include "testing/state_reset.h"
@@ -20,8 +18,8 @@ const char* const MovesPostProcessor =
 void MoveJobTest::SetUp() {
   ResetSingleInstances();
   Parameters = DefaultParameters();
-  Parameters.Edits[2] = Parameters.Edits[5] = "50";     // rapid X and Y
-  Parameters.Edits[21] = Parameters.Edits[22] = "500";  // their accelerations
+  Parameters[Field::RapidX] = Parameters[Field::RapidY] = "50";
+  Parameters[Field::AccelX] = Parameters[Field::AccelY] = "500";
   Folder.Enter();
 }
 
@@ -29,16 +27,19 @@ void MoveJobTest::TearDown() { ResetSingleInstances(); }
 
 bool MoveJobTest::RunMoveJob(const std::vector<std::string>& rows, MoveListener& listener) {
   WriteBinaryFile("picture.bmp", BuildBmp(OneBitBmp(rows)));
-  Picture.PicturePath = "picture.bmp";
   Picture.PictureLoaded = true;
   LoadPostProcessorText(MovesPostProcessor, "moves.pkp");
-  ReadFormatSection();
-  SetOutputFor("part", Format.OutputExtension);
-  CopyParametersToJob(Parameters);
-  PrepareTimeModel();
+  Job job;
+  job.PicturePath = "picture.bmp";
+  job.PostProcessor = Sections;
+  job.Parameters = Parameters;
+  job.Output = "part";
+  job.Order = Ordering;  // the order the test asked for with UseOrder
   RunCallbacks callbacks;
   callbacks.Moves = &listener;
-  return GenerateProgram(callbacks);
+  RunOptions options;
+  options.TimeTravel = false;
+  return Generate(job, options, callbacks).Written;
 }
 
 }  // namespace pelk

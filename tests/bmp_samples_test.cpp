@@ -7,7 +7,7 @@
 #include <filesystem>
 
 #include "generation/generation_run.h"
-#include "generation/job_setup.h"
+#include "job/job.h"
 #include "generation/raster_scan.h"
 #include "model/files.h"
 #include "model/job_model.h"
@@ -40,19 +40,22 @@ std::string MachinedPixels(const std::filesystem::path& picture, bool machineWhi
   TempFolder folder;
   LoadPostProcessorText("{format\r\n[ext]txt\r\n[xy]d0|\r\n}\r\n{header\r\n}\r\n{moving\r\n[xa] [ya]\r\n}\r\n",
                         "pixels.pkp");
-  ReadFormatSection();
-  ParameterSet p = DefaultParameters();
-  p.Edits[9] = p.Edits[10] = "1";
-  p.Boxes[11] = false;
-  p.Boxes[12] = true;
-  p.Boxes[10] = !machineWhite;
-  p.Boxes[9] = machineWhite;
-  CopyParametersToJob(p);
-  PrepareTimeModel();
-  Picture.PicturePath = picture.string();
-  SetOutputFor((folder.Path() / "pixels").string(), Format.OutputExtension);
-  if (!GenerateProgram({})) return "not written";
-  return ReadWholeFile(OutputPath);
+  Job job;
+  job.PicturePath = picture.string();
+  job.PostProcessor = Sections;
+  job.Output = (folder.Path() / "pixels").string();
+  ParameterSet& p = job.Parameters;
+  p = DefaultParameters();
+  p[Field::PitchX] = p[Field::PitchY] = "1";
+  p[Box::JoinAdjacent] = false;
+  p[Box::SinglePoints] = true;
+  p[Box::MachineBlack] = !machineWhite;
+  p[Box::MachineWhite] = machineWhite;
+  RunOptions options;
+  options.TimeTravel = false;
+  const RunResult result = Generate(job, options, {});
+  if (!result.Written) return "not written";
+  return ReadWholeFile(result.OutputPath);
 }
 
 std::string ExpectedPixels(const std::vector<std::string>& truth, bool machineWhite) {

@@ -63,6 +63,8 @@ TEST(PictureFormatsTest, EveryFormatGivesTheRecordedProgram) {
       {"jpeg-floyd-steinberg.gcode", "hobby.pkp", "pillow-baseline.jpg", {"--halftone", "floyd-steinberg"}},
       {"jpeg-progressive-scaled.nc", "iso-numbered.pkp", "imagemagick-progressive.jpg",
        {"--width-mm", "15", "--halftone", "atkinson"}},
+      {"png-scaled-floyd-steinberg.gcode", "hobby.pkp", "imagemagick-rgba.png",
+       {"--width-mm", "12.5", "--halftone", "floyd-steinberg"}},
       {"png-rgba.tap", "program-number.pkp", "imagemagick-rgba.png", {"--threshold", "auto"}},
       {"webp-lossy.gcode", "hobby.pkp", "cwebp-lossy.webp", {"--halftone", "ordered"}},
       {"tiff-jpeg.nc", "iso-numbered.pkp", "tiffcp-jpeg.tif", {"--halftone", "floyd-steinberg"}},

@@ -15,7 +15,7 @@
 #include <functional>
 
 #include "generation/generation_run.h"
-#include "generation/job_setup.h"
+#include "job/job.h"
 #include "halftone/raster_conversion.h"
 #include "model/errors.h"
 #include "model/files.h"
@@ -67,18 +67,22 @@ class HostilePictureTest : public ::testing::Test {
     ResetSingleInstances();
     Texts = SampleEnglishTexts();  // the messages in their English wording
     LoadPostProcessorText(MovesBetweenLines, "moves.pkp");
-    Picture.PicturePath = picture;
     Picture.PictureLoaded = true;
     Outcome outcome;
-    ReadFormatSection();
-    SetOutputFor("part", Format.OutputExtension);
-    CopyParametersToJob(DefaultParameters());
-    PrepareTimeModel();
+    Job job;
+    job.PicturePath = picture;
+    job.PostProcessor = Sections;
+    job.Parameters = DefaultParameters();
+    job.Output = "part";
+    PrepareJob(job);
+    RunOptions options;
+    options.Path = path;
+    options.TimeTravel = false;
     RunCallbacks callbacks;
     callbacks.Warning = [&](const std::string& text) { outcome.Warnings.push_back(text); };
     callbacks.AccessBlocked = [&](const std::string& text, const std::string&) { outcome.Error = text; };
     try {
-      if (GenerateProgram(callbacks, path)) outcome.Program = ReadWholeFile("part.txt");
+      if (RunPreparedJob(job, options, callbacks).Written) outcome.Program = ReadWholeFile("part.txt");
     } catch (const RefusedFileError& e) {
       outcome.Error = e.what();
     } catch (const InOutError& e) {

@@ -11,7 +11,7 @@
 #include <functional>
 
 #include "generation/generation_run.h"
-#include "generation/job_setup.h"
+#include "job/job.h"
 #include "model/errors.h"
 #include "model/files.h"
 #include "model/language_texts.h"
@@ -84,17 +84,20 @@ class WriteFaultsTest : public ::testing::Test {
     Texts = SampleEnglishTexts();
     WriteFaults = faults;
     LoadPostProcessorText(CommentedMoves, "moves.pkp");
-    Picture.PicturePath = (Folder.Path() / "picture.bmp").string();
     Picture.PictureLoaded = true;
-    ReadFormatSection();
-    SetOutputFor("part", Format.OutputExtension);
-    CopyParametersToJob(DefaultParameters());
-    PrepareTimeModel();
+    Job job;
+    job.PicturePath = (Folder.Path() / "picture.bmp").string();
+    job.PostProcessor = Sections;
+    job.Parameters = DefaultParameters();
+    job.Output = "part";
+    RunOptions options;
+    options.Path = path;
+    options.TimeTravel = false;
     RunCallbacks callbacks;
     callbacks.AccessBlocked = [this](const std::string& text, const std::string& reason) {
       Blocked.push_back(text + " / " + reason);
     };
-    return GenerateProgram(callbacks, path);
+    return pelk::Generate(job, options, callbacks).Written;
   }
 
   static void WriteCheckerboard() {

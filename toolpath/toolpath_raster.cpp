@@ -164,8 +164,33 @@ void DrawFrame(Band& band, const JobFrame& frame, const ViewTransform& view, boo
   band.Line(zx, 0, zx, view.Height, AxisInk);
 }
 
+// Adds ink to the pixels a box of [x - halfWidth, x + halfWidth] by [y - halfHeight,
+// y + halfHeight] overlaps, each its share of the box's area: a box inside one pixel gives
+// it all of the ink.
+void SpreadInk(std::vector<float>& density, int width, int top, int bottom, double x, double y, double halfWidth,
+               double halfHeight, double ink) {
+  const double a = x - halfWidth, b = x + halfWidth, c = y - halfHeight, d = y + halfHeight;
+  if (!(b >= 0 && a < width && d >= top && c < bottom)) return;
+  const int u0 = Band::PixelOf(a, 0, width - 1), u1 = Band::PixelOf(b, 0, width - 1);
+  const int v0 = Band::PixelOf(c, top, bottom - 1), v1 = Band::PixelOf(d, top, bottom - 1);
+  // The share of the box's width in a pixel column, of its height in a pixel row.
+  const auto share = [](double low, double high, int pixel) {
+    if (!(high > low)) return 1.0;
+    return std::max(0.0, std::min(high, pixel + 1.0) - std::max(low, static_cast<double>(pixel))) / (high - low);
+  };
+  for (int v = v0; v <= v1; ++v) {
+    const double rowInk = ink * share(c, d, v);
+    if (rowInk <= 0) continue;
+    float* out = density.data() + static_cast<std::size_t>(v - top) * width;
+    for (int u = u0; u <= u1; ++u) out[u] += static_cast<float>(rowInk * share(a, b, u));
+  }
+}
+
 // Every dot of its own depth at the diameter the V tool cuts there, without the travel:
-// each pixel as dark as the share of it the dots cover.
+// each pixel as dark as the share of it the dots cover. From afar (a pitch under 3 pixels)
+// each dot's area is spread over the pitch by pitch box it stands for, as the moves are:
+// dots a pitch of no whole number of pixels apart would otherwise fall two into some
+// pixels and one into others, and draw a grid of dark lines over a flat grey.
 void DrawDots(Band& band, const ToolpathMoves& moves, std::size_t upTo, const JobFrame& frame,
               const ViewTransform& view, std::vector<float>& density) {
   const float* sx = moves.StartX();
@@ -174,28 +199,38 @@ void DrawDots(Band& band, const ToolpathMoves& moves, std::size_t upTo, const Jo
   const int width = view.Width;
   const int bandRows = band.Bottom - band.Top;
   density.assign(static_cast<std::size_t>(bandRows) * width, 0.0f);
+  const double cellWidth = std::fabs(frame.PitchX) * view.PixelsPerMm;
+  const double cellHeight = std::fabs(frame.PitchY) * view.PixelsPerMm;
+  const bool afar = std::min(cellWidth, cellHeight) < 3;
   const double largest = moves.SizesOfDots(frame).Largest / 2 * view.PixelsPerMm;
+  const double reach = afar ? cellHeight / 2 : largest;
+  constexpr double Pi = 3.14159265358979;
   for (const ToolpathMoves::RowRun& row : moves.Rows()) {
     if (row.First >= upTo) break;
     const double y = view.PixelY(row.Y);
-    if (!(y + largest + 1 >= band.Top && y - largest - 1 < band.Bottom)) continue;
+    if (!(y + reach + 1 >= band.Top && y - reach - 1 < band.Bottom)) continue;
     const std::size_t last = std::min(row.First + row.Count, upTo);
     for (std::size_t i = row.First; i < last; ++i) {
       const double x = view.PixelX(sx[i]), py = view.PixelY(sy[i]);
       const double radius = DotDiameter(depth[i], frame.ToolAngle) / 2 * view.PixelsPerMm;
       if (!(std::isfinite(x) && std::isfinite(py) && std::isfinite(radius))) continue;
-      if (radius < 0.5) {
-        // Smaller than a pixel: its area, in its pixel.
-        if (!(x >= 0 && x < width && py >= band.Top && py < band.Bottom)) continue;
-        density[static_cast<std::size_t>(static_cast<int>(py) - band.Top) * width + static_cast<std::size_t>(x)] +=
-            static_cast<float>(3.14159265358979 * radius * radius);
+      if (afar) {
+        SpreadInk(density, width, band.Top, band.Bottom, x, py, cellWidth / 2, cellHeight / 2, Pi * radius * radius);
         continue;
       }
-      // The share of each pixel it covers, from 4 x 4 samples of the pixel.
-      const int x0 = std::max(0, static_cast<int>(std::floor(x - radius)));
-      const int x1 = std::min(width - 1, static_cast<int>(std::floor(x + radius)));
-      const int y0 = std::max(band.Top, static_cast<int>(std::floor(py - radius)));
-      const int y1 = std::min(band.Bottom - 1, static_cast<int>(std::floor(py + radius)));
+      if (radius < 0.5) {
+        // Smaller than a pixel: its area, shared among the pixels a square of that area
+        // about its centre overlaps.
+        const double half = std::sqrt(Pi) * radius / 2;
+        SpreadInk(density, width, band.Top, band.Bottom, x, py, half, half, Pi * radius * radius);
+        continue;
+      }
+      // The share of each pixel it covers, from 4 x 4 samples of the pixel; a dot zoomed
+      // far out of the view has no pixel numbers an int holds.
+      if (!(x + radius >= 0 && x - radius < width && py + radius >= band.Top && py - radius < band.Bottom)) continue;
+      const int x0 = Band::PixelOf(x - radius, 0, width - 1), x1 = Band::PixelOf(x + radius, 0, width - 1);
+      const int y0 = Band::PixelOf(py - radius, band.Top, band.Bottom - 1);
+      const int y1 = Band::PixelOf(py + radius, band.Top, band.Bottom - 1);
       const double r2 = radius * radius;
       for (int v = y0; v <= y1; ++v) {
         float* out = density.data() + static_cast<std::size_t>(v - band.Top) * width;

@@ -1,10 +1,9 @@
 // The generation command: from the window's parameters to the program file, the
 // estimated time and the success message.
 
-#include "generation/generation_run.h"
 #include "generation/grey_depth.h"
 #include "generation/job_checks.h"
-#include "generation/job_setup.h"
+#include "job/job.h"
 #include "generation/raster_scan.h"
 #include "model/errors.h"
 #include "model/files.h"
@@ -126,16 +125,15 @@ void TMainForm::FileSave() {
   if (!chosen) return;
   const std::string& chosenPath = *chosen;
 
-  CopyParametersToJob(ReadParametersSilently());
   // The extension is appended only when the chosen name lacks it, and pname is the
   // name without it.
-  SetOutputFor(chosenPath, extension);
+  const Job job = JobFromWindow(chosenPath);
+  const std::string outputPath = PrepareJob(job);
   if (!ValuesAccepted(*this)) return;
   // The program of that name is replaced only when the user says so; No is the default.
-  if (FileExists(OutputPath) && !Plat.Ask(FormatText(Texts.MsgOverwrite, {TextOfPath(OutputPath)}), Question::YesNo)) {
+  if (FileExists(outputPath) && !Plat.Ask(FormatText(Texts.MsgOverwrite, {TextOfPath(outputPath)}), Question::YesNo)) {
     return;
   }
-  PrepareTimeModel();
 
   RunCallbacks callbacks;
   callbacks.Warning = [this](const std::string& text) { Plat.MessageDlg(text, MsgDlgType::Warning); };
@@ -145,32 +143,24 @@ void TMainForm::FileSave() {
   // A cancel throws from here, and the run removes its unfinished file as for any failure;
   // an existing program of that name stays as it was.
   ShowRunProgress(callbacks);
-  // The time with the travel needs the rapid speeds and accelerations as numbers; without
-  // them it is unknown, and the program is written as before.
-  std::optional<TravelClockListener> clock;
-  try {
-    clock.emplace(PrepareTravelModel());
-    callbacks.Moves = &*clock;
-  } catch (const ConvertError&) {
-  }
-  UseOrder({IsCheckedSilently(ShortestOrderBox) ? MoveOrder::Shortest : MoveOrder::Rows, Ordering.BudgetSeconds});
-  LastOrder = {};
-  const bool written = GenerateProgram(callbacks);
+  const RunResult result = RunPreparedJob(job, {}, callbacks);
   // The run is over: its progress display and the input it held back go before any box.
   App.EndProgress();
-  if (!written) return;
+  if (!result.Written) return;
 
-  // The program stays written when the estimate is meaningless.
-  Label31.SetCaption(FormatEstimate(Run.TotalTime).value_or(Texts.CaptionUnknownTime));
-  TravelTime.SetCaption((clock ? FormatEstimate(clock->Clock.Total()) : std::nullopt).value_or(Texts.CaptionUnknownTime));
+  // The program stays written when the estimate is meaningless; the time with the travel
+  // is unknown when the rapid speeds and accelerations are no numbers.
+  Label31.SetCaption(FormatEstimate(result.Estimate).value_or(Texts.CaptionUnknownTime));
+  TravelTime.SetCaption(
+      (result.Travel ? FormatEstimate(result.Travel->WithTravel) : std::nullopt).value_or(Texts.CaptionUnknownTime));
   Plat.Beep();
   // Why the rows order was kept, or what the shortest order gained, goes with the message
   // every run ends with, not in a box of its own.
   std::string message = Texts.MsgProgramSaved;
-  if (LastOrder.Reordered) {
-    message += "\r\n" + OrderGain(LastOrder);
-  } else if (LastOrder.Asked && !LastOrder.Note.empty()) {
-    message += "\r\n" + LastOrder.Note;
+  if (result.Order.Reordered) {
+    message += "\r\n" + OrderGain(result.Order);
+  } else if (result.Order.Asked && !result.Order.Note.empty()) {
+    message += "\r\n" + result.Order.Note;
   }
   Plat.ShowMessage(message);
 }

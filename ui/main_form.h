@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "job/job.h"
 #include "model/parameter_set.h"
 #include "platform/application.h"
 #include "platform/controls.h"
@@ -217,6 +218,10 @@ class TMainForm {
   // The settings of the window (settings file commands, picture opening, start-up).
   /// Reads every field and box silently into a parameter set.
   ParameterSet ReadParametersSilently();
+  /// The job of the window as it stands: the picture opened, the post-processor chosen,
+  /// every field and box, the depth of the dots, the order box and the budget of the
+  /// order, with the program written to `output` (ui/job_from_window.cpp).
+  Job JobFromWindow(const std::string& output);
   /// Reads the window into a settings record: also sets every field's parameter text and
   /// the stored boxes' bytes of StoredFlags.
   SettingsRecord CollectSettings();

@@ -36,7 +36,7 @@ void TMainForm::ApplySettings(const SettingsRecord& record) {
   applyBox(21);
   applyBox(22);
   applyBox(23);
-  App.SetShowHint(stored.Boxes[23]);
+  App.SetShowHint(stored[Box::ShowHints]);
   applyBox(24);
   for (int edit : AppliedFields) SetTextSilently(EditNumber(edit), stored.Edits[edit]);
   Settings.SettingsLoaded = true;

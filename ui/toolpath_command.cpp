@@ -1,56 +1,19 @@
 // The toolpath window's job: the current picture, post-processor, fields and boxes run
 // through the generation as G CODE runs them, with the window told every move.
 
-#include <filesystem>
-#include <system_error>
-
-#include "generation/generation_run.h"
 #include "generation/job_checks.h"
-#include "generation/job_setup.h"
+#include "job/job.h"
 #include "model/errors.h"
 #include "model/language_texts.h"
 #include "model/picture_state.h"
 #include "model/temporary_folder.h"
 #include "model/text_encoding.h"
-#include "moves/time_estimate.h"
-#include "order/ordered_run.h"
-#include "postprocessor/format_settings.h"
-#include "postprocessor/post_processor_file.h"
 #include "postprocessor/selection_state.h"
 #include "travel/travel_time.h"
 #include "ui/field_names.h"
 #include "ui/main_form.h"
 
 namespace pelk {
-namespace {
-
-// Everything the job is made from, as one text: a change of any of them changes it.
-std::string JobDescription(TMainForm& form) {
-  std::string text;
-  const auto add = [&](const std::string& part) {
-    text += std::to_string(part.size());
-    text += ':';
-    text += part;
-  };
-  add(Picture.PictureLoaded ? "picture" : "");
-  add(Picture.PicturePath);
-  std::error_code error;
-  const auto size = std::filesystem::file_size(Picture.PicturePath, error);
-  add(error ? "" : std::to_string(size));
-  const auto time = std::filesystem::last_write_time(Picture.PicturePath, error);
-  add(error ? "" : std::to_string(time.time_since_epoch().count()));
-  add(Selection.PostProcessorLoaded ? "post-processor" : "");
-  for (const auto& lines : Sections.Lines) {
-    for (const std::string& line : lines) add(line);
-  }
-  const ParameterSet parameters = form.ReadParametersSilently();
-  for (const std::string& edit : parameters.Edits) add(edit);
-  for (bool box : parameters.Boxes) text += box ? '1' : '0';
-  add(Ordering.Order == MoveOrder::Shortest ? "shortest" : "rows");
-  return text;
-}
-
-}  // namespace
 
 void TMainForm::SpeedButton10Click() {
   Toolpath.SetVisible(true);
@@ -58,11 +21,13 @@ void TMainForm::SpeedButton10Click() {
 }
 
 bool TMainForm::UpdateToolpath(bool force) {
-  // The order the window shows is the one G CODE would write now.
-  UseOrder({IsCheckedSilently(ShortestOrderBox) ? MoveOrder::Shortest : MoveOrder::Rows, Ordering.BudgetSeconds});
-  std::string job = JobDescription(*this);
-  if (!force && job == toolpathJob_) return false;
-  toolpathJob_ = std::move(job);
+  // The job the window shows is the one G CODE would write now, its order included; the
+  // program goes to a folder of the run's own.
+  Job job = JobFromWindow(std::string());
+  std::string key = std::string(Picture.PictureLoaded ? "picture " : "- ") +
+                    (Selection.PostProcessorLoaded ? "post-processor " : "- ") + JobKey(job);
+  if (!force && key == toolpathJob_) return false;
+  toolpathJob_ = std::move(key);
   if (!Picture.PictureLoaded || !Selection.PostProcessorLoaded) {
     Toolpath.SetNote(Texts.MsgNothingOpen);
     return true;
@@ -71,8 +36,9 @@ bool TMainForm::UpdateToolpath(bool force) {
   // is shown as the reason in the window: the view follows the fields as they are typed,
   // and a box at every character would be in the way.
   try {
-    ReadFormatSection();
-    CopyParametersToJob(ReadParametersSilently());
+    const TemporaryFolder folder("pelk-toolpath-");  // the run's program, removed with it
+    job.Output = (folder.Path() / "toolpath").string();
+    PrepareJob(job);
     // A field that is no number is named as G CODE names it; the warnings about values
     // are G CODE's to give, the toolpath shows such a job as it would be written.
     std::string notNumbers;
@@ -87,7 +53,6 @@ bool TMainForm::UpdateToolpath(bool force) {
       Toolpath.SetNote(notNumbers);
       return true;
     }
-    PrepareTimeModel();
     // Without rapid speeds and accelerations that are numbers the travel is not timed.
     TravelModel travel;
     try {
@@ -95,8 +60,6 @@ bool TMainForm::UpdateToolpath(bool force) {
     } catch (const ConvertError&) {
       travel = TravelModel{{0, 0}, {0, 0}, 1};
     }
-    const TemporaryFolder folder("pelk-toolpath-");  // the run's program, removed with it
-    SetOutputFor((folder.Path() / "toolpath").string(), Format.OutputExtension);
     auto moves = std::make_shared<ToolpathMoves>(travel);
     std::string blocked;
     RunCallbacks callbacks;
@@ -104,14 +67,16 @@ bool TMainForm::UpdateToolpath(bool force) {
     callbacks.AccessBlocked = [&](const std::string& message, const std::string&) { blocked = message; };
     // The search for the shortest order takes seconds on a large job: its progress shows,
     // and Cancel stops it, as in G CODE's run. The rows order's run is quick and shows none.
-    if (Ordering.Order == MoveOrder::Shortest) ShowRunProgress(callbacks);
-    const bool made = GenerateProgram(callbacks);
+    if (job.Order.Order == MoveOrder::Shortest) ShowRunProgress(callbacks);
+    RunOptions options;
+    options.TimeTravel = false;  // the window's moves time the travel themselves
+    const RunResult result = RunPreparedJob(job, options, callbacks);
     App.EndProgress();
-    if (!made) {
+    if (!result.Written) {
       Toolpath.SetNote(blocked);
       return true;
     }
-    Toolpath.SetJob(std::move(moves), FrameOfLastRun());
+    Toolpath.SetJob(std::move(moves), result.Frame);
   } catch (const CommandCancelled&) {
     App.EndProgress();
     Toolpath.SetNote(Texts.MsgToolpathCancelled);

@@ -82,27 +82,26 @@ ConversionDialog::ConversionDialog(ConversionWindow& window, Application& applic
     box(*method, Box(20, y, 272, 20));
     y += 22;
   }
-  // The clustered screen's cell and its turn.
-  label(window.CellLabel, Box(12, 149, 130, 20));
-  edit(window.Cell, Box(146, 146, 44, 22));
-  box(window.ScreenTurned, Box(196, 147, 96, 20));
-  // Depth from the grey, and the V tool's angle under it.
-  box(window.GreyDepth, Box(12, 176, 280, 20));
-  label(window.ToolAngleLabel, Box(12, 203, 130, 20));
-  edit(window.ToolAngle, Box(146, 200, 44, 22));
-  label(window.LevelLabel, Box(12, 230, 280, 20));
+  // The clustered screen's cell and angle; depth from the grey and the V tool's angle.
+  label(window.CellLabel, Box(38, 151, 106, 20));
+  edit(window.Cell, Box(146, 148, 44, 22));
+  box(window.ScreenTurned, Box(38, 174, 254, 20));
+  box(window.GreyDepth, Box(20, 198, 272, 20));
+  label(window.ToolAngleLabel, Box(38, 225, 106, 20));
+  edit(window.ToolAngle, Box(146, 222, 56, 22));
+  label(window.LevelLabel, Box(12, 254, 280, 20));
   slider_ = placement_.Add(TRACKBAR_CLASSW, L"", WS_VISIBLE | WS_TABSTOP | TBS_HORZ | TBS_NOTICKS, 0, window_,
-                           Box(8, 252, 222, 26), 0, false);
+                           Box(8, 276, 222, 26), 0, false);
   SendMessageW(slider_, TBM_SETRANGE, FALSE, MAKELPARAM(0, 255));
-  edit(window.Level, Box(236, 253, 56, 22));
-  box(window.AutoLevel, Box(12, 282, 280, 20));
-  label(window.WidthLabel, Box(12, 313, 130, 20));
-  edit(window.WidthMm, Box(146, 310, 80, 22));
-  label(window.HeightLabel, Box(12, 341, 130, 20));
-  edit(window.HeightMm, Box(146, 338, 80, 22));
-  box(window.KeepAspect, Box(12, 366, 280, 20));
-  label(window.RasterSize, Box(12, 392, 280, 44));
-  status_ = placement_.Add(L"STATIC", L"", WS_VISIBLE | SS_LEFT | SS_NOPREFIX, 0, window_, Box(12, 440, 280, 66),
+  edit(window.Level, Box(236, 277, 56, 22));
+  box(window.AutoLevel, Box(12, 306, 280, 20));
+  label(window.WidthLabel, Box(12, 340, 130, 20));
+  edit(window.WidthMm, Box(146, 337, 80, 22));
+  label(window.HeightLabel, Box(12, 368, 130, 20));
+  edit(window.HeightMm, Box(146, 365, 80, 22));
+  box(window.KeepAspect, Box(12, 394, 280, 20));
+  label(window.RasterSize, Box(12, 420, 280, 36));
+  status_ = placement_.Add(L"STATIC", L"", WS_VISIBLE | SS_LEFT | SS_NOPREFIX, 0, window_, Box(12, 460, 280, 50),
                            FontPixels, false);
 
   tabs_ = placement_.Add(WC_TABCONTROLW, L"", WS_VISIBLE | WS_TABSTOP | WS_CLIPCHILDREN, 0, window_,

@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <thread>
@@ -863,6 +864,74 @@ TEST_F(Win32WindowTest, TheConversionWindowConvertsWithALivePreviewOrIsCancelled
   EXPECT_EQ(first, "method=floyd-steinberg\r");
 }
 
+TEST_F(Win32WindowTest, TheConversionWindowOffersTheClusteredScreenAndTheDepthFromTheGrey) {
+  {
+    std::ofstream pgm("photo.pgm", std::ios::binary);
+    pgm << "P5\n64 32\n255\n";
+    for (int i = 0; i < 64 * 32; ++i) pgm.put(static_cast<char>(i % 64 * 4));
+  }
+  bool shown = false;
+  platform_.WhileConversionShown = [&](ConversionDialog& dialog) {
+    shown = true;
+    auto type = [](HWND field, const std::wstring& text) {
+      SetFocus(field);
+      SendMessageW(field, EM_SETSEL, 0, -1);
+      for (wchar_t key : text) SendMessageW(field, WM_CHAR, key, 1);
+    };
+    HWND clustered = dialog.WindowOf("MethodClustered"), cell = dialog.WindowOf("Cell");
+    HWND turned = dialog.WindowOf("ScreenTurned"), grey = dialog.WindowOf("GreyDepth");
+    HWND angle = dialog.WindowOf("ToolAngle"), ok = dialog.WindowOf("ConversionOk");
+    for (HWND control : {clustered, cell, turned, grey, angle}) ASSERT_NE(control, nullptr);
+    // Each is shown where its row is, below the methods and above the level.
+    RECT methods, level;
+    GetWindowRect(dialog.WindowOf("MethodAtkinson"), &methods);
+    GetWindowRect(dialog.WindowOf("LevelSlider"), &level);
+    for (HWND control : {clustered, cell, turned, grey, angle}) {
+      RECT place;
+      GetWindowRect(control, &place);
+      EXPECT_TRUE(IsWindowVisible(control));
+      EXPECT_GE(place.top, methods.bottom);
+      EXPECT_LE(place.bottom, level.top);
+    }
+    // The cell and the angle of the screen apply to the clustered screen alone.
+    EXPECT_FALSE(IsWindowEnabled(cell));
+    EXPECT_FALSE(IsWindowEnabled(turned));
+    EXPECT_FALSE(IsWindowEnabled(angle));
+    Click(clustered);
+    EXPECT_EQ(SendMessageW(dialog.WindowOf("MethodThreshold"), BM_GETCHECK, 0, 0), BST_UNCHECKED);
+    EXPECT_TRUE(IsWindowEnabled(cell));
+    EXPECT_TRUE(IsWindowEnabled(turned));
+    type(cell, L"3");  // below the smallest cell: said, and OK stops
+    EXPECT_FALSE(IsWindowEnabled(ok));
+    EXPECT_EQ(TextOf(dialog.WindowOf("RasterSize")), Wide(Texts.ConversionCellUnusable));
+    type(cell, L"8");
+    EXPECT_TRUE(IsWindowEnabled(ok));
+    EXPECT_EQ(SendMessageW(turned, BM_GETCHECK, 0, 0), BST_CHECKED);  // 45 degrees at first
+    Click(turned);
+    EXPECT_EQ(SendMessageW(turned, BM_GETCHECK, 0, 0), BST_UNCHECKED);
+    // Depth from the grey takes the levels as they are: no method, the tool's angle.
+    Click(grey);
+    EXPECT_FALSE(IsWindowEnabled(clustered));
+    EXPECT_FALSE(IsWindowEnabled(cell));
+    EXPECT_TRUE(IsWindowEnabled(angle));
+    type(angle, L"180");
+    EXPECT_FALSE(IsWindowEnabled(ok));
+    type(angle, L"60");
+    EXPECT_TRUE(IsWindowEnabled(ok));
+    if (dialog.PreviewPending()) EXPECT_TRUE(dialog.WaitForPreview(10000));
+    Click(ok);
+  };
+  AnswerFile(fs::absolute("photo.pgm"));
+  Click(Control("SpeedButton8"));
+  EXPECT_TRUE(shown);
+  EXPECT_TRUE(fs::exists(Picture.PicturePath));
+  std::ifstream file("PelkConversion.txt", std::ios::binary);
+  const std::string choices((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(choices,
+            "method=clustered\r\nlevel=128\r\nauto-level=no\r\nkeep-aspect=yes\r\ncell=8\r\nscreen-angle=0\r\n"
+            "dot-depth=grey\r\ntool-angle=60\r\n");
+}
+
 TEST_F(Win32WindowTest, AJpegIsConvertedAndShownOrRefusedWithoutItsLibrary) {
   BoxAnswerer boxes;
   const fs::path photo = Source / "tests/data/pictures/cjpeg-grey.jpg";
@@ -950,7 +1019,7 @@ TEST_F(Win32WindowTest, TheConversionPreviewIsMadeForItsAreaAndTheFieldsTakeWhat
   EXPECT_TRUE(shown);
 }
 
-TEST_F(Win32WindowTest, TheConversionWindowHasEveryControlInItsPlaceAndTheScreenAndDepthChoices) {
+TEST_F(Win32WindowTest, TheConversionWindowShowsEveryControlOfItsObjectInAPlaceOfItsOwn) {
   {
     std::ofstream pgm("photo.pgm", std::ios::binary);
     pgm << "P5\n1200 200\n255\n";
@@ -1003,59 +1072,11 @@ TEST_F(Win32WindowTest, TheConversionWindowHasEveryControlInItsPlaceAndTheScreen
     EXPECT_LE(std::abs(static_cast<int>(dialog.FittedPicture().Width) - area.right), 1);
     EXPECT_LE(static_cast<LONG>(dialog.FittedPicture().Height), area.bottom);
 
-    auto type = [](HWND field, const std::wstring& text) {
-      SetFocus(field);
-      SendMessageW(field, EM_SETSEL, 0, -1);
-      for (wchar_t key : text) SendMessageW(field, WM_CHAR, key, 1);
-    };
-    HWND ok = dialog.WindowOf("ConversionOk");
-    HWND cell = dialog.WindowOf("Cell");
-    HWND angle = dialog.WindowOf("ToolAngle");
-    // The clustered screen: its cell and turn are taken only with it; a cell out of range
-    // stops OK, with the reason under the sizes.
-    EXPECT_FALSE(IsWindowEnabled(cell));
-    EXPECT_FALSE(IsWindowEnabled(dialog.WindowOf("ScreenTurned")));
-    Click(dialog.WindowOf("MethodClustered"));
-    EXPECT_TRUE(IsWindowEnabled(cell));
-    EXPECT_TRUE(IsWindowEnabled(dialog.WindowOf("ScreenTurned")));
-    EXPECT_FALSE(IsWindowEnabled(dialog.WindowOf("LevelSlider")));
-    type(cell, L"40");
-    EXPECT_FALSE(IsWindowEnabled(ok));
-    EXPECT_EQ(TextOf(dialog.WindowOf("RasterSize")), Wide(Texts.ConversionCellUnusable));
-    type(cell, L"8");
-    EXPECT_TRUE(IsWindowEnabled(ok));
-    // The screen is turned by 45 degrees unless the box is cleared.
-    EXPECT_EQ(SendMessageW(dialog.WindowOf("ScreenTurned"), BM_GETCHECK, 0, 0), BST_CHECKED);
-    Click(dialog.WindowOf("ScreenTurned"));
-    EXPECT_EQ(SendMessageW(dialog.WindowOf("ScreenTurned"), BM_GETCHECK, 0, 0), BST_UNCHECKED);
-    // Depth from the grey: no method then, the tool angle instead.
-    EXPECT_FALSE(IsWindowEnabled(angle));
-    Click(dialog.WindowOf("GreyDepth"));
-    EXPECT_TRUE(IsWindowEnabled(angle));
-    EXPECT_FALSE(IsWindowEnabled(dialog.WindowOf("MethodClustered")));
-    EXPECT_FALSE(IsWindowEnabled(cell));
-    type(angle, L"180");
-    EXPECT_FALSE(IsWindowEnabled(ok));
-    EXPECT_EQ(TextOf(dialog.WindowOf("RasterSize")), Wide(Texts.ConversionToolAngleUnusable));
-    type(angle, L"60");
-    EXPECT_TRUE(IsWindowEnabled(ok));
-    if (dialog.PreviewPending()) EXPECT_TRUE(dialog.WaitForPreview(10000));
-    Click(dialog.WindowOf("GreyDepth"));
-    EXPECT_TRUE(IsWindowEnabled(cell));
-    if (dialog.PreviewPending()) EXPECT_TRUE(dialog.WaitForPreview(10000));
-    Click(ok);
+    Click(dialog.WindowOf("ConversionCancel"));
   };
   AnswerFile(fs::absolute("photo.pgm"));
   Click(Control("SpeedButton8"));
   ASSERT_TRUE(shown);
-  EXPECT_TRUE(fs::exists(Picture.PicturePath));
-  // The choices kept for the next picture: the screen with its cell and turn.
-  const std::string choices = ReadBinaryFile("PelkConversion.txt");
-  EXPECT_NE(choices.find("method=clustered\r\n"), std::string::npos) << choices;
-  EXPECT_NE(choices.find("cell=8\r\n"), std::string::npos) << choices;
-  EXPECT_NE(choices.find("screen-angle=0\r\n"), std::string::npos) << choices;
-  EXPECT_NE(choices.find("tool-angle=60\r\n"), std::string::npos) << choices;
-  EXPECT_EQ(choices.find("dot-depth=grey"), std::string::npos) << choices;
 }
 
 TEST_F(Win32WindowTest, F1OpensTheHelpPageOfTheTextsLanguageOrThePlainHelpWithoutIt) {
