@@ -33,6 +33,11 @@ constexpr auto MinPaintGap = std::chrono::milliseconds(150);
 // measurable (looking at an empty queue costs microseconds).
 constexpr auto MinMessagesGap = std::chrono::milliseconds(1);
 constexpr int MessagesCostFactor = 5;
+// A screen reader walking the window asks one question after another, each within a
+// millisecond of the answer before: while they come, they are answered for up to this
+// long at a time, so that a walk goes on at a sixth of its speed between runs rather than
+// a question a millisecond.
+constexpr auto ConversationSlice = std::chrono::milliseconds(10);
 // Room between the step's name and the bar, in pixels of a 96 dpi screen.
 constexpr int StepGap = 6;
 
@@ -498,25 +503,34 @@ void Win32Platform::HandleMessages() {
   MSG message;
   bool quit = false;
   int quitCode = 0;
-  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-    if (message.message == WM_QUIT) {
-      quit = true;
-      quitCode = static_cast<int>(message.wParam);
-      continue;
+  // Messages sent from other threads (what a screen reader asks) are answered inside
+  // PeekMessageW; the queue's status tells whether any came.
+  const bool asked = HIWORD(GetQueueStatus(QS_SENDMESSAGE)) != 0;
+  const Clock::time_point sliceEnd = start + ConversationSlice;
+  for (;;) {
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+      if (message.message == WM_QUIT) {
+        quit = true;
+        quitCode = static_cast<int>(message.wParam);
+        continue;
+      }
+      const bool key = message.message >= WM_KEYFIRST && message.message <= WM_KEYLAST;
+      const bool mouse = (message.message >= WM_MOUSEFIRST && message.message <= WM_MOUSELAST) ||
+                         message.message == WM_MOUSEWHEEL || message.message == WM_MOUSEHWHEEL;
+      if (key) {
+        if (message.message == WM_KEYDOWN && message.wParam == VK_ESCAPE) cancelRequested_ = true;
+        continue;
+      }
+      if (mouse && (cancel_ == nullptr || message.hwnd != cancel_)) continue;
+      if (message.message == WM_DROPFILES) {
+        DragFinish(reinterpret_cast<HDROP>(message.wParam));
+        continue;
+      }
+      DispatchMessageW(&message);
     }
-    const bool key = message.message >= WM_KEYFIRST && message.message <= WM_KEYLAST;
-    const bool mouse = (message.message >= WM_MOUSEFIRST && message.message <= WM_MOUSELAST) ||
-                       message.message == WM_MOUSEWHEEL || message.message == WM_MOUSEHWHEEL;
-    if (key) {
-      if (message.message == WM_KEYDOWN && message.wParam == VK_ESCAPE) cancelRequested_ = true;
-      continue;
-    }
-    if (mouse && (cancel_ == nullptr || message.hwnd != cancel_)) continue;
-    if (message.message == WM_DROPFILES) {
-      DragFinish(reinterpret_cast<HDROP>(message.wParam));
-      continue;
-    }
-    DispatchMessageW(&message);
+    if (!asked || quit || Clock::now() >= sliceEnd) break;
+    // The next question of a conversation comes at once; none within a millisecond ends it.
+    if (MsgWaitForMultipleObjectsEx(0, nullptr, 1, QS_SENDMESSAGE, 0) != WAIT_OBJECT_0) break;
   }
   if (quit) PostQuitMessage(quitCode);
   lastMessages_ = Clock::now();

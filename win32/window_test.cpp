@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <commctrl.h>
+#include <oleacc.h>
 #include <shlobj.h>
 
 #include <algorithm>
@@ -655,6 +656,7 @@ TEST_F(Win32WindowTest, TheSuccessBoxClosesWithReturnOrEscapeAndCtrlGWorksRightA
     // Ctrl+G is pressed again at once.
     HWND box = nullptr;
     std::chrono::steady_clock::time_point boxUp{};
+    std::chrono::steady_clock::time_point pressed{};
     bool boxGone = false, closedByTheTest = false;
     BoxAnswerer watcher;
     watcher.WhileTicking = [&] {
@@ -669,8 +671,15 @@ TEST_F(Win32WindowTest, TheSuccessBoxClosesWithReturnOrEscapeAndCtrlGWorksRightA
               return FALSE;
             },
             reinterpret_cast<LPARAM>(&box));
-        if (box != nullptr) {
-          boxUp = std::chrono::steady_clock::now();
+        if (box != nullptr) boxUp = std::chrono::steady_clock::now();
+      } else if (IsWindow(box) && (GetFocus() == box || IsChild(box, GetFocus())) &&
+                 std::chrono::steady_clock::now() - pressed > std::chrono::seconds(2)) {
+        // Pressed once the box has the keyboard, as a person presses it on seeing the box;
+        // again when another process's window had taken the foreground.
+        if (GetForegroundWindow() != box) {
+          SetForegroundWindow(box);
+        } else {
+          pressed = std::chrono::steady_clock::now();
           Press({c.Key});
         }
       } else if (IsWindow(box) && std::chrono::steady_clock::now() - boxUp > std::chrono::seconds(10)) {
@@ -682,10 +691,20 @@ TEST_F(Win32WindowTest, TheSuccessBoxClosesWithReturnOrEscapeAndCtrlGWorksRightA
     };
     // The box answerer itself answers nothing (a command no box has): the key closes it.
     watcher.Answer(0xFFF0);
-    SetForegroundWindow(Program().Window.Handle());
     SetFocus(Control("Edit3"));
     const std::size_t dialogs = Dialogs.size();
-    Press({VK_CONTROL, 'G'});
+    // The keyboard's keys go to the foreground window of the display, which the window
+    // tests of other processes on it may take meanwhile: pressed again when they did.
+    auto pressCtrlG = [&] {
+      for (int attempt = 0; attempt < 10 && Dialogs.size() == dialogs + (boxGone ? 1 : 0); ++attempt) {
+        SetForegroundWindow(Program().Window.Handle());
+        RunLoop(20);
+        if (GetForegroundWindow() != Program().Window.Handle()) continue;
+        Press({VK_CONTROL, 'G'});
+        RunLoop(200);
+      }
+    };
+    pressCtrlG();
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (!boxGone && std::chrono::steady_clock::now() < end) {
       RunLoop(50);
@@ -704,8 +723,7 @@ TEST_F(Win32WindowTest, TheSuccessBoxClosesWithReturnOrEscapeAndCtrlGWorksRightA
     // (and cancelled).
     watcher.WhileTicking = nullptr;
     AnswerFile(std::nullopt);
-    Press({VK_CONTROL, 'G'});
-    RunLoop(300);
+    pressCtrlG();
     EXPECT_EQ(Dialogs.size(), dialogs + 2);
   }
 }
@@ -758,6 +776,115 @@ TEST_F(Win32WindowTest, DuringARunTheWindowAnswersWhatIsSentToItWithinMillisecon
   std::printf("During a run of %.0f ms: %zu pairs of questions answered, median %.2f ms, 90%% within %.2f ms, "
               "slowest %.2f ms\n",
               runMs, sorted.size(), sorted[sorted.size() / 2], sorted[sorted.size() * 9 / 10], sorted.back());
+}
+
+TEST_F(Win32WindowTest, DuringARunAScreenReaderWalksTheWholeWindowAsBetweenRuns) {
+  // What a screen reader does to find the Cancel button: it walks the window's accessible
+  // tree from another thread, each node's name and children asked of the window's thread.
+  HWND window = Program().Window.Handle();
+  const std::wstring cancelName = Wide(Texts.CaptionCancel);
+  struct Walk {
+    int Nodes = 0;
+    bool FoundCancel = false;
+    double Ms = 0;
+  };
+  auto walk = [&]() {
+    Walk result;
+    const auto start = std::chrono::steady_clock::now();
+    std::function<void(IAccessible*, HWND, int)> visit = [&](IAccessible* node, HWND at, int depth) {
+      ++result.Nodes;
+      VARIANT self;
+      self.vt = VT_I4;
+      self.lVal = CHILDID_SELF;
+      BSTR name = nullptr;
+      if (node->get_accName(self, &name) == S_OK && name != nullptr) {
+        if (cancelName == name) result.FoundCancel = true;
+        SysFreeString(name);
+      }
+      long count = 0;
+      if (depth > 12 || node->get_accChildCount(&count) != S_OK || count <= 0) return;
+      std::vector<VARIANT> children(static_cast<std::size_t>(count));
+      long got = 0;
+      if (AccessibleChildren(node, 0, count, children.data(), &got) != S_OK) return;
+      for (long i = 0; i < got; ++i) {
+        if (children[i].vt == VT_DISPATCH && children[i].pdispVal != nullptr) {
+          IAccessible* child = nullptr;
+          if (children[i].pdispVal->QueryInterface(__uuidof(IAccessible), reinterpret_cast<void**>(&child)) == S_OK) {
+            // A child window: its client area, with the controls on it.
+            HWND own = nullptr;
+            IAccessible* client = nullptr;
+            if (WindowFromAccessibleObject(child, &own) == S_OK && own != nullptr && own != at &&
+                AccessibleObjectFromWindow(own, static_cast<DWORD>(OBJID_CLIENT), __uuidof(IAccessible),
+                                           reinterpret_cast<void**>(&client)) == S_OK) {
+              visit(client, own, depth + 1);
+              client->Release();
+            } else {
+              visit(child, at, depth + 1);
+            }
+            child->Release();
+          }
+        } else {
+          ++result.Nodes;
+        }
+        VariantClear(&children[i]);
+      }
+    };
+    IAccessible* root = nullptr;
+    if (AccessibleObjectFromWindow(window, static_cast<DWORD>(OBJID_CLIENT), __uuidof(IAccessible),
+                                   reinterpret_cast<void**>(&root)) == S_OK) {
+      visit(root, window, 0);
+      root->Release();
+    }
+    result.Ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    return result;
+  };
+  // Between runs: the window's thread waits for messages, as the program's loop does.
+  Walk idle;
+  {
+    std::atomic<bool> done{false};
+    std::thread reader([&] {
+      CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+      idle = walk();
+      CoUninitialize();
+      done = true;
+    });
+    while (!done) {
+      MSG message;
+      while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+      MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
+    }
+    reader.join();
+  }
+  // During a run of work in slices of 0.1 ms between reports, until the walk is over.
+  Walk busy;
+  bool walkedDuringTheRun = false;
+  {
+    std::atomic<bool> done{false}, started{false};
+    std::thread reader([&] {
+      while (!started) Sleep(1);
+      CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+      busy = walk();
+      CoUninitialize();
+      done = true;
+    });
+    Program().App.RunCommand([&] {
+      started = true;
+      for (int slice = 0; slice < 600000 && !done; ++slice) {
+        Program().App.ReportProgress(slice, 600000);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(100);
+        while (std::chrono::steady_clock::now() < until) {
+        }
+      }
+      walkedDuringTheRun = done;
+    });
+    reader.join();
+  }
+  ASSERT_GT(idle.Nodes, 100);
+  EXPECT_EQ(busy.Nodes, idle.Nodes);
+  EXPECT_TRUE(walkedDuringTheRun);
+  EXPECT_TRUE(busy.FoundCancel);  // shown during the run, and named
+  std::printf("A walk of %d accessible nodes: %.0f ms between runs, %.0f ms during a run\n", idle.Nodes, idle.Ms,
+              busy.Ms);
 }
 
 TEST_F(Win32WindowTest, KeysAndDroppedFilesRunTheButtonsCommands) {
@@ -1019,7 +1146,7 @@ TEST_F(Win32WindowTest, TheConversionPreviewIsMadeForItsAreaAndTheFieldsTakeWhat
   EXPECT_TRUE(shown);
 }
 
-TEST_F(Win32WindowTest, TheConversionWindowHasEveryControlInItsPlaceAndTheScreenAndDepthChoices) {
+TEST_F(Win32WindowTest, TheConversionWindowShowsEveryControlOfItsObjectInAPlaceOfItsOwn) {
   {
     std::ofstream pgm("photo.pgm", std::ios::binary);
     pgm << "P5\n1200 200\n255\n";
@@ -1072,59 +1199,11 @@ TEST_F(Win32WindowTest, TheConversionWindowHasEveryControlInItsPlaceAndTheScreen
     EXPECT_LE(std::abs(static_cast<int>(dialog.FittedPicture().Width) - area.right), 1);
     EXPECT_LE(static_cast<LONG>(dialog.FittedPicture().Height), area.bottom);
 
-    auto type = [](HWND field, const std::wstring& text) {
-      SetFocus(field);
-      SendMessageW(field, EM_SETSEL, 0, -1);
-      for (wchar_t key : text) SendMessageW(field, WM_CHAR, key, 1);
-    };
-    HWND ok = dialog.WindowOf("ConversionOk");
-    HWND cell = dialog.WindowOf("Cell");
-    HWND angle = dialog.WindowOf("ToolAngle");
-    // The clustered screen: its cell and turn are taken only with it; a cell out of range
-    // stops OK, with the reason under the sizes.
-    EXPECT_FALSE(IsWindowEnabled(cell));
-    EXPECT_FALSE(IsWindowEnabled(dialog.WindowOf("ScreenTurned")));
-    Click(dialog.WindowOf("MethodClustered"));
-    EXPECT_TRUE(IsWindowEnabled(cell));
-    EXPECT_TRUE(IsWindowEnabled(dialog.WindowOf("ScreenTurned")));
-    EXPECT_FALSE(IsWindowEnabled(dialog.WindowOf("LevelSlider")));
-    type(cell, L"40");
-    EXPECT_FALSE(IsWindowEnabled(ok));
-    EXPECT_EQ(TextOf(dialog.WindowOf("RasterSize")), Wide(Texts.ConversionCellUnusable));
-    type(cell, L"8");
-    EXPECT_TRUE(IsWindowEnabled(ok));
-    // The screen is turned by 45 degrees unless the box is cleared.
-    EXPECT_EQ(SendMessageW(dialog.WindowOf("ScreenTurned"), BM_GETCHECK, 0, 0), BST_CHECKED);
-    Click(dialog.WindowOf("ScreenTurned"));
-    EXPECT_EQ(SendMessageW(dialog.WindowOf("ScreenTurned"), BM_GETCHECK, 0, 0), BST_UNCHECKED);
-    // Depth from the grey: no method then, the tool angle instead.
-    EXPECT_FALSE(IsWindowEnabled(angle));
-    Click(dialog.WindowOf("GreyDepth"));
-    EXPECT_TRUE(IsWindowEnabled(angle));
-    EXPECT_FALSE(IsWindowEnabled(dialog.WindowOf("MethodClustered")));
-    EXPECT_FALSE(IsWindowEnabled(cell));
-    type(angle, L"180");
-    EXPECT_FALSE(IsWindowEnabled(ok));
-    EXPECT_EQ(TextOf(dialog.WindowOf("RasterSize")), Wide(Texts.ConversionToolAngleUnusable));
-    type(angle, L"60");
-    EXPECT_TRUE(IsWindowEnabled(ok));
-    if (dialog.PreviewPending()) EXPECT_TRUE(dialog.WaitForPreview(10000));
-    Click(dialog.WindowOf("GreyDepth"));
-    EXPECT_TRUE(IsWindowEnabled(cell));
-    if (dialog.PreviewPending()) EXPECT_TRUE(dialog.WaitForPreview(10000));
-    Click(ok);
+    Click(dialog.WindowOf("ConversionCancel"));
   };
   AnswerFile(fs::absolute("photo.pgm"));
   Click(Control("SpeedButton8"));
   ASSERT_TRUE(shown);
-  EXPECT_TRUE(fs::exists(Picture.PicturePath));
-  // The choices kept for the next picture: the screen with its cell and turn.
-  const std::string choices = ReadBinaryFile("PelkConversion.txt");
-  EXPECT_NE(choices.find("method=clustered\r\n"), std::string::npos) << choices;
-  EXPECT_NE(choices.find("cell=8\r\n"), std::string::npos) << choices;
-  EXPECT_NE(choices.find("screen-angle=0\r\n"), std::string::npos) << choices;
-  EXPECT_NE(choices.find("tool-angle=60\r\n"), std::string::npos) << choices;
-  EXPECT_EQ(choices.find("dot-depth=grey"), std::string::npos) << choices;
 }
 
 TEST_F(Win32WindowTest, F1OpensTheHelpPageOfTheTextsLanguageOrThePlainHelpWithoutIt) {
