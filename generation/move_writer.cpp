@@ -41,6 +41,7 @@ MoveWriter::MoveWriter(bool dwellOn, std::int32_t width, std::function<void(std:
       sequence_(Format.SequenceLetter, Variables.Get(Slot::N)),
       x_(new Coordinate[2 * static_cast<std::size_t>(std::max(width, 1))]),
       xValues_(new double[2 * static_cast<std::size_t>(std::max(width, 1))]),
+      xValuesOwner_(xValues_),
       drain_(std::move(drain)),
       dwellOn_(dwellOn),
       width_(width) {
