@@ -31,6 +31,13 @@
 namespace pelk {
 namespace {
 
+#if !defined(_WIN32)
+// A write of at least LargeWrite bytes goes to the system in pieces of WritePiece bytes
+// (AtomicFile::Write).
+constexpr std::size_t LargeWrite = std::size_t{64} << 10;
+constexpr std::size_t WritePiece = std::size_t{256} << 10;
+#endif
+
 std::filesystem::path ToPath(const std::string& path) { return PathOf(path); }
 
 #if defined(_WIN32)
@@ -668,6 +675,25 @@ void AtomicFile::Write(std::string_view bytes) {
     WriteFaults.FailAfterBytes -= bytes.size();
   }
   BeforeWrite();
+#if !defined(_WIN32)
+  if (bytes.size() >= LargeWrite) {
+    // Past the stream's buffer, in pieces of at most WritePiece bytes. The kernel gives
+    // the page cache of a write() in pieces of memory as large as the write allows (up
+    // to 2 MiB); on a virtual machine whose host takes back free memory, large pieces
+    // were often memory the host had to give again, page by page: writes of 0.6 to 1 MiB
+    // made a run that writes 2.4 GB take 0.45 s or up to 2 s by turns, pieces of 256 KiB
+    // about 0.53 s every time.
+    if (std::fflush(file_) != 0) Fail(FileStep::Write, WriteError(temporary_, bytes.size()));
+    const int descriptor = fileno(file_);
+    while (!bytes.empty()) {
+      const ssize_t written = ::write(descriptor, bytes.data(), std::min(bytes.size(), WritePiece));
+      if (written < 0 && errno == EINTR) continue;
+      if (written <= 0) Fail(FileStep::Write, written < 0 ? WriteError(temporary_, bytes.size()) : EIO);
+      bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return;
+  }
+#endif
   if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) {
     Fail(FileStep::Write, WriteError(temporary_, bytes.size()));
   }

@@ -136,6 +136,27 @@ TEST_F(AtomicFileTest, TheTargetAppearsOnlyWhenCommitted) {
   EXPECT_EQ(Entries(), std::vector<std::string>{"out.nc"});
 }
 
+TEST_F(AtomicFileTest, SmallAndLargeWritesKeepTheirOrder) {
+  // Small writes go through the stream's buffer, large ones past it in pieces: the bytes
+  // are those written, in order, and a write at an offset lands where it is asked to.
+  std::string expected;
+  const std::string target = Target("out.nc");
+  {
+    AtomicFile file(target);
+    for (const std::size_t size : {std::size_t{7}, std::size_t{700001}, std::size_t{3}, std::size_t{65536},
+                                   std::size_t{262144}, std::size_t{1}}) {
+      std::string piece(size, 'a');
+      for (std::size_t i = 0; i < size; ++i) piece[i] = static_cast<char>('a' + (expected.size() + i) % 23);
+      file.Write(piece);
+      expected += piece;
+    }
+    file.WriteAt(5, "XYZ");
+    expected.replace(5, 3, "XYZ");
+    file.Commit();
+  }
+  EXPECT_EQ(ReadWholeFile(target), expected);
+}
+
 TEST_F(AtomicFileTest, AFileNeverCommittedLeavesTheOldOneAndNoTemporaryFile) {
   const std::string target = Target("out.nc");
   WriteWholeFile(target, "old");
