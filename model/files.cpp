@@ -31,13 +31,6 @@
 namespace pelk {
 namespace {
 
-#if !defined(_WIN32)
-// A write of at least LargeWrite bytes goes to the system in pieces of WritePiece bytes
-// (AtomicFile::Write).
-constexpr std::size_t LargeWrite = std::size_t{64} << 10;
-constexpr std::size_t WritePiece = std::size_t{256} << 10;
-#endif
-
 std::filesystem::path ToPath(const std::string& path) { return PathOf(path); }
 
 #if defined(_WIN32)
@@ -309,6 +302,7 @@ int FlushFolder(const std::string& file) {
 }  // namespace
 
 WriteFaultInjection WriteFaults;
+LargeWriteOptions LargeWrites;
 
 void RemovePendingTemporaryFiles() noexcept {
   for (PendingFile& file : PendingFiles) {
@@ -675,18 +669,21 @@ void AtomicFile::Write(std::string_view bytes) {
     WriteFaults.FailAfterBytes -= bytes.size();
   }
   BeforeWrite();
+  appended_ += bytes.size();
 #if !defined(_WIN32)
-  if (bytes.size() >= LargeWrite) {
-    // Past the stream's buffer, in pieces of at most WritePiece bytes. The kernel gives
+  if (appended_ > LargeWrites.PiecesAfter && bytes.size() >= LargeWrites.Least) {
+    // Past the stream's buffer, in pieces of 256 KiB (LargeWrites). The kernel gives
     // the page cache of a write() in pieces of memory as large as the write allows (up
-    // to 2 MiB); on a virtual machine whose host takes back free memory, large pieces
-    // were often memory the host had to give again, page by page: writes of 0.6 to 1 MiB
-    // made a run that writes 2.4 GB take 0.45 s or up to 2 s by turns, pieces of 256 KiB
-    // about 0.53 s every time.
+    // to 2 MiB); on a virtual machine whose host takes back free memory, once a run had
+    // written a GiB or so such large pieces were often memory that the host had to give
+    // again, page by page: a run that writes 2.4 GB in writes of 0.6 to 1.25 MiB took
+    // 0.45 s or 1 to 2 s by turns, in pieces of 256 KiB after its first GiB 0.47 to
+    // 0.56 s. Smaller pieces from the start cost a run of 0.6 GB a tenth more time.
     if (std::fflush(file_) != 0) Fail(FileStep::Write, WriteError(temporary_, bytes.size()));
     const int descriptor = fileno(file_);
+    const std::size_t piece = std::max<std::size_t>(LargeWrites.Piece, 1);
     while (!bytes.empty()) {
-      const ssize_t written = ::write(descriptor, bytes.data(), std::min(bytes.size(), WritePiece));
+      const ssize_t written = ::write(descriptor, bytes.data(), std::min(bytes.size(), piece));
       if (written < 0 && errno == EINTR) continue;
       if (written <= 0) Fail(FileStep::Write, written < 0 ? WriteError(temporary_, bytes.size()) : EIO);
       bytes.remove_prefix(static_cast<std::size_t>(written));
