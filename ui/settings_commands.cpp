@@ -4,11 +4,8 @@
 #include "generation/job_setup.h"
 #include "model/files.h"
 #include "model/language_texts.h"
-#include "model/picture_state.h"
 #include "model/text_encoding.h"
-#include "settings/directory_memory.h"
 #include "settings/settings_record.h"
-#include "settings/settings_state.h"
 #include "ui/dialog_choice.h"
 #include "ui/main_form.h"
 
@@ -22,9 +19,9 @@ constexpr int AppliedFields[] = {14, 15, 16, 11, 13, 8, 1, 3, 9, 10, 7, 20, 4, 6
 
 SettingsRecord TMainForm::CollectSettings() {
   const ParameterSet parameters = ReadParametersSilently();
-  for (int k = 1; k <= EditCount; ++k) SetParameterTextOfEdit(k, parameters.Edits[k]);
-  SettingsRecord record = RecordOfParameters(parameters);
-  StoredFlags = record.Flags;
+  for (int k = 1; k <= EditCount; ++k) SetParameterTextOfEdit(State.Params, k, parameters.Edits[k]);
+  SettingsRecord record = RecordOfParameters(parameters, State.StoredFlags);
+  State.StoredFlags = record.Flags;
   return record;
 }
 
@@ -39,35 +36,35 @@ void TMainForm::ApplySettings(const SettingsRecord& record) {
   App.SetShowHint(stored[Box::ShowHints]);
   applyBox(24);
   for (int edit : AppliedFields) SetTextSilently(EditNumber(edit), stored.Edits[edit]);
-  Settings.SettingsLoaded = true;
+  State.SettingsLoaded = true;
 }
 
 void TMainForm::LoadSettingsFile(const std::string& path, const std::string& shownName) {
   StatusBar1.SetPanelText(1, Texts.PrefixSettings + shownName);
   // Read whole before anything is applied, so a failed read changes no control.
   const SettingsRecord record = ReadSettingsRecord(path);
-  StoredFlags = record.Flags;
+  State.StoredFlags = record.Flags;
   ApplySettings(record);
 }
 
 void TMainForm::FileOpen() {
   FileDialog dialog;
-  dialog.InitialDir = PathOf(Directories.SettingsFolder);
+  dialog.InitialDir = PathOf(State.Directories.SettingsFolder);
   dialog.Filter = Texts.FilterOpenSettings;
-  const auto chosen = AcceptChoice(Plat.OpenFileDialog(dialog), Directories.SettingsFolder);
+  const auto chosen = AcceptChoice(Plat.OpenFileDialog(dialog), State.Directories.SettingsFolder);
   if (!chosen) return;
   const std::string& path = *chosen;
   LoadSettingsFile(path, TextOfPath(FileNameOf(path)));
   // The loaded pitches change the work area of the picture; a pitch that is no number is
   // reported as it is when typed.
-  if (Picture.PictureLoaded) ShowWorkArea();
+  if (State.Picture.PictureLoaded) ShowWorkArea();
 }
 
 void TMainForm::FileSaveAs() {
   FileDialog dialog;
-  dialog.InitialDir = PathOf(Directories.SettingsFolder);
+  dialog.InitialDir = PathOf(State.Directories.SettingsFolder);
   dialog.Filter = Texts.FilterSaveSettings;
-  const auto chosen = AcceptChoice(Plat.SaveFileDialog(dialog), Directories.SettingsFolder);
+  const auto chosen = AcceptChoice(Plat.SaveFileDialog(dialog), State.Directories.SettingsFolder);
   if (!chosen) return;
   const std::string& chosenPath = *chosen;
   // ".init" only when the name does not end with it already; the file is written whole
