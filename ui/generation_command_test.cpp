@@ -71,6 +71,28 @@ TEST_F(GenerationCommandTest, NothingRunsWithoutAPictureAndAPostProcessor) {
   }
 }
 
+TEST_F(GenerationCommandTest, EachWindowKeepsItsOwnJobAndAnotherStartsWithNone) {
+  OpenJob();
+  Generate(Out("pic"));
+  ASSERT_TRUE(Form.State.LastRun);
+
+  // A second window in the same process shares nothing of it.
+  FakePlatform otherFake;
+  Application otherApp{otherFake};
+  TMainForm other{otherApp, otherFake};
+  EXPECT_FALSE(other.State.Picture.PictureLoaded);
+  EXPECT_FALSE(other.State.PostProcessorLoaded);
+  EXPECT_EQ(other.State.Directories, DirectoryMemory{});
+  EXPECT_FALSE(other.State.LastRun);
+  UserActions{otherApp}.Clicks(other.SpeedButton2);
+  EXPECT_EQ(otherFake.Log, std::vector<std::string>{"MessageDlg Warning: " + W("Kép vagy posztprocesszor nincs megnyitva!")});
+
+  // The first window's job is still its own.
+  fs::remove(Out("pic.nc"));
+  Generate(Out("pic"));
+  EXPECT_EQ(ReadBinaryFile(Out("pic.nc")).substr(0, 15), "(PIC pic.bmp)\r\n");
+}
+
 TEST_F(GenerationCommandTest, WritesTheProgramAndShowsTheEstimate) {
   OpenJob();
   Generate(Out("pic"));
