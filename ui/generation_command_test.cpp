@@ -85,7 +85,8 @@ TEST_F(GenerationCommandTest, EachWindowKeepsItsOwnJobAndAnotherStartsWithNone) 
   EXPECT_EQ(other.State.Directories, DirectoryMemory{});
   EXPECT_FALSE(other.State.LastRun);
   UserActions{otherApp}.Clicks(other.SpeedButton2);
-  EXPECT_EQ(otherFake.Log, std::vector<std::string>{"MessageDlg Warning: " + W("Kép vagy posztprocesszor nincs megnyitva!")});
+  EXPECT_EQ(otherFake.Log,
+            std::vector<std::string>{"MessageDlg Warning: " + W("Kép vagy posztprocesszor nincs megnyitva!")});
 
   // The first window's job is still its own.
   fs::remove(Out("pic.nc"));
