@@ -3,7 +3,7 @@
 // (files_posix.cpp, files_windows.cpp; the build takes the one of its system). What both
 // systems share, the messages and the order of the steps of a file written whole, stays
 // in files.cpp; what is here answers with errno values, or with what refused a file, and
-// says nothing to the user itself.
+// words no message of its own (the few it throws are InOutMessage's).
 
 #include <cstdint>
 #include <cstdio>
