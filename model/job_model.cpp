@@ -2,9 +2,7 @@
 
 namespace pelk {
 
-JobVariables Variables;
 ParameterTexts Params;
-JobOptions Options;
 
 const std::array<std::string_view, VariableCount + 1> VariableNames = {
     "",     "n",    "xa",   "ya",    "za",   "xh",   "yh",    "zh",      "~~",  "zd",  "sl",

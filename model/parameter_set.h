@@ -70,7 +70,7 @@ std::string ParameterTexts::*ParameterTextOfEdit(int edit);
 
 /// Sets the parameter text of a field from its text: cut to 39 characters, the two
 /// pitches whole. Returns the text that was stored.
-const std::string& SetParameterTextOfEdit(int edit, const std::string& text);
+const std::string& SetParameterTextOfEdit(ParameterTexts& texts, int edit, const std::string& text);
 
 FieldRule FieldRuleOf(int edit);
 bool CharacterAllowed(FieldRule rule, char c);

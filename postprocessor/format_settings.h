@@ -28,12 +28,12 @@ struct FormatState {
   std::array<NumberFormat, VariableCount + 1> SlotFormats{};  // per slot, copied from its group
 };
 
-extern FormatState Format;
+struct SectionStore;
 
-/// Applies the stored format section: sets the group formats to their defaults, applies
-/// the "[ext]", "[seq]", "[xy]", "[z]" and "[f]" lines up to the first line that contains
-/// "}", and copies the group formats to their slots. A "[seq]" line sets the job variable
-/// n to the start at once. Reports nothing.
-void ReadFormatSection();
+/// Applies the format section of `sections` to `format`: sets the group formats to their
+/// defaults, applies the "[ext]", "[seq]", "[xy]", "[z]" and "[f]" lines up to the first
+/// line that contains "}", and copies the group formats to their slots; what no line sets
+/// stays. A "[seq]" line sets the job variable n to the start at once. Reports nothing.
+void ReadFormatSection(const SectionStore& sections, JobVariables& variables, FormatState& format);
 
 }  // namespace pelk

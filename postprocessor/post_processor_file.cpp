@@ -10,8 +10,6 @@
 
 namespace pelk {
 
-SectionStore Sections;
-
 namespace {
 
 // The section that an opener line names, if any: its keyword runs from the second
@@ -28,7 +26,7 @@ std::optional<std::size_t> OpenedSection(const std::string& line) {
 
 }  // namespace
 
-void LoadPostProcessorText(std::string_view content, const std::string& name) {
+void LoadPostProcessorText(SectionStore& store, std::string_view content, const std::string& name) {
   const std::vector<std::string> lines = SplitTextLines(content);
   std::array<std::optional<std::vector<std::string>>, 4> loaded;
   for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -49,12 +47,12 @@ void LoadPostProcessorText(std::string_view content, const std::string& name) {
     loaded[*section] = std::move(body);
   }
   for (std::size_t s = 0; s < loaded.size(); ++s) {
-    if (loaded[s]) Sections.Lines[s] = std::move(*loaded[s]);
+    if (loaded[s]) store.Lines[s] = std::move(*loaded[s]);
   }
 }
 
-void LoadPostProcessor(const std::string& path) {
-  LoadPostProcessorText(ReadWholeFile(path), Cp1250FromUtf8(FileNameOf(path)));
+void LoadPostProcessor(SectionStore& store, const std::string& path) {
+  LoadPostProcessorText(store, ReadWholeFile(path), Cp1250FromUtf8(FileNameOf(path)));
 }
 
 }  // namespace pelk

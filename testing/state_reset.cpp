@@ -1,16 +1,9 @@
 #include "testing/state_reset.h"
 
-#include "generation/generation_run.h"
-#include "generation/grey_depth.h"
-#include "generation/raster_scan.h"
 #include "model/files.h"
 #include "model/job_model.h"
 #include "model/language_texts.h"
 #include "model/picture_state.h"
-#include "moves/time_estimate.h"
-#include "order/ordered_run.h"
-#include "postprocessor/format_settings.h"
-#include "postprocessor/post_processor_file.h"
 #include "postprocessor/selection_state.h"
 #include "settings/directory_memory.h"
 #include "settings/settings_record.h"
@@ -20,21 +13,9 @@
 namespace pelk {
 
 void ResetSingleInstances() {
-  Variables = {};
   Params = {};
-  Options = {};
   Picture = {};
-  Run = {};
-  Timing = {};
-  OutputPath.clear();
-  StretchOptions = {};
-  ListenBeside = BesideThreads::AsProcessorsAllow;
-  UseOrder({});
-  DotDepths = {};
-  LastOrder = {};
   WriteFaults = {};
-  Sections = {};
-  Format = {};
   Texts = DefaultLanguageTexts();
   StoredFlags = {};
   Directories = {};
@@ -43,12 +24,12 @@ void ResetSingleInstances() {
   StartDir.clear();
 }
 
-void UseDefaultTimeParameters() {
-  Params.AccelXText = Params.AccelZText = Params.FeedXYText = "200";
-  Params.FeedZText = "600";
-  Params.TimeFactorXYText = Params.TimeFactorZText = "1";
-  Params.SafeZText = "2";
-  Params.DepthZText = "-1";
+void UseDefaultTimeParameters(ParameterTexts& params) {
+  params.AccelXText = params.AccelZText = params.FeedXYText = "200";
+  params.FeedZText = "600";
+  params.TimeFactorXYText = params.TimeFactorZText = "1";
+  params.SafeZText = "2";
+  params.DepthZText = "-1";
 }
 
 }  // namespace pelk

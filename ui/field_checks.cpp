@@ -29,7 +29,7 @@ const std::string& WarningOf(FieldRule rule) {
 void TMainForm::CheckField(int k) {
   Edit& edit = EditNumber(k);
   // The tested text is the parameter text: the first 39 characters, the pitches whole.
-  const std::string tested = SetParameterTextOfEdit(k, edit.Text());
+  const std::string tested = SetParameterTextOfEdit(Params, k, edit.Text());
   const FieldRule rule = FieldRuleOf(k);
   if (rule == FieldRule::AnyText) return;
 

@@ -68,14 +68,14 @@ namespace {
 // Values no controller takes, before anything is written: a text that is no number stops
 // the command with an error naming its field; the warnings are listed in one box, and the
 // run goes on only when the user chooses to.
-bool ValuesAccepted(TMainForm& form) {
+bool ValuesAccepted(TMainForm& form, const RunContext& run) {
   const FindingTexts texts{Texts.MsgNotANumber, Texts.MsgNotAboveZero, Texts.MsgDepthNotBelowSafety,
                            Texts.MsgNeedsExponent};
   const auto nameOf = [&form](const JobFinding& finding) { return FieldName(form, finding); };
   std::string errors, warnings;
   // With depth from the grey the depth checked is the deepest dot's.
-  const std::optional<long double> deepest = DeepestDotDepth(Picture.PicturePath, Variables.Get(Slot::Bmpfile));
-  for (const JobFinding& finding : CheckJob(Picture.PictureWidth, Picture.PictureHeight, deepest)) {
+  const std::optional<long double> deepest = DeepestDotDepth(run, Picture.PicturePath, Picture.PictureName);
+  for (const JobFinding& finding : CheckJob(run, Picture.PictureWidth, Picture.PictureHeight, deepest)) {
     std::string& list = IsError(finding) ? errors : warnings;
     list += (list.empty() ? "" : "\r\n") + DescribeFinding(finding, texts, nameOf);
   }
@@ -114,9 +114,10 @@ void TMainForm::FileSave() {
     return;
   }
   // Applied on every command, also when the dialog is then cancelled.
-  ReadFormatSection();
-
-  const std::string& extension = Format.OutputExtension;
+  JobVariables variables;
+  FormatState format;
+  ReadFormatSection(Selection.Sections, variables, format);
+  const std::string& extension = format.OutputExtension;
   FileDialog dialog;
   dialog.InitialDir = PathOf(Directories.ProgramFolder);
   dialog.FileName = TextOfPath(Picture.PictureBaseName);
@@ -128,8 +129,9 @@ void TMainForm::FileSave() {
   // The extension is appended only when the chosen name lacks it, and pname is the
   // name without it.
   const Job job = JobFromWindow(chosenPath);
-  const std::string outputPath = PrepareJob(job);
-  if (!ValuesAccepted(*this)) return;
+  RunContext run = PrepareJob(job);
+  const std::string& outputPath = run.OutputPath;
+  if (!ValuesAccepted(*this, run)) return;
   // The program of that name is replaced only when the user says so; No is the default.
   if (FileExists(outputPath) && !Plat.Ask(FormatText(Texts.MsgOverwrite, {TextOfPath(outputPath)}), Question::YesNo)) {
     return;
@@ -143,7 +145,7 @@ void TMainForm::FileSave() {
   // A cancel throws from here, and the run removes its unfinished file as for any failure;
   // an existing program of that name stays as it was.
   ShowRunProgress(callbacks);
-  const RunResult result = RunPreparedJob(job, {}, callbacks);
+  const RunResult result = RunPreparedJob(job, run, GenerationOptions, callbacks);
   // The run is over: its progress display and the input it held back go before any box.
   App.EndProgress();
   if (!result.Written) return;

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "generation/generation_run.h"
-#include "generation/raster_scan.h"
+#include "job/job.h"
 #include "model/files.h"
 #include "model/job_model.h"
 #include "model/language_texts.h"
@@ -44,6 +44,13 @@ class GenerationCommandTest : public WindowTest {
     User.Clicks(Form.SpeedButton2);
   }
   fs::path Out(const std::string& name) const { return Folder.Path() / "out" / name; }
+  // The run of the window's job as it stands, to a program of its own: what the command's
+  // run found.
+  RunResult RunOfTheWindow() {
+    const RunResult result = pelk::Generate(Form.JobFromWindow(Out("check").string()), {}, {});
+    fs::remove(result.OutputPath);
+    return result;
+  }
   // The seconds of a time the window shows ("d:h:m:s").
   static long double ParseEstimate(const std::string& shown) {
     long double seconds = 0;
@@ -68,7 +75,6 @@ TEST_F(GenerationCommandTest, NothingRunsWithoutAPictureAndAPostProcessor) {
     Fake.Log.clear();
     User.Clicks(Form.SpeedButton2);
     EXPECT_EQ(Fake.Log, std::vector<std::string>{"MessageDlg Warning: " + W("Kép vagy posztprocesszor nincs megnyitva!")});
-    EXPECT_EQ(Format.OutputExtension, "");  // the format section did not run
   }
 }
 
@@ -82,7 +88,7 @@ TEST_F(GenerationCommandTest, WritesTheProgramAndShowsTheEstimate) {
   EXPECT_EQ(Directories.ProgramFolder, Out("").parent_path().string());
   EXPECT_EQ(fs::current_path(), Out("").parent_path());
 
-  const auto estimate = FormatEstimate(pelk::Run.TotalTime);
+  const auto estimate = FormatEstimate(RunOfTheWindow().Estimate);
   ASSERT_TRUE(estimate);
   EXPECT_EQ(Form.Label31.Caption(), *estimate);
   EXPECT_EQ(Fake.Log, (std::vector<std::string>{"SaveFileDialog: " + W("G-kód fájl  (*.nc)|*.nc"), "Beep",
@@ -104,7 +110,8 @@ TEST_F(GenerationCommandTest, TheExtensionIsAppendedOnlyWhenTheNameLacksIt) {
     Generate(Out(c.Chosen));
     EXPECT_TRUE(fs::exists(Out(c.Written)));
     EXPECT_FALSE(fs::exists(Out(std::string(c.Written) + ".nc")));
-    EXPECT_EQ(Variables.Get(Slot::Pname), c.Pname);
+    EXPECT_EQ(ReadBinaryFile(Out(c.Written)).substr(0, std::string(c.Pname).size() + 2),
+              "(" + std::string(c.Pname) + " ");
     fs::remove(Out(c.Written));
   }
 }
@@ -122,7 +129,7 @@ TEST_F(GenerationCommandTest, ACancelledDialogWritesNothingButTheFormatIsApplied
     if (cancel) Fake.CancelSave(); else Fake.AnswerSave("");
     User.Clicks(Form.SpeedButton2);
   }
-  EXPECT_EQ(Format.OutputExtension, "nc");
+  EXPECT_EQ(Fake.Dialogs.back().Dialog.Filter, W("G-kód fájl  (*.nc)|*.nc"));
   EXPECT_TRUE(fs::is_empty(Out("").parent_path()));
   EXPECT_EQ(Directories.ProgramFolder, "");
   EXPECT_EQ(Form.Label31.Caption(), " 0:00:00:00");
@@ -146,8 +153,8 @@ TEST_F(GenerationCommandTest, ACancelledRunLeavesNoFileAndAnOldProgramAsItWas) {
   BmpSpec layout = OneBitBmp(std::vector<std::string>(2000, std::string(64, '0')));
   OpenPicture(WriteFile("pic/pic.bmp", BuildBmp(layout)));
   ChoosePostProcessor(WriteFile("pp/small.pkp", SmallPostProcessor));
-  StretchOptions.BandBytes = 64;
-  StretchOptions.Workers = 2;
+  Form.GenerationOptions.Reading.BandBytes = 64;
+  Form.GenerationOptions.Reading.Workers = 2;
   WriteFile("out/old.nc", "the program before\r\n");
   Form.Label31.SetCaption("before");
   Fake.Log.clear();
@@ -165,7 +172,6 @@ TEST_F(GenerationCommandTest, ACancelledRunLeavesNoFileAndAnOldProgramAsItWas) {
     Generate(Out(name));
     EXPECT_EQ(Fake.Progress.size(), 10u);
   }
-  StretchOptions = {};
 
   EXPECT_EQ(ReadBinaryFile(Out("old.nc")), "the program before\r\n");
   std::vector<fs::path> left;
@@ -328,13 +334,13 @@ TEST_F(GenerationCommandTest, TheWindowsBoxesAndFieldsAreWhatTheRunUses) {
   User.Clicks(Form.CheckBox14);  // M04
   User.Clicks(Form.CheckBox24);  // dwell
   SetTextSilently(Form.Edit1, "12");
-  Generate(Out("pic"));
-  EXPECT_EQ(Options.ZeroPoint, ZeroPointAt::UpperRight);
-  EXPECT_EQ(Options.ScanMode, ScanDirection::RightToLeft);
-  EXPECT_TRUE(Options.DwellOn);
-  EXPECT_EQ(Variables.Get(Slot::M34), "4");
-  EXPECT_EQ(Variables.Get(Slot::M78), "9");
-  EXPECT_EQ(Variables.Get(Slot::Tnum), "12");
+  const RunContext run = PrepareJob(Form.JobFromWindow(Out("pic").string()));
+  EXPECT_EQ(run.Options.ZeroPoint, ZeroPointAt::UpperRight);
+  EXPECT_EQ(run.Options.ScanMode, ScanDirection::RightToLeft);
+  EXPECT_TRUE(run.Options.DwellOn);
+  EXPECT_EQ(run.Variables.Get(Slot::M34), "4");
+  EXPECT_EQ(run.Variables.Get(Slot::M78), "9");
+  EXPECT_EQ(run.Variables.Get(Slot::Tnum), "12");
 }
 
 TEST_F(GenerationCommandTest, TheOrderBoxChoosesTheOrderAndAKeptRowsOrderIsToldWithTheMessage) {
@@ -345,14 +351,16 @@ TEST_F(GenerationCommandTest, TheOrderBoxChoosesTheOrderAndAKeptRowsOrderIsToldW
   User.Replaces(Form.Edit9, "200");
   User.Replaces(Form.Edit10, "200");
   Generate(Out("rows"));
-  EXPECT_FALSE(LastOrder.Asked);
+  EXPECT_FALSE(RunOfTheWindow().Order.Asked);
+  EXPECT_EQ(Fake.Messages.back(), Texts.MsgProgramSaved);
   const std::string rowsTime = Form.Label31.Caption(), rowsTravelTime = Form.TravelTime.Caption();
   EXPECT_TRUE(Fake.ProgressSteps.empty());  // the rows order names no step
   User.Clicks(Form.ShortestOrderBox);
   Generate(Out("shortest"));
-  EXPECT_EQ(Ordering.Order, MoveOrder::Shortest);
-  EXPECT_TRUE(LastOrder.Reordered);
-  EXPECT_LT(LastOrder.OrderTravel, LastOrder.RowsTravel);
+  EXPECT_EQ(Form.JobFromWindow({}).Order.Order, MoveOrder::Shortest);
+  const OrderOutcome order = RunOfTheWindow().Order;
+  EXPECT_TRUE(order.Reordered);
+  EXPECT_LT(order.OrderTravel, order.RowsTravel);
   EXPECT_NE(ReadBinaryFile(Out("shortest.nc")), ReadBinaryFile(Out("rows.nc")));
   // The progress named each step; the message says what the order gained, and the time
   // with the travel went down while the estimate, which counts no travel, did not.
@@ -360,8 +368,8 @@ TEST_F(GenerationCommandTest, TheOrderBoxChoosesTheOrderAndAKeptRowsOrderIsToldW
             (std::vector<std::string>{Texts.ProgressGathering, Texts.ProgressOrdering, Texts.ProgressWriting}));
   EXPECT_EQ(Fake.Messages.back(),
             Texts.MsgProgramSaved + "\r\n" +
-                FormatText(Texts.MsgOrderGain, {FormatDuration(LastOrder.OrderTravel),
-                                                FormatDuration(LastOrder.RowsTravel), "4"}));
+                FormatText(Texts.MsgOrderGain, {FormatDuration(order.OrderTravel),
+                                                FormatDuration(order.RowsTravel), "4"}));
   EXPECT_NE(Form.TravelTime.Caption(), rowsTravelTime);
   EXPECT_LT(ParseEstimate(Form.TravelTime.Caption()), ParseEstimate(rowsTravelTime));
   EXPECT_GE(ParseEstimate(Form.Label31.Caption()), ParseEstimate(rowsTime));
@@ -371,8 +379,8 @@ TEST_F(GenerationCommandTest, TheOrderBoxChoosesTheOrderAndAKeptRowsOrderIsToldW
   Fake.Log.clear();
   Fake.Messages.clear();
   Generate(Out("stroke"));
-  EXPECT_TRUE(LastOrder.Asked);
-  EXPECT_FALSE(LastOrder.Reordered);
+  EXPECT_TRUE(RunOfTheWindow().Order.Asked);
+  EXPECT_FALSE(RunOfTheWindow().Order.Reordered);
   EXPECT_EQ(Fake.Messages, std::vector<std::string>{Texts.MsgProgramSaved + "\r\n" + Texts.MsgOrderNotShorter});
   EXPECT_TRUE(Fake.Boxes.empty());
   User.Clicks(Form.ShortestOrderBox);

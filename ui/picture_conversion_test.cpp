@@ -74,7 +74,7 @@ TEST_F(ConversionTest, APictureThatIsNotOneBitOpensTheConversionWindowAndItsRast
   EXPECT_NE(Picture.PicturePath, photo.string());
   EXPECT_EQ(RowsOfOneBitBmp(Picture.PicturePath),
             std::vector<std::string>(20, std::string(20, '0') + std::string(20, '1')));
-  EXPECT_EQ(Variables.Get(Slot::Bmpfile), "photo.pgm");
+  EXPECT_EQ(Picture.PictureName, "photo.pgm");
   EXPECT_EQ(Picture.PictureBaseName, "photo");
   EXPECT_EQ(Picture.PictureWidth, 40);
   EXPECT_EQ(Picture.PictureHeight, 20);
@@ -205,7 +205,7 @@ TEST_F(ConversionTest, CancelKeepsThePictureOpenedBefore) {
   OpenPicture(WritePhoto());
   EXPECT_EQ(Form.Label31.Caption(), " 0:01:02:05");  // still the job shown
   EXPECT_EQ(Picture.PicturePath, before.string());
-  EXPECT_EQ(Variables.Get(Slot::Bmpfile), "logo.bmp");
+  EXPECT_EQ(Picture.PictureName, "logo.bmp");
   EXPECT_EQ(Form.StatusBar1.PanelText(2), W(" Kép pixelmérete: 4x2"));
   EXPECT_FALSE(fs::exists(ConversionChoicesFileName));
 }
@@ -276,15 +276,15 @@ TEST_F(ConversionTest, TheClusteredScreenAndDepthFromTheGreyAreChosenInTheWindow
   // Every point of some darkness is machined, each to its own depth from the grey beside
   // the raster; joining has no say.
   EXPECT_EQ(RowsOfOneBitBmp(Picture.PicturePath), std::vector<std::string>(20, std::string(40, '0')));
-  EXPECT_EQ(DotDepths.Mode, DotDepth::Grey);
-  EXPECT_EQ(DotDepths.ToolAngle, 60);
-  EXPECT_TRUE(FileExists(DotDepths.GreyPath));
+  EXPECT_EQ(Picture.DotDepths.Mode, DotDepth::Grey);
+  EXPECT_EQ(Picture.DotDepths.ToolAngle, 60);
+  EXPECT_TRUE(FileExists(Picture.DotDepths.GreyPath));
   EXPECT_FALSE(Form.CheckBox11.Enabled() || Form.CheckBox12.Enabled());
   EXPECT_EQ(ReadBinaryFile(ConversionChoicesFileName),
             "method=clustered\r\nlevel=128\r\nauto-level=no\r\nkeep-aspect=yes\r\ncell=8\r\nscreen-angle=0\r\n"
             "dot-depth=grey\r\ntool-angle=60\r\n");
   // Remembered; without depth from the grey the clustered screen is machined.
-  const std::string grey = DotDepths.GreyPath;
+  const std::string grey = Picture.DotDepths.GreyPath;
   Fake.AnswerConversion([](ConversionWindow& window) {
     EXPECT_TRUE(window.GreyDepth.Checked() && window.MethodClustered.Checked());
     EXPECT_EQ(window.Cell.Text(), "8");
@@ -294,7 +294,7 @@ TEST_F(ConversionTest, TheClusteredScreenAndDepthFromTheGreyAreChosenInTheWindow
     return true;
   });
   OpenPicture(WritePhoto("second.pgm"));
-  EXPECT_EQ(DotDepths.Mode, DotDepth::Field);
+  EXPECT_EQ(Picture.DotDepths.Mode, DotDepth::Field);
   EXPECT_FALSE(FileExists(grey));  // the grey of the picture before is gone
   EXPECT_TRUE(Form.CheckBox11.Enabled() && Form.CheckBox12.Enabled());
   // Levels 100 and 200 under square cells of 8: the left half darker.

@@ -45,12 +45,12 @@ std::string ConversionChoicesPath() { return (StartDir / ConversionChoicesFileNa
 // The dots of the next runs: depth from the grey of `greyPath`, or (empty) the depth
 // field's. Its dots are single points: the join boxes have no say then.
 void UseDotDepths(TMainForm& form, const std::string& greyPath, double toolAngle) {
-  const std::string previous = DotDepths.GreyPath;
-  DotDepths = {};
+  const std::string previous = Picture.DotDepths.GreyPath;
+  Picture.DotDepths = {};
   if (!greyPath.empty()) {
-    DotDepths.Mode = DotDepth::Grey;
-    DotDepths.GreyPath = greyPath;
-    DotDepths.ToolAngle = toolAngle;
+    Picture.DotDepths.Mode = DotDepth::Grey;
+    Picture.DotDepths.GreyPath = greyPath;
+    Picture.DotDepths.ToolAngle = toolAngle;
   }
   if (!previous.empty() && previous != greyPath) std::remove(previous.c_str());
   form.CheckBox11.SetEnabled(greyPath.empty());
@@ -94,7 +94,7 @@ void TMainForm::OpenPictureFile(const std::optional<std::filesystem::path>& choi
 
   Picture.PicturePath = path;
   UseDotDepths(*this, {}, DefaultToolAngle);
-  Variables.Set(Slot::Bmpfile, nameText);
+  Picture.PictureName = CutText(nameText, VariableTextLimit);
   Picture.PictureBaseName = fileName.size() > 4 ? fileName.substr(0, fileName.size() - 4) : std::string();
   Picture.PictureWidth = header.Width;
   Picture.PictureHeight = header.Height;
@@ -163,7 +163,7 @@ void TMainForm::OpenConvertedPicture(const std::string& path, const std::string&
 
   // The raster is the job's picture; its names are the picture's own.
   Picture.PicturePath = rasterPath;
-  Variables.Set(Slot::Bmpfile, nameText);
+  Picture.PictureName = CutText(nameText, VariableTextLimit);
   const std::string fileName = FileNameOf(path);
   const std::size_t dot = fileName.rfind('.');
   Picture.PictureBaseName = dot == std::string::npos || dot == 0 ? fileName : fileName.substr(0, dot);

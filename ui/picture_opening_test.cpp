@@ -38,7 +38,7 @@ TEST_F(WindowTest, OpeningAPictureMakesItTheJobsAndDescribesIt) {
   EXPECT_EQ(Picture.PictureBaseName, "minta");
   EXPECT_EQ(Picture.PictureWidth, 400);
   EXPECT_EQ(Picture.PictureHeight, 300);
-  EXPECT_EQ(Variables.Get(Slot::Bmpfile), "minta.bmp");
+  EXPECT_EQ(Picture.PictureName, "minta.bmp");
   EXPECT_EQ(Form.StatusBar2.PanelText(1), W(" Kép: minta.bmp"));
   EXPECT_EQ(Form.StatusBar1.PanelText(2), W(" Kép pixelmérete: 400x300"));
   EXPECT_EQ(Form.StatusBar1.PanelText(3), W(" Munkaterület: 200x150"));
@@ -55,7 +55,7 @@ TEST_F(WindowTest, OpeningAPictureMakesItTheJobsAndDescribesIt) {
   OpenPicture(second);
   EXPECT_EQ(Fake.Dialogs.back().Dialog.InitialDir, path.parent_path());
   EXPECT_EQ(Picture.PicturePath, second.string());
-  EXPECT_EQ(Variables.Get(Slot::Bmpfile), "b.bmp");
+  EXPECT_EQ(Picture.PictureName, "b.bmp");
   EXPECT_EQ(Form.StatusBar1.PanelText(2), W(" Kép pixelmérete: 2x3"));
   EXPECT_EQ(Form.StatusBar1.PanelText(3), W(" Munkaterület: 1x1.5"));
 }
@@ -68,7 +68,7 @@ TEST_F(WindowTest, FileNamesBecomeWindows1250TextsAndBmpfileIsCut) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
     OpenPicture(WritePicture(PathOf(c.Name), 8, 8));
-    EXPECT_EQ(Variables.Get(Slot::Bmpfile), c.Bmpfile);
+    EXPECT_EQ(Picture.PictureName, c.Bmpfile);
     EXPECT_EQ(Form.StatusBar2.PanelText(1), W(" Kép: ") + c.Text);
     EXPECT_EQ(Picture.PictureBaseName, c.BaseName);
   }
@@ -129,7 +129,7 @@ TEST_F(WindowTest, APictureWiderThan65535PixelsIsRefused) {
   EXPECT_EQ(Fake.Boxes, (std::vector<ShownBox>{{MsgDlgType::Warning, W("Max. 65535 pixel széles kép nyitható meg!")}}));
   EXPECT_EQ(Picture.PicturePath, widest.string());
   EXPECT_EQ(Picture.PictureWidth, 65535);
-  EXPECT_EQ(Variables.Get(Slot::Bmpfile), "widest.bmp");
+  EXPECT_EQ(Picture.PictureName, "widest.bmp");
   EXPECT_EQ(Form.StatusBar2.PanelText(1), W(" Kép: widest.bmp"));
   EXPECT_EQ(Form.StatusBar1.PanelText(2), panel2);
   EXPECT_EQ(Fake.PreviewLoads.size(), 1u);

@@ -30,7 +30,7 @@ void TMainForm::LoadSelectedPostProcessor(const std::string& path) {
   // load left.
   Directories.PostProcessorPath = path;
   const std::string name = TextOfPath(FileNameOf(path));
-  LoadPostProcessor(path);
+  LoadPostProcessor(Selection.Sections, path);
   Selection.PostProcessorLoaded = true;
   StatusBar2.SetPanelText(0, Texts.PrefixPostProcessor + name);
 }

@@ -24,7 +24,7 @@ TEST_F(WindowTest, ChoosingAPostProcessorLoadsAndNamesIt) {
   EXPECT_EQ(Fake.Dialogs, (std::vector<DialogRequest>{
                               {DialogKind::Open, FileDialog{{}, "Pelk posztprocesszor (*.pkp)|*.pkp", "", false}}}));
   EXPECT_TRUE(Selection.PostProcessorLoaded);
-  EXPECT_EQ(Sections[Section::ProgramEnd], (std::vector<std::string>{"M30", "}"}));
+  EXPECT_EQ(Selection.Sections[Section::ProgramEnd], (std::vector<std::string>{"M30", "}"}));
   EXPECT_EQ(Form.StatusBar2.PanelText(0), " Posztp.:mill.pkp");
   EXPECT_EQ(Directories.PostProcessorPath, path.string());
   EXPECT_EQ(Directories.PostProcessorFolder, path.parent_path().string());
@@ -35,8 +35,8 @@ TEST_F(WindowTest, ChoosingAPostProcessorLoadsAndNamesIt) {
   const fs::path second = WriteFile("other/plain.pkp", "{header\r\n%\r\n}\r\n");
   ChoosePostProcessor(second);
   EXPECT_EQ(Fake.Dialogs.back().Dialog.InitialDir, path.parent_path());
-  EXPECT_EQ(Sections[Section::Header], (std::vector<std::string>{"%", "}"}));
-  EXPECT_EQ(Sections[Section::ProgramEnd], (std::vector<std::string>{"M30", "}"}));
+  EXPECT_EQ(Selection.Sections[Section::Header], (std::vector<std::string>{"%", "}"}));
+  EXPECT_EQ(Selection.Sections[Section::ProgramEnd], (std::vector<std::string>{"M30", "}"}));
   EXPECT_EQ(Form.StatusBar2.PanelText(0), " Posztp.:plain.pkp");
   EXPECT_TRUE(Fake.Exceptions.empty());
 }
@@ -47,7 +47,7 @@ TEST_F(WindowTest, CancellingThePostProcessorDialogChangesNothing) {
   EXPECT_FALSE(Selection.PostProcessorLoaded);
   EXPECT_EQ(Directories.PostProcessorPath, "");
   EXPECT_EQ(Directories.PostProcessorFolder, "");
-  EXPECT_TRUE(Sections[Section::Header].empty());
+  EXPECT_TRUE(Selection.Sections[Section::Header].empty());
   EXPECT_EQ(Form.StatusBar2.PanelText(0), "");
 }
 
@@ -60,7 +60,7 @@ TEST_F(WindowTest, AFailedLoadKeepsTheLoadedFlagAndStatusButRemembersThePath) {
     ResetSingleInstances();
     Form.StatusBar2.SetPanelText(0, "");
     if (c.LoadedBefore) ChoosePostProcessor(WriteFile("good/mill.pkp", SmallPostProcessor));
-    const std::vector<std::string> header = Sections[Section::Header];
+    const std::vector<std::string> header = Selection.Sections[Section::Header];
     const std::string status = Form.StatusBar2.PanelText(0);
     Fake.Exceptions.clear();
 
@@ -73,7 +73,7 @@ TEST_F(WindowTest, AFailedLoadKeepsTheLoadedFlagAndStatusButRemembersThePath) {
     EXPECT_EQ(Directories.PostProcessorFolder, bad.parent_path().string());
     EXPECT_EQ(Selection.PostProcessorLoaded, c.LoadedBefore);
     EXPECT_EQ(Form.StatusBar2.PanelText(0), status);
-    EXPECT_EQ(Sections[Section::Header], header);
+    EXPECT_EQ(Selection.Sections[Section::Header], header);
   }
 }
 

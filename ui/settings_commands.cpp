@@ -22,7 +22,7 @@ constexpr int AppliedFields[] = {14, 15, 16, 11, 13, 8, 1, 3, 9, 10, 7, 20, 4, 6
 
 SettingsRecord TMainForm::CollectSettings() {
   const ParameterSet parameters = ReadParametersSilently();
-  for (int k = 1; k <= EditCount; ++k) SetParameterTextOfEdit(k, parameters.Edits[k]);
+  for (int k = 1; k <= EditCount; ++k) SetParameterTextOfEdit(Params, k, parameters.Edits[k]);
   SettingsRecord record = RecordOfParameters(parameters);
   StoredFlags = record.Flags;
   return record;
