@@ -235,9 +235,10 @@ Job JobFromCommandLine(const BatchOptions& options, ProgressLine& progress, Prep
   job.PictureName = Cp1250FromUtf8(FileNameOf(options.PicturePath));
 
   LoadPostProcessor(job.PostProcessor, options.PostProcessorPath);
+  // A format section that is refused is told before any conversion.
   JobVariables variables;
   FormatState format;
-  ReadFormatSection(job.PostProcessor, variables, format);  // a format section that is refused is told before any conversion
+  ReadFormatSection(job.PostProcessor, variables, format);
   raster = PrepareRaster(options, job, progress);
 
   job.Output =

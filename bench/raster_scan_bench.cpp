@@ -93,7 +93,8 @@ void BenchFastScanRow(benchmark::State& state, ScanCase scan) {
   std::vector<std::uint16_t> words(static_cast<std::size_t>(width) / 64 + 1);
   const std::size_t count =
       FindStretches(run.Scan.Row.data(), width, MachinedBitsOf(run.Scan.Header, run.Options.MachineWhite), words.data(),
-                    stretches.data()) / 2;
+                    stretches.data()) /
+      2;
   for (auto _ : state) {
     run.Scan.PreviousY = newRowY;
     scanner.ScanStretches(stretches.data(), count);

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
-#include "job/job.h"
 #include "generation/raster_scan.h"
+#include "job/job.h"
 #include "model/files.h"
 #include "model/job_model.h"
 #include "model/parameter_set.h"

@@ -36,7 +36,6 @@ void SetJob(JobVariables& variables) {
   for (const auto& t : texts) variables.Set(t.Slot, t.Text);
 }
 
-
 // Every section holds at most its capacity, and its closing line (the first that begins
 // with "}") is its last.
 void CheckStore(const SectionStore& sections, std::string_view content) {

@@ -11,10 +11,10 @@
 
 #include "generation/formatting_threads.h"
 #include "generation/generation_run.h"
-#include "job/job.h"
 #include "generation/move_writer.h"
 #include "generation/raster_scan.h"
 #include "generation/row_stretches.h"
+#include "job/job.h"
 #include "model/errors.h"
 #include "model/files.h"
 #include "model/helper_threads.h"

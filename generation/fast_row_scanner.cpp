@@ -87,8 +87,8 @@ void FastRowScanner::EmitStrokes(const StretchColumn* stretches, std::size_t cou
   const bool leftToRight = scan_.ScanLeftToRight;
   const bool firstSameY = scan_.PreviousY == passY_;
   const MoveWriter::Strokes written = writer_.WriteStrokes(stretches, count, leftToRight, passY_, firstSameY, shifted_);
-  told_.Strokes(
-      {stretches, count, leftToRight, passY_, scan_.PreviousY, writer_.XValues(), shifted_, writer_.XValuesOwner(), &timing_});
+  told_.Strokes({stretches, count, leftToRight, passY_, scan_.PreviousY, writer_.XValues(), shifted_,
+                 writer_.XValuesOwner(), &timing_});
   if (written.Any) scan_.Flags.StrokeInRun = true;
   scan_.Flags.StrokeMove = written.Last;
   // After the first move of the pass every one starts at the pass's Y.
@@ -137,7 +137,8 @@ void FastRowScanner::Emit(std::int32_t startColumn, std::int32_t column) {
   const double lineEndX = toItself ? 0 : writer_.X(endEntry);
   NoteMove(startColumn, startX, lineEndX);
   writer_.Write(startEntry, endEntry, passY_, scan_.Flags.SameY, scan_.Flags.StrokeMove);
-  const double length = MoveLength(scan_.PreviousY, passY_, scan_.Flags.SameY, scan_.Flags.StrokeMove, startX, lineEndX);
+  const double length =
+      MoveLength(scan_.PreviousY, passY_, scan_.Flags.SameY, scan_.Flags.StrokeMove, startX, lineEndX);
   told_.Move({toItself ? writer_.X(startEntry) : startX, passY_, toItself ? writer_.X(endEntry) : lineEndX,
               scan_.Flags.StrokeMove, TimeOf(length)});
   scan_.PreviousY = passY_;

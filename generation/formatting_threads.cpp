@@ -40,16 +40,19 @@ struct FormattingThreads::Producer {
 };
 
 FormattingThreads::FormattingThreads(const TemplateScope& scope, const FormattingOptions& options, int threads,
-                                     bool dwellOn, std::int32_t width, const double* xValues,
-                                     std::size_t xCount, SequenceCounter& sequence,
-                                     std::function<void(std::string_view)> drain)
-    : sequence_(sequence), batchBytes_(options.BatchBytes), xValues_(xValues), xCount_(xCount), drain_(std::move(drain)) {
+                                     bool dwellOn, std::int32_t width, const double* xValues, std::size_t xCount,
+                                     SequenceCounter& sequence, std::function<void(std::string_view)> drain)
+    : sequence_(sequence),
+      batchBytes_(options.BatchBytes),
+      xValues_(xValues),
+      xCount_(xCount),
+      drain_(std::move(drain)) {
   for (int i = 0; i < std::max(threads, 1); ++i) {
     auto producer = std::make_unique<Producer>();
     Producer& p = *producer;
     // Its text goes on in the batch's text in small blocks, which stay in the cache.
-    p.Writer = std::make_unique<MoveWriter>(scope, dwellOn, width, [&p](std::string_view bytes) { p.Out->append(bytes); },
-                                            SmallBlock);
+    p.Writer = std::make_unique<MoveWriter>(
+        scope, dwellOn, width, [&p](std::string_view bytes) { p.Out->append(bytes); }, SmallBlock);
     p.Writer->LeaveVariables();
     producers_.push_back(std::move(producer));
   }

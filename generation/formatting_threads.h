@@ -55,8 +55,9 @@ class FormattingThreads {
   /// (leaving its job variables alone), DwellOn and the picture's width, and takes the first
   /// `xCount` X values of the run's table before its first batch; `sequence` is the run's
   /// counter, advanced here batch by batch; the texts go to `drain`.
-  FormattingThreads(const TemplateScope& scope, const FormattingOptions& options, int threads, bool dwellOn, std::int32_t width, const double* xValues, std::size_t xCount,
-                    SequenceCounter& sequence, std::function<void(std::string_view)> drain);
+  FormattingThreads(const TemplateScope& scope, const FormattingOptions& options, int threads, bool dwellOn,
+                    std::int32_t width, const double* xValues, std::size_t xCount, SequenceCounter& sequence,
+                    std::function<void(std::string_view)> drain);
   /// Stops the threads; batches not yet written are dropped.
   ~FormattingThreads();
   FormattingThreads(const FormattingThreads&) = delete;

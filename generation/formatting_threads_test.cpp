@@ -6,10 +6,10 @@
 #include <string_view>
 
 #include "generation/move_writer.h"
+#include "generation/run_context.h"
 #include "model/errors.h"
 #include "postprocessor/format_settings.h"
 #include "postprocessor/post_processor_file.h"
-#include "generation/run_context.h"
 
 namespace pelk {
 namespace {

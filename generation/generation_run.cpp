@@ -7,9 +7,9 @@
 #include "bitmap/bitmap_reader.h"
 #include "generation/fast_row_scanner.h"
 #include "generation/formatting_threads.h"
+#include "generation/grey_depth.h"
 #include "generation/listener_thread.h"
 #include "generation/move_writer.h"
-#include "generation/grey_depth.h"
 #include "generation/raster_scan.h"
 #include "generation/row_stretches.h"
 #include "generation/run_context.h"
@@ -134,8 +134,8 @@ bool GenerateProgram(RunContext& run, const RunCallbacks& callbacks, ScanPath pa
     text.Drain();
     // The program file is written behind the scan, and the rows' stretches are found
     // ahead of it; the writer is gone before the file.
-    MoveWriter writer(templates, run.Options.DwellOn, run.PictureWidth, [&](std::string_view bytes) { output->Write(bytes); },
-                      true);
+    MoveWriter writer(
+        templates, run.Options.DwellOn, run.PictureWidth, [&](std::string_view bytes) { output->Write(bytes); }, true);
     // The moves are told, a pass at a time, to the run's estimate and to the listener,
     // both from one thread beside the scan, whose batches keep a share of the writer's X
     // values: from two processors on when the run has a listener, from four for the
@@ -162,7 +162,7 @@ bool GenerateProgram(RunContext& run, const RunCallbacks& callbacks, ScanPath pa
     RowYMaker ys;
     ys.Passes = run.Options.RowRepeatOn ? 2 : 1;
     ys.Make = [&scan, format = run.Format.SlotFormats[Slot::Ya], repeatOffset = rowRepeatOffset](std::int64_t row,
-                                                                                      ShownValue* passes) {
+                                                                                                 ShownValue* passes) {
       passes[0] = MakeShownValue(PassY(scan, row, 0), format);
       if (repeatOffset) passes[1] = MakeShownValue(PassY(scan, row, *repeatOffset), format);
     };
@@ -172,8 +172,9 @@ bool GenerateProgram(RunContext& run, const RunCallbacks& callbacks, ScanPath pa
     std::size_t count = 0;
     int pass = 0;
     // The text of the moves is made on threads of their own when the processors allow.
-    writer.FormatOnThreads(run.Text, FormattingThreadsFor(
-        run.Text.Threads, static_cast<std::uint64_t>(scan.Header.RowStride) * static_cast<std::uint64_t>(totalRows)));
+    writer.FormatOnThreads(run.Text,
+                           FormattingThreadsFor(run.Text.Threads, static_cast<std::uint64_t>(scan.Header.RowStride) *
+                                                                      static_cast<std::uint64_t>(totalRows)));
     try {
       scanRows(
           [&] {

@@ -7,12 +7,12 @@
 #include "bitmap/bitmap_reader.h"
 #include "generation/raster_scan.h"
 #include "generation/run_context.h"
-#include "moves/time_estimate.h"
 #include "halftone/grey_raster.h"
 #include "model/errors.h"
 #include "model/files.h"
 #include "model/job_model.h"
 #include "model/number_text.h"
+#include "moves/time_estimate.h"
 
 namespace pelk {
 

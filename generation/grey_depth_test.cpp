@@ -180,7 +180,9 @@ TEST_F(GreyDepthTest, EveryDotCountsItsOwnZTravel) {
     const double length = MoveLength(previousY, move.Y, previousY == move.Y, false, move.StartX, move.EndX);
     EXPECT_EQ(move.Time, MoveTime(length, LastRun.Timing, CycleZAt(move.Z, LastRun.Timing)));
     // A shallower plunge is quicker than one to the depth field.
-    if (move.Z > -1) EXPECT_LT(move.Time, MoveTime(length)) << move.Z;
+    if (move.Z > -1) {
+      EXPECT_LT(move.Time, MoveTime(length)) << move.Z;
+    }
     sum += move.Time;
     previousY = move.Y;
   }
@@ -218,7 +220,8 @@ TEST_F(GreyDepthTest, TheChecksTakeTheDeepestDot) {
   run.Params.DepthZText = "3";  // not below the safety level
   const auto depthFindings = [&run](const std::optional<long double>& deepest) {
     std::size_t found = 0;
-    for (const JobFinding& finding : CheckJob(run, 4, 4, deepest)) found += finding.Kind == FindingKind::DepthNotBelowSafety;
+    for (const JobFinding& finding : CheckJob(run, 4, 4, deepest))
+      found += finding.Kind == FindingKind::DepthNotBelowSafety;
     return found;
   };
   EXPECT_EQ(depthFindings(std::nullopt), 1u);

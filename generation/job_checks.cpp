@@ -173,9 +173,12 @@ std::vector<JobFinding> CheckJob(const RunContext& run, std::int32_t width, std:
     }
     if (!worst) return;
     const std::optional<long double> moved = AsMoveText(*worst);
-    findings.push_back({FindingKind::NeedsExponent, 0, axis,
-                        moved ? ShownAs(run.Format, *moved, *moveSlots.begin()) : FormatGeneral(static_cast<double>(*worst)),
-                        {}});
+    findings.push_back(
+        {FindingKind::NeedsExponent,
+         0,
+         axis,
+         moved ? ShownAs(run.Format, *moved, *moveSlots.begin()) : FormatGeneral(static_cast<double>(*worst)),
+         {}});
   };
   checkAxis('X', valueOf(9), width, run.Options.ShiftOn ? valueOf(8) : std::nullopt, {Slot::Xa, Slot::Sl},
             {Slot::Xmin, Slot::Xmax});

@@ -6,15 +6,14 @@
 #include <gtest/gtest.h>
 
 #include "generation/job_setup.h"
+#include "generation/run_context.h"
 #include "model/job_model.h"
 #include "model/parameter_set.h"
 #include "postprocessor/format_settings.h"
 #include "postprocessor/post_processor_file.h"
-#include "generation/run_context.h"
 
 namespace pelk {
 namespace {
-
 
 // Writes every coordinate, feed and Z level a move has, but no home X or Y.
 constexpr const char* Moves =

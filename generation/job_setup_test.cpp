@@ -13,9 +13,7 @@ class OutputPathTest : public RunFixture {};
 
 class JobSetupTest : public RunFixture {
  protected:
-  void SetUp() override {
-    State = {};
-  }
+  void SetUp() override { State = {}; }
 };
 
 TEST_F(JobSetupTest, CopiesTheDefaultsIntoVariablesTextsAndOptions) {

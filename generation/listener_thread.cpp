@@ -156,7 +156,7 @@ void ListenerThread::Tell(const Batch& batch) {
         break;
       case PartKind::Strokes:
         listener_.Strokes({stretches, part.Count, part.LeftToRight, part.Y, part.PreviousY, part.ColumnX, part.Shifted,
-                          nullptr, part.Timing});
+                           nullptr, part.Timing});
         break;
       case PartKind::Points:
         listener_.Points({stretches, part.Count, part.LeftToRight, part.Y, part.ColumnX, part.Time, nullptr});

@@ -36,8 +36,8 @@ class MoveWriter {
   MoveWriter(const TemplateScope& scope, bool dwellOn, std::int32_t width, std::function<void(std::string_view)> drain,
              bool writeBehind = false);
   /// The same with blocks of about `blockBytes` bytes, written where they are filled.
-  MoveWriter(const TemplateScope& scope, bool dwellOn, std::int32_t width,
-             std::function<void(std::string_view)> drain, std::size_t blockBytes);
+  MoveWriter(const TemplateScope& scope, bool dwellOn, std::int32_t width, std::function<void(std::string_view)> drain,
+             std::size_t blockBytes);
   ~MoveWriter();
   MoveWriter(const MoveWriter&) = delete;
   MoveWriter& operator=(const MoveWriter&) = delete;
@@ -121,8 +121,8 @@ class MoveWriter {
   void StoreVariables();
 
  private:
-  MoveWriter(const TemplateScope& scope, bool dwellOn, std::int32_t width,
-             std::function<void(std::string_view)> drain, std::size_t blockBytes, bool writeBehind);
+  MoveWriter(const TemplateScope& scope, bool dwellOn, std::int32_t width, std::function<void(std::string_view)> drain,
+             std::size_t blockBytes, bool writeBehind);
 
   // A coordinate and, once it was shown, its text, in half a cache line. The X table
   // leaves its entries uninitialised until SetX: a wide picture has many of them.
@@ -144,7 +144,6 @@ class MoveWriter {
   Strokes QueueStrokes(const std::uint16_t* stretches, std::size_t count, bool leftToRight, double y, bool firstSameY,
                        std::size_t shifted);
   std::size_t QueueStretches(const std::uint16_t* stretches, std::size_t count, bool leftToRight, double y);
-
 
   TemplateScope scope_;
   MovePlans plans_;

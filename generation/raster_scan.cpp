@@ -107,8 +107,8 @@ void EmitPoint(RunContext& run, std::int32_t column, ProgramText& out) {
   const RunState& scan = run.Scan;
   const double endX = static_cast<double>(static_cast<long double>(column) * scan.PitchX + scan.OffsetX);
   double startX = static_cast<double>(static_cast<long double>(scan.RunStartColumn) * scan.PitchX + scan.OffsetX);
-  const double y = static_cast<double>(static_cast<long double>(scan.RowIndex) * scan.PitchY + scan.RowRepeatOffset +
-                                       scan.OffsetY);
+  const double y =
+      static_cast<double>(static_cast<long double>(scan.RowIndex) * scan.PitchY + scan.RowRepeatOffset + scan.OffsetY);
   const long double shift = ParseNumber(run.Params.ShiftText);
   double lineEndX;
   // The shift lengthens the move at its end of greater X.
@@ -139,7 +139,8 @@ void EmitMove(RunContext& run, double startX, double y, double lineEndX, Program
   scan.TotalTime += time;
   scan.PreviousY = y;
   if (scan.Listener) {
-    scan.Listener->Move({startX, y, lineEndX, scan.Flags.StrokeMove, time, scan.OwnDepth, scan.OwnDepth ? scan.MoveZ : 0});
+    scan.Listener->Move(
+        {startX, y, lineEndX, scan.Flags.StrokeMove, time, scan.OwnDepth, scan.OwnDepth ? scan.MoveZ : 0});
   }
 }
 

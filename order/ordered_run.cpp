@@ -30,7 +30,8 @@ struct JobMoves {
 };
 
 // Adds the move from column `first` to `last` of a pass at y, as the rows order makes it.
-void AddMove(const RunState& scan, JobMoves& moves, std::int32_t first, std::int32_t last, double y, long double shift, bool leftToRight) {
+void AddMove(const RunState& scan, JobMoves& moves, std::int32_t first, std::int32_t last, double y, long double shift,
+             bool leftToRight) {
   if (moves.Items.size() >= MaxOrderItems) {
     moves.TooMany = true;
     return;
@@ -47,7 +48,8 @@ void AddMove(const RunState& scan, JobMoves& moves, std::int32_t first, std::int
 
 // Calls pass(row, offset, leftToRight) for every pass of the rows order, in order.
 template <class Pass>
-void ForEachPass(const RunContext& run, JobMoves& moves, const std::function<bool()>& nextRow, const RunCallbacks& callbacks, Pass&& pass) {
+void ForEachPass(const RunContext& run, JobMoves& moves, const std::function<bool()>& nextRow,
+                 const RunCallbacks& callbacks, Pass&& pass) {
   std::optional<long double> repeatOffset;
   bool leftToRight = run.Options.ScanMode != ScanDirection::RightToLeft;
   std::int64_t row = 0;
@@ -67,11 +69,12 @@ void ForEachPass(const RunContext& run, JobMoves& moves, const std::function<boo
 // (the repeated one in the other direction when the direction alternates), a move along
 // each stretch when neighbours are joined, otherwise one to every machined pixel, the
 // shift lengthening each at its end of greater X.
-JobMoves GatherMoves(const RunContext& run, const ReadOnlyFile& picture, const std::string& pictureName, const RunCallbacks& callbacks) {
+JobMoves GatherMoves(const RunContext& run, const ReadOnlyFile& picture, const std::string& pictureName,
+                     const RunCallbacks& callbacks) {
   JobMoves moves;
   const long double shift = ParseNumber(run.Params.ShiftText);
-  RowStretchReader rows(picture, run.Scan.Header, pictureName, MachinedBitsOf(run.Scan.Header, run.Options.MachineWhite),
-                        run.Reading);
+  RowStretchReader rows(picture, run.Scan.Header, pictureName,
+                        MachinedBitsOf(run.Scan.Header, run.Options.MachineWhite), run.Reading);
   const StretchColumn* stretches = nullptr;
   std::size_t count = 0;
   ForEachPass(run, moves, [&] { return rows.NextRow(stretches, count); }, callbacks,
@@ -120,7 +123,8 @@ void Step(const RunCallbacks& callbacks, RunStep next) {
 
 // Writes the moves in the shortest order found, `use(item)` called before each; false,
 // having written nothing, as WriteMovesInShortestOrder says.
-bool WriteInShortestOrder(RunContext& run, const OrderOptions& order, OrderOutcome& outcome, const TravelModel& travel, const JobMoves& moves, ProgramText& out,
+bool WriteInShortestOrder(RunContext& run, const OrderOptions& order, OrderOutcome& outcome, const TravelModel& travel,
+                          const JobMoves& moves, ProgramText& out,
                           const std::function<void(std::uint32_t)>& use, const RunCallbacks& callbacks) {
   outcome.Moves = moves.Items.size();
   if (moves.TooMany) {

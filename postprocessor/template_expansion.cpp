@@ -130,7 +130,8 @@ std::string LookupVariable(const TemplateScope& scope, std::string_view name, bo
     text = FormatNumber(format.ScaleExponent, format.Decimals, ParseNumber(scope.Variables.Get(slot)));
   } else if (slot == Slot::N) {
     sequenceUsed = true;
-    text = SequenceCounter(scope.Format.SequenceLetter, scope.Variables.Get(slot), scope.Format.SequenceStep).ShownText();
+    text =
+        SequenceCounter(scope.Format.SequenceLetter, scope.Variables.Get(slot), scope.Format.SequenceStep).ShownText();
   } else {
     text = scope.Variables.Get(slot);
   }

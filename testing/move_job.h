@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "model/parameter_set.h"
 #include "job/job.h"
+#include "model/parameter_set.h"
 #include "moves/move_listener.h"
 #include "testing/temp_folder.h"
 

@@ -27,7 +27,6 @@ void ToolpathMoves::Begin(const TimeModel& timing) {
   clock_.UseTimeModel(timing);
 }
 
-
 void ToolpathMoves::Add(double x, double y, double xEnd, bool stroke, long double time, const MachineMove* own) {
   const std::size_t i = startX_.size();
   if (i == 0) {

@@ -74,7 +74,8 @@ TEST_F(GenerationCommandTest, NothingRunsWithoutAPictureAndAPostProcessor) {
     if (c.PostProcessor) ChoosePostProcessor(WriteFile("small.pkp", SmallPostProcessor));
     Fake.Log.clear();
     User.Clicks(Form.SpeedButton2);
-    EXPECT_EQ(Fake.Log, std::vector<std::string>{"MessageDlg Warning: " + W("Kép vagy posztprocesszor nincs megnyitva!")});
+    EXPECT_EQ(Fake.Log,
+              std::vector<std::string>{"MessageDlg Warning: " + W("Kép vagy posztprocesszor nincs megnyitva!")});
   }
 }
 
@@ -366,10 +367,9 @@ TEST_F(GenerationCommandTest, TheOrderBoxChoosesTheOrderAndAKeptRowsOrderIsToldW
   // with the travel went down while the estimate, which counts no travel, did not.
   EXPECT_EQ(Fake.ProgressSteps,
             (std::vector<std::string>{Texts.ProgressGathering, Texts.ProgressOrdering, Texts.ProgressWriting}));
-  EXPECT_EQ(Fake.Messages.back(),
-            Texts.MsgProgramSaved + "\r\n" +
-                FormatText(Texts.MsgOrderGain, {FormatDuration(order.OrderTravel),
-                                                FormatDuration(order.RowsTravel), "4"}));
+  EXPECT_EQ(Fake.Messages.back(), Texts.MsgProgramSaved + "\r\n" +
+                                      FormatText(Texts.MsgOrderGain, {FormatDuration(order.OrderTravel),
+                                                                      FormatDuration(order.RowsTravel), "4"}));
   EXPECT_NE(Form.TravelTime.Caption(), rowsTravelTime);
   EXPECT_LT(ParseEstimate(Form.TravelTime.Caption()), ParseEstimate(rowsTravelTime));
   EXPECT_GE(ParseEstimate(Form.Label31.Caption()), ParseEstimate(rowsTime));

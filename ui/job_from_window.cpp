@@ -15,7 +15,8 @@ Job TMainForm::JobFromWindow(const std::string& output) {
   job.PostProcessor = Selection.Sections;
   job.Parameters = ReadParametersSilently();
   job.DotDepths = Picture.DotDepths;
-  job.Order = {IsCheckedSilently(ShortestOrderBox) ? MoveOrder::Shortest : MoveOrder::Rows, OrderOptions{}.BudgetSeconds};
+  job.Order = {IsCheckedSilently(ShortestOrderBox) ? MoveOrder::Shortest : MoveOrder::Rows,
+               OrderOptions{}.BudgetSeconds};
   job.Output = output;
   return job;
 }

@@ -6,8 +6,8 @@
 #include <filesystem>
 
 #include "generation/grey_depth.h"
-#include "model/picture_state.h"
 #include "model/language_texts.h"
+#include "model/picture_state.h"
 #include "ui/window_test_fixture.h"
 
 namespace pelk {
