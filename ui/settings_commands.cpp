@@ -1,11 +1,16 @@
 // Settings files: the window read into a record and a record applied to the window, and
 // the commands that open and save them.
 
+#include <filesystem>
+#include <optional>
+#include <string>
+
 #include "generation/job_setup.h"
 #include "model/files.h"
 #include "model/language_texts.h"
 #include "model/picture_state.h"
 #include "model/text_encoding.h"
+#include "platform/platform.h"
 #include "settings/directory_memory.h"
 #include "settings/settings_record.h"
 #include "settings/settings_state.h"
@@ -17,6 +22,17 @@ namespace {
 
 // The order in which ApplySettings sets the fields.
 constexpr int AppliedFields[] = {14, 15, 16, 11, 13, 8, 1, 3, 9, 10, 7, 20, 4, 6, 17, 18, 19, 21, 22, 23, 2, 5, 12, 24, 25};
+
+// A settings file chosen in the open or the save dialog (`show`), which starts in the
+// settings folder; the chosen file's folder becomes the settings folder. Nothing when the
+// dialog was cancelled.
+std::optional<std::string> ChooseSettingsFile(Platform& platform, const std::string& filter,
+                                              std::optional<std::filesystem::path> (Platform::*show)(const FileDialog&)) {
+  FileDialog dialog;
+  dialog.InitialDir = PathOf(Directories.SettingsFolder);
+  dialog.Filter = filter;
+  return AcceptChoice((platform.*show)(dialog), Directories.SettingsFolder);
+}
 
 }  // namespace
 
@@ -51,10 +67,7 @@ void TMainForm::LoadSettingsFile(const std::string& path, const std::string& sho
 }
 
 void TMainForm::FileOpen() {
-  FileDialog dialog;
-  dialog.InitialDir = PathOf(Directories.SettingsFolder);
-  dialog.Filter = Texts.FilterOpenSettings;
-  const auto chosen = AcceptChoice(Plat.OpenFileDialog(dialog), Directories.SettingsFolder);
+  const auto chosen = ChooseSettingsFile(Plat, Texts.FilterOpenSettings, &Platform::OpenFileDialog);
   if (!chosen) return;
   const std::string& path = *chosen;
   LoadSettingsFile(path, TextOfPath(FileNameOf(path)));
@@ -64,10 +77,7 @@ void TMainForm::FileOpen() {
 }
 
 void TMainForm::FileSaveAs() {
-  FileDialog dialog;
-  dialog.InitialDir = PathOf(Directories.SettingsFolder);
-  dialog.Filter = Texts.FilterSaveSettings;
-  const auto chosen = AcceptChoice(Plat.SaveFileDialog(dialog), Directories.SettingsFolder);
+  const auto chosen = ChooseSettingsFile(Plat, Texts.FilterSaveSettings, &Platform::SaveFileDialog);
   if (!chosen) return;
   const std::string& chosenPath = *chosen;
   // ".init" only when the name does not end with it already; the file is written whole
