@@ -51,7 +51,12 @@ RunResult RunPreparedJob(const Job& job, RunContext& run, const RunOptions& opti
     heard.Moves = &*clock;
   }
   RunResult result;
-  result.Written = GenerateProgram(run, heard, options.Path);
+  try {
+    result.Written = GenerateProgram(run, heard, options.Path);
+  } catch (...) {
+    run.Order = nullptr;  // the writer goes with this call, the state may stay
+    throw;
+  }
   run.Order = nullptr;
   result.OutputPath = run.OutputPath;
   if (!result.Written) return result;

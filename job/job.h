@@ -79,9 +79,9 @@ struct RunResult {
 /// earlier run reaches this one.
 RunContext PrepareJob(const Job& job);
 
-/// Runs a job that PrepareJob has made the state `run` of: the time model, the travel
-/// model, the order the job asks for, and the program. A failure is thrown, and the
-/// unfinished program removed.
+/// Runs a job that PrepareJob has made the state `run` of, once: the time model, the
+/// travel model, the order the job asks for, and the program. A failure is thrown, and
+/// the unfinished program removed; `run` then holds what the run had done.
 RunResult RunPreparedJob(const Job& job, RunContext& run, const RunOptions& options, const RunCallbacks& callbacks);
 
 /// PrepareJob, then RunPreparedJob.

@@ -8,7 +8,6 @@
 #include "postprocessor/post_processor_file.h"
 #include "testing/bmp_builder.h"
 #include "testing/move_job.h"
-#include "testing/state_reset.h"
 #include "testing/temp_folder.h"
 
 namespace pelk {
@@ -16,11 +15,7 @@ namespace {
 
 class JobTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ResetSingleInstances();
-    Folder.Enter();
-  }
-  void TearDown() override { ResetSingleInstances(); }
+  void SetUp() override { Folder.Enter(); }
 
   // A job of the picture's rows ('0' machined) with the moves post-processor, the defaults
   // and rapid speeds and accelerations that are numbers.

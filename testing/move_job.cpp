@@ -2,7 +2,6 @@
 
 #include "job/job.h"
 #include "model/files.h"
-#include "model/picture_state.h"
 #include "postprocessor/post_processor_file.h"
 #include "testing/bmp_builder.h"
 #include "testing/state_reset.h"
@@ -26,7 +25,6 @@ void MoveJobTest::TearDown() { ResetSingleInstances(); }
 
 bool MoveJobTest::RunMoveJob(const std::vector<std::string>& rows, MoveListener& listener) {
   WriteBinaryFile("picture.bmp", BuildBmp(OneBitBmp(rows)));
-  Picture.PictureLoaded = true;
   Job job;
   LoadPostProcessorText(job.PostProcessor, MovesPostProcessor, "moves.pkp");
   job.PicturePath = "picture.bmp";
