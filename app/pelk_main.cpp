@@ -60,9 +60,8 @@ int main(int argc, char* argv[]) {
       return 1;
     }
   }
-  // The folder the program was started in, where its own files are: taken before any window.
-  pelk::TakeStartDir();
-
+  // The folder current now is the one the window takes as its start folder, where its own
+  // files are.
   pelk::qt::QtPlatform platform;
   pelk::qt::WindowProgram program(platform);
   program.Start();

@@ -89,9 +89,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int show) {
       return 1;
     }
   }
-  // The folder the program was started in, where its own files are: taken before any window.
-  pelk::TakeStartDir();
-
+  // The folder current now is the one the window takes as its start folder, where its own
+  // files are.
   pelk::win32::Win32Platform platform;
   pelk::win32::WindowProgram program(platform);
   program.Start();

@@ -29,7 +29,7 @@ const std::string_view BenchPostProcessor =
 
 RunContext PrepareBenchJob(const BenchJobOptions& options) {
   Job job;
-  LoadPostProcessorText(job.PostProcessor, BenchPostProcessor, "iso-numbered.pkp");
+  LoadPostProcessorText(BenchPostProcessor, "iso-numbered.pkp", job.PostProcessor);
   job.Output = "bench";
   ParameterSet& parameters = job.Parameters;
   parameters = DefaultParameters();

@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
   }
   const int width = argc == 6 ? std::stoi(argv[4]) : 1600, height = argc == 6 ? std::stoi(argv[5]) : 1000;
   Job job;
-  LoadPostProcessor(job.PostProcessor, argv[2]);
+  LoadPostProcessor(argv[2], job.PostProcessor);
   job.PicturePath = argv[1];
   if (grey) {
     const std::string picture = argv[1], folder = argv[3];

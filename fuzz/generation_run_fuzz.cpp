@@ -129,7 +129,7 @@ RunOutcome RunJob(std::string_view postProcessor, const std::string& picture, co
   RunOutcome outcome;
   const std::string& folder = fuzz::ScratchFolder();
   Job job;
-  LoadPostProcessorText(job.PostProcessor, postProcessor, "fuzz.pkp");
+  LoadPostProcessorText(postProcessor, "fuzz.pkp", job.PostProcessor);
   job.PicturePath = picture;
   job.PictureName = "picture.bmp";
   job.Parameters = parameters;
@@ -169,7 +169,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::ResetState();
   try {
     SectionStore sections;
-    LoadPostProcessorText(sections, postProcessor, "fuzz.pkp");
+    LoadPostProcessorText(postProcessor, "fuzz.pkp", sections);
   } catch (const std::exception& e) {
     if (!fuzz::IsSystemError(e)) throw;
     return 0;

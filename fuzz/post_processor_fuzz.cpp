@@ -82,10 +82,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FormatState format;
   JobVariables variables;
   const TemplateScope templates{sections, format, variables};
-  LoadPostProcessorText(sections, Earlier, "earlier.pkp");
+  LoadPostProcessorText(Earlier, "earlier.pkp", sections);
   const SectionStore before = sections;
   try {
-    LoadPostProcessorText(sections, content, "fuzz.pkp");
+    LoadPostProcessorText(content, "fuzz.pkp", sections);
   } catch (const std::exception& e) {
     if (!fuzz::IsSystemError(e)) throw;
     if (sections.Lines != before.Lines) fuzz::PropertyFailed("a refused file changed the store");

@@ -155,7 +155,7 @@ RunOutcome RunJob(const JobCase& job, ScanPath path, MoveListener* listener = nu
   const std::string picture = (folder.Path() / "picture.bmp").string();
   WriteBinaryFile(picture, job.Picture);
   Job run;
-  LoadPostProcessorText(run.PostProcessor, job.PostProcessor, "job.pkp");
+  LoadPostProcessorText(job.PostProcessor, "job.pkp", run.PostProcessor);
   run.PicturePath = picture;
   run.PictureName = "picture.bmp";
   run.Parameters = job.Parameters;

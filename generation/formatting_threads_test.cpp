@@ -21,7 +21,7 @@ constexpr const char* PostProcessor =
 // The moves of a few rows, a row's points at once after its first, written by one writer.
 std::string Written(int threads, int failAtWrite, std::string* error, int* writes) {
   RunContext run;
-  LoadPostProcessorText(run.Sections, PostProcessor, "job.pkp");
+  LoadPostProcessorText(PostProcessor, "job.pkp", run.Sections);
   ReadFormatSection(run.Sections, run.Variables, run.Format);
   FormattingOptions formatting;
   formatting.BatchBytes = 700;

@@ -59,7 +59,7 @@ class GreyDepthTest : public ::testing::Test {
   }
   std::string Generate(ScanPath path, MoveListener* listener = nullptr) {
     Job job;
-    LoadPostProcessorText(job.PostProcessor, DepthPostProcessor, "depth.pkp");
+    LoadPostProcessorText(DepthPostProcessor, "depth.pkp", job.PostProcessor);
     job.PicturePath = PicturePath;  // as UsePicture set it
     job.Parameters = Parameters;
     job.DotDepths = DotDepths;  // as UsePicture and the test set them

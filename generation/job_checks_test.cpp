@@ -22,7 +22,7 @@ constexpr const char* Moves =
 
 std::vector<JobFinding> Check(const ParameterSet& p, const char* postProcessor = Moves) {
   RunContext run;
-  LoadPostProcessorText(run.Sections, postProcessor, "job.pkp");
+  LoadPostProcessorText(postProcessor, "job.pkp", run.Sections);
   ReadFormatSection(run.Sections, run.Variables, run.Format);
   CopyParametersToJob(run, p);
   return CheckJob(run, 37, 23);

@@ -18,7 +18,9 @@ RunContext PrepareJob(const Job& job) {
   run.Variables.Set(Slot::Bmpfile, job.PictureName);
   run.DotDepths = job.DotDepths;
   run.Sections = job.PostProcessor;
-  ReadFormatSection(run.Sections, run.Variables, run.Format);
+  run.Format = job.Format;
+  ApplyFormatSection(run.Sections, run.Format);
+  run.Variables.Set(Slot::N, run.Format.SequenceStart);  // the last "[seq]" line's, or the numbering kept
   SetOutputFor(run, job.Output, run.Format.OutputExtension);
   CopyParametersToJob(run, job.Parameters);
   if (job.SingleDots) run.Options.JoinAdjacent = false;
@@ -91,6 +93,10 @@ std::string JobKey(const Job& job) {
     add(std::to_string(lines.size()));
     for (const std::string& line : lines) add(line);
   }
+  add(job.Format.OutputExtension);
+  add(job.Format.SequenceLetter);
+  add(job.Format.SequenceStart);
+  add(job.Format.SequenceStep);
   for (const std::string& edit : job.Parameters.Edits) add(edit);
   for (bool box : job.Parameters.Boxes) key += box ? '1' : '0';
   key += job.SingleDots ? '1' : '0';

@@ -15,6 +15,7 @@
 #include "generation/run_context.h"
 #include "model/parameter_set.h"
 #include "order/ordered_run.h"
+#include "postprocessor/format_settings.h"
 #include "postprocessor/post_processor_file.h"
 #include "toolpath/toolpath_moves.h"
 
@@ -28,6 +29,10 @@ struct Job {
   std::string PictureName;
   /// The post-processor's sections, as loaded.
   SectionStore PostProcessor;
+  /// The format settings its format section is applied to: what the section has no line
+  /// for (the extension, the numbering) stays as these say. The window's as it applied the
+  /// format sections of its post-processors; none for a job of its own.
+  FormatState Format;
   /// The fields and boxes, by Field and Box.
   ParameterSet Parameters;
   /// Every dot a single point, whatever the boxes say (the dots of depth from the grey).

@@ -22,7 +22,7 @@ class JobTest : public ::testing::Test {
   Job JobOf(const std::vector<std::string>& rows, const std::string& name) {
     WriteBinaryFile(name + ".bmp", BuildBmp(OneBitBmp(rows)));
     Job job;
-    LoadPostProcessorText(job.PostProcessor, MovesPostProcessor, "moves.pkp");
+    LoadPostProcessorText(MovesPostProcessor, "moves.pkp", job.PostProcessor);
     job.PicturePath = name + ".bmp";
     job.PictureName = name + ".bmp";
     job.Parameters = DefaultParameters();

@@ -2,8 +2,6 @@
 
 namespace pelk {
 
-ParameterTexts Params;
-
 const std::array<std::string_view, VariableCount + 1> VariableNames = {
     "",     "n",    "xa",   "ya",    "za",   "xh",   "yh",    "zh",      "~~",  "zd",  "sl",
     "xmin", "ymin", "zmin", "xmax",  "ymax", "zmax", "pname", "tnum",    "~~~", "sp",  "m34",

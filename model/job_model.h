@@ -71,8 +71,5 @@ struct JobOptions {
   bool DwellOn = false;
 };
 
-/// The window's copy of the parameter texts, which its fields set as they change; no run
-/// reads it (a run's are its own, made from its job). It goes with the window's state.
-extern ParameterTexts Params;
 
 }  // namespace pelk

@@ -8,7 +8,6 @@ namespace pelk {
 
 namespace {
 
-
 std::string DigitsOf(std::string_view field) {
   std::string digits;
   for (char c : field) {
@@ -19,7 +18,7 @@ std::string DigitsOf(std::string_view field) {
 
 // "[seq]" fields, each ended by "|"; a line with fewer bars is applied as far as it
 // goes, its last field running to the end of the line and missing fields empty.
-void ApplySequence(std::string_view rest, FormatState& format, JobVariables& variables) {
+void ApplySequence(std::string_view rest, FormatState& format) {
   std::string_view fields[3];
   std::size_t start = 0;
   for (int f = 0; f < 3 && start <= rest.size(); ++f) {
@@ -32,7 +31,6 @@ void ApplySequence(std::string_view rest, FormatState& format, JobVariables& var
   format.SequenceLetter = (!rest.empty() && rest[0] != '|') ? std::string(1, rest[0]) : std::string();
   format.SequenceStart = DigitsOf(fields[1]);
   format.SequenceStep = DigitsOf(fields[2]);
-  variables.Set(Slot::N, format.SequenceStart);
 }
 
 // Items of "[xy]", "[z]" and "[f]" lines: "x" or "d" (either case) and one digit; the
@@ -54,17 +52,19 @@ void ApplyItems(std::string_view rest, NumberFormat& format) {
 
 }  // namespace
 
-void ReadFormatSection(const SectionStore& sections, JobVariables& variables, FormatState& format) {
+std::optional<std::string> ApplyFormatSection(const SectionStore& sections, FormatState& format) {
   format.XY = {0, 3};
   format.Z = {0, 3};
   format.F = {0, 0};
+  std::optional<std::string> sequenceStart;
   for (const std::string& line : sections[Section::Format]) {
     if (line.find('}') != std::string::npos) break;
     const std::string_view text = line;
     if (text.starts_with("[ext]")) {
       format.OutputExtension = CutText(text.substr(5), ExtensionLimit);
     } else if (text.starts_with("[seq]")) {
-      ApplySequence(text.substr(5), format, variables);
+      ApplySequence(text.substr(5), format);
+      sequenceStart = format.SequenceStart;
     } else if (text.starts_with("[xy]")) {
       ApplyItems(text.substr(4), format.XY);
     } else if (text.starts_with("[z]")) {
@@ -81,6 +81,11 @@ void ReadFormatSection(const SectionStore& sections, JobVariables& variables, Fo
       case FormatGroup::None: break;
     }
   }
+  return sequenceStart;
+}
+
+void ReadFormatSection(const SectionStore& sections, JobVariables& variables, FormatState& format) {
+  if (const std::optional<std::string> start = ApplyFormatSection(sections, format)) variables.Set(Slot::N, *start);
 }
 
 }  // namespace pelk

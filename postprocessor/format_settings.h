@@ -3,9 +3,11 @@
 // numbering and the number formats of the numeric job variables.
 
 #include <array>
+#include <optional>
 #include <string>
 
 #include "model/job_model.h"
+#include "postprocessor/post_processor_file.h"
 
 namespace pelk {
 
@@ -28,12 +30,16 @@ struct FormatState {
   std::array<NumberFormat, VariableCount + 1> SlotFormats{};  // per slot, copied from its group
 };
 
-struct SectionStore;
-
 /// Applies the format section of `sections` to `format`: sets the group formats to their
 /// defaults, applies the "[ext]", "[seq]", "[xy]", "[z]" and "[f]" lines up to the first
-/// line that contains "}", and copies the group formats to their slots; what no line sets
-/// stays. A "[seq]" line sets the job variable n to the start at once. Reports nothing.
+/// line that contains "}", and copies the group formats to their slots. The extension and
+/// the numbering change only through their own lines. Returns the start of the last
+/// "[seq]" line, the text that job variable n is set to; none without such a line.
+/// Reports nothing.
+std::optional<std::string> ApplyFormatSection(const SectionStore& sections, FormatState& format);
+
+/// ApplyFormatSection, and the job variable n of `variables` set to the start of the last
+/// "[seq]" line, when there is one.
 void ReadFormatSection(const SectionStore& sections, JobVariables& variables, FormatState& format);
 
 }  // namespace pelk

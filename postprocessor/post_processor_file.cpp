@@ -26,7 +26,7 @@ std::optional<std::size_t> OpenedSection(const std::string& line) {
 
 }  // namespace
 
-void LoadPostProcessorText(SectionStore& store, std::string_view content, const std::string& name) {
+void LoadPostProcessorText(std::string_view content, const std::string& name, SectionStore& store) {
   const std::vector<std::string> lines = SplitTextLines(content);
   std::array<std::optional<std::vector<std::string>>, 4> loaded;
   for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -51,8 +51,8 @@ void LoadPostProcessorText(SectionStore& store, std::string_view content, const 
   }
 }
 
-void LoadPostProcessor(SectionStore& store, const std::string& path) {
-  LoadPostProcessorText(store, ReadWholeFile(path), Cp1250FromUtf8(FileNameOf(path)));
+void LoadPostProcessor(const std::string& path, SectionStore& store) {
+  LoadPostProcessorText(ReadWholeFile(path), Cp1250FromUtf8(FileNameOf(path)), store);
 }
 
 }  // namespace pelk

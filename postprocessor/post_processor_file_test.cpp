@@ -13,7 +13,7 @@ using Lines = std::vector<std::string>;
 
 class PostProcessorFileTest : public ::testing::Test {
  protected:
-  void Load(const std::string& content) { LoadPostProcessorText(Sections, content, "test.pkp"); }
+  void Load(const std::string& content) { LoadPostProcessorText(content, "test.pkp", Sections); }
   const Lines& Of(Section s) const { return Sections[s]; }
   SectionStore Sections;
 };
@@ -106,7 +106,7 @@ TEST_F(PostProcessorFileTest, AFileWithoutSectionsChangesNothing) {
 }
 
 TEST_F(PostProcessorFileTest, AFileThatCannotBeReadIsAnInOutError) {
-  EXPECT_THROW(LoadPostProcessor(Sections, "/nonexistent/mill.pkp"), InOutError);
+  EXPECT_THROW(LoadPostProcessor("/nonexistent/mill.pkp", Sections), InOutError);
 }
 
 }  // namespace

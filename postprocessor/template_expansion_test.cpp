@@ -47,7 +47,7 @@ class TemplateTest : public ::testing::Test {
     ReadFormatSection(Sections, Variables, Format);
   }
   void LoadPostProcessorText(std::string_view content, const std::string& name) {
-    pelk::LoadPostProcessorText(Sections, content, name);
+    pelk::LoadPostProcessorText(content, name, Sections);
   }
   TemplateScope Scope() { return {Sections, Format, Variables}; }
   std::string Expand(const std::string& line) { return ExpandTemplateLine(Scope(), line); }

@@ -26,7 +26,7 @@ void MoveJobTest::TearDown() { ResetSingleInstances(); }
 bool MoveJobTest::RunMoveJob(const std::vector<std::string>& rows, MoveListener& listener) {
   WriteBinaryFile("picture.bmp", BuildBmp(OneBitBmp(rows)));
   Job job;
-  LoadPostProcessorText(job.PostProcessor, MovesPostProcessor, "moves.pkp");
+  LoadPostProcessorText(MovesPostProcessor, "moves.pkp", job.PostProcessor);
   job.PicturePath = "picture.bmp";
   job.Parameters = Parameters;
   job.Output = "part";

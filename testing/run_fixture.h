@@ -26,7 +26,7 @@ class RunFixture : public ::testing::Test {
 
   TemplateScope Templates() { return State.Templates(); }
   void LoadPostProcessorText(std::string_view content, const std::string& name) {
-    pelk::LoadPostProcessorText(State.Sections, content, name);
+    pelk::LoadPostProcessorText(content, name, State.Sections);
   }
   void ReadFormatSection() { pelk::ReadFormatSection(State.Sections, State.Variables, State.Format); }
   void UseDefaultTimeParameters() { pelk::UseDefaultTimeParameters(State.Params); }

@@ -38,9 +38,8 @@ std::vector<std::filesystem::path> SamplePictures() {
 std::string MachinedPixels(const std::filesystem::path& picture, bool machineWhite, RunResult& result) {
   TempFolder folder;
   Job job;
-  LoadPostProcessorText(job.PostProcessor,
-                        "{format\r\n[ext]txt\r\n[xy]d0|\r\n}\r\n{header\r\n}\r\n{moving\r\n[xa] [ya]\r\n}\r\n",
-                        "pixels.pkp");
+  LoadPostProcessorText("{format\r\n[ext]txt\r\n[xy]d0|\r\n}\r\n{header\r\n}\r\n{moving\r\n[xa] [ya]\r\n}\r\n",
+                        "pixels.pkp", job.PostProcessor);
   job.PicturePath = picture.string();
   job.Output = (folder.Path() / "pixels").string();
   ParameterSet& p = job.Parameters;

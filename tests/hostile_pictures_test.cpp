@@ -68,7 +68,7 @@ class HostilePictureTest : public ::testing::Test {
     Texts = SampleEnglishTexts();  // the messages in their English wording
     Outcome outcome;
     Job job;
-    LoadPostProcessorText(job.PostProcessor, MovesBetweenLines, "moves.pkp");
+    LoadPostProcessorText(MovesBetweenLines, "moves.pkp", job.PostProcessor);
     job.PicturePath = picture;
     job.Parameters = DefaultParameters();
     job.Output = "part";

@@ -71,7 +71,7 @@ class SeparateRunsTest : public ::testing::Test {
     Job job;
     job.PicturePath = options.PicturePath;
     job.PictureName = options.PicturePath;
-    LoadPostProcessor(job.PostProcessor, options.PostProcessorPath);
+    LoadPostProcessor(options.PostProcessorPath, job.PostProcessor);
     job.Parameters = DefaultParameters();
     ApplyCommandLine(options, job.Parameters);
     job.DotDepths.Mode = options.GreyDepth ? DotDepth::Grey : DotDepth::Field;

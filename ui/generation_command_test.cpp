@@ -18,7 +18,6 @@
 #include "moves/time_estimate.h"
 #include "order/ordered_run.h"
 #include "postprocessor/format_settings.h"
-#include "postprocessor/selection_state.h"
 #include "settings/directory_memory.h"
 #include "testing/run_program.h"
 #include "testing/sample_texts.h"
@@ -44,13 +43,6 @@ class GenerationCommandTest : public WindowTest {
     User.Clicks(Form.SpeedButton2);
   }
   fs::path Out(const std::string& name) const { return Folder.Path() / "out" / name; }
-  // The run of the window's job as it stands, to a program of its own: what the command's
-  // run found.
-  RunResult RunOfTheWindow() {
-    const RunResult result = pelk::Generate(Form.JobFromWindow(Out("check").string()), {}, {});
-    fs::remove(result.OutputPath);
-    return result;
-  }
   // The seconds of a time the window shows ("d:h:m:s").
   static long double ParseEstimate(const std::string& shown) {
     long double seconds = 0;
@@ -68,15 +60,38 @@ TEST_F(GenerationCommandTest, NothingRunsWithoutAPictureAndAPostProcessor) {
   struct Case { bool Picture, PostProcessor; };
   for (Case c : {Case{false, false}, Case{true, false}, Case{false, true}}) {
     SCOPED_TRACE(testing::Message() << c.Picture << c.PostProcessor);
-    ResetSingleInstances();
+    NewForm();
     Fake.Log.clear();
     if (c.Picture) OpenPicture(WritePicture("p.bmp", 2, 2));
     if (c.PostProcessor) ChoosePostProcessor(WriteFile("small.pkp", SmallPostProcessor));
     Fake.Log.clear();
     User.Clicks(Form.SpeedButton2);
-    EXPECT_EQ(Fake.Log,
-              std::vector<std::string>{"MessageDlg Warning: " + W("Kép vagy posztprocesszor nincs megnyitva!")});
+    EXPECT_EQ(Fake.Log, std::vector<std::string>{"MessageDlg Warning: " + W("Kép vagy posztprocesszor nincs megnyitva!")});
+    EXPECT_EQ(Form.State.Format.OutputExtension, "");  // the format section did not run
   }
+}
+
+TEST_F(GenerationCommandTest, EachWindowKeepsItsOwnJobAndAnotherStartsWithNone) {
+  OpenJob();
+  Generate(Out("pic"));
+  ASSERT_TRUE(Form.State.LastRun);
+
+  // A second window in the same process shares nothing of it.
+  FakePlatform otherFake;
+  Application otherApp{otherFake};
+  TMainForm other{otherApp, otherFake};
+  EXPECT_FALSE(other.State.Picture.PictureLoaded);
+  EXPECT_FALSE(other.State.PostProcessorLoaded);
+  EXPECT_EQ(other.State.Directories, DirectoryMemory{});
+  EXPECT_FALSE(other.State.LastRun);
+  UserActions{otherApp}.Clicks(other.SpeedButton2);
+  EXPECT_EQ(otherFake.Log,
+            std::vector<std::string>{"MessageDlg Warning: " + W("Kép vagy posztprocesszor nincs megnyitva!")});
+
+  // The first window's job is still its own.
+  fs::remove(Out("pic.nc"));
+  Generate(Out("pic"));
+  EXPECT_EQ(ReadBinaryFile(Out("pic.nc")).substr(0, 15), "(PIC pic.bmp)\r\n");
 }
 
 TEST_F(GenerationCommandTest, WritesTheProgramAndShowsTheEstimate) {
@@ -86,10 +101,10 @@ TEST_F(GenerationCommandTest, WritesTheProgramAndShowsTheEstimate) {
   const std::string program = ReadBinaryFile(Out("pic.nc"));
   EXPECT_EQ(program.substr(0, 15), "(PIC pic.bmp)\r\n");
   EXPECT_EQ(program.substr(program.size() - 5), "M30\r\n");
-  EXPECT_EQ(Directories.ProgramFolder, Out("").parent_path().string());
+  EXPECT_EQ(Form.State.Directories.ProgramFolder, Out("").parent_path().string());
   EXPECT_EQ(fs::current_path(), Out("").parent_path());
 
-  const auto estimate = FormatEstimate(RunOfTheWindow().Estimate);
+  const auto estimate = FormatEstimate(Form.State.LastRun->Estimate);
   ASSERT_TRUE(estimate);
   EXPECT_EQ(Form.Label31.Caption(), *estimate);
   EXPECT_EQ(Fake.Log, (std::vector<std::string>{"SaveFileDialog: " + W("G-kód fájl  (*.nc)|*.nc"), "Beep",
@@ -117,6 +132,22 @@ TEST_F(GenerationCommandTest, TheExtensionIsAppendedOnlyWhenTheNameLacksIt) {
   }
 }
 
+TEST_F(GenerationCommandTest, AFormatSectionWithoutItsLinesKeepsTheWindowsExtensionAndNumbering) {
+  OpenJob("{format\r\n[ext]tap\r\n[seq]N|5|5|\r\n}\r\n{header\r\n[n] ([pname])\r\n}\r\n");
+  Generate(Out("before"));
+  ASSERT_TRUE(fs::exists(Out("before.tap")));
+  // Another post-processor whose format section has neither line: the window's settings
+  // stay, and every program of the job numbers from the start, whatever ran before.
+  ChoosePostProcessor(WriteFile("pp/plain.pkp", "{format\r\n[xy]d1|\r\n}\r\n{moving\r\n[n] X[xa]\r\n}\r\n"));
+  struct Case { const char* Name; const char* Program; };
+  for (Case c : {Case{"first", "N5 (FIRST)\r\nN10 X0.5\r\nN15 X0\r\nN20 X1\r\n"},
+                 Case{"second", "N5 (SECOND)\r\nN10 X0.5\r\nN15 X0\r\nN20 X1\r\n"}}) {
+    SCOPED_TRACE(c.Name);
+    Generate(Out(c.Name));
+    EXPECT_EQ(ReadBinaryFile(Out(std::string(c.Name) + ".tap")), c.Program);
+  }
+}
+
 TEST_F(GenerationCommandTest, AnEmptyExtensionGivesABarePattern) {
   OpenJob("{header\r\n([pname])\r\n}\r\n");
   Generate(Out("prog"));
@@ -130,9 +161,9 @@ TEST_F(GenerationCommandTest, ACancelledDialogWritesNothingButTheFormatIsApplied
     if (cancel) Fake.CancelSave(); else Fake.AnswerSave("");
     User.Clicks(Form.SpeedButton2);
   }
-  EXPECT_EQ(Fake.Dialogs.back().Dialog.Filter, W("G-kód fájl  (*.nc)|*.nc"));
+  EXPECT_EQ(Form.State.Format.OutputExtension, "nc");
   EXPECT_TRUE(fs::is_empty(Out("").parent_path()));
-  EXPECT_EQ(Directories.ProgramFolder, "");
+  EXPECT_EQ(Form.State.Directories.ProgramFolder, "");
   EXPECT_EQ(Form.Label31.Caption(), " 0:00:00:00");
   EXPECT_EQ(Fake.Beeps, 0);
   EXPECT_TRUE(Fake.Messages.empty());
@@ -255,7 +286,7 @@ TEST_F(GenerationCommandTest, APictureCutShortIsRefusedAndAnExistingProgramStays
   const EnglishTexts english;
   OpenJob();
   // The picture loses its last row after it was opened.
-  const fs::path picture = Picture.PicturePath;
+  const fs::path picture = Form.State.Picture.PicturePath;
   fs::resize_file(picture, 62 + 4);
   WriteFile(Out("pic.nc"), "yesterday's program");
   Fake.AnswerQuestion(true);  // replace it
@@ -268,7 +299,7 @@ TEST_F(GenerationCommandTest, APictureCutShortIsRefusedAndAnExistingProgramStays
   Fake.AnswerOpen(picture);
   User.Clicks(Form.SpeedButton8);
   EXPECT_EQ(Fake.Exceptions.back(), "'pic.bmp' ends after 1 of 2 rows");
-  EXPECT_EQ(Picture.PictureHeight, 2);
+  EXPECT_EQ(Form.State.Picture.PictureHeight, 2);
 }
 
 TEST_F(GenerationCommandTest, AnExistingProgramIsReplacedOnlyWhenTheUserSaysSo) {
@@ -352,24 +383,23 @@ TEST_F(GenerationCommandTest, TheOrderBoxChoosesTheOrderAndAKeptRowsOrderIsToldW
   User.Replaces(Form.Edit9, "200");
   User.Replaces(Form.Edit10, "200");
   Generate(Out("rows"));
-  EXPECT_FALSE(RunOfTheWindow().Order.Asked);
-  EXPECT_EQ(Fake.Messages.back(), Texts.MsgProgramSaved);
+  EXPECT_FALSE(Form.State.LastRun->Order.Asked);
   const std::string rowsTime = Form.Label31.Caption(), rowsTravelTime = Form.TravelTime.Caption();
   EXPECT_TRUE(Fake.ProgressSteps.empty());  // the rows order names no step
   User.Clicks(Form.ShortestOrderBox);
   Generate(Out("shortest"));
   EXPECT_EQ(Form.JobFromWindow({}).Order.Order, MoveOrder::Shortest);
-  const OrderOutcome order = RunOfTheWindow().Order;
-  EXPECT_TRUE(order.Reordered);
-  EXPECT_LT(order.OrderTravel, order.RowsTravel);
+  EXPECT_TRUE(Form.State.LastRun->Order.Reordered);
+  EXPECT_LT(Form.State.LastRun->Order.OrderTravel, Form.State.LastRun->Order.RowsTravel);
   EXPECT_NE(ReadBinaryFile(Out("shortest.nc")), ReadBinaryFile(Out("rows.nc")));
   // The progress named each step; the message says what the order gained, and the time
   // with the travel went down while the estimate, which counts no travel, did not.
   EXPECT_EQ(Fake.ProgressSteps,
             (std::vector<std::string>{Texts.ProgressGathering, Texts.ProgressOrdering, Texts.ProgressWriting}));
-  EXPECT_EQ(Fake.Messages.back(), Texts.MsgProgramSaved + "\r\n" +
-                                      FormatText(Texts.MsgOrderGain, {FormatDuration(order.OrderTravel),
-                                                                      FormatDuration(order.RowsTravel), "4"}));
+  EXPECT_EQ(Fake.Messages.back(),
+            Texts.MsgProgramSaved + "\r\n" +
+                FormatText(Texts.MsgOrderGain, {FormatDuration(Form.State.LastRun->Order.OrderTravel),
+                                                FormatDuration(Form.State.LastRun->Order.RowsTravel), "4"}));
   EXPECT_NE(Form.TravelTime.Caption(), rowsTravelTime);
   EXPECT_LT(ParseEstimate(Form.TravelTime.Caption()), ParseEstimate(rowsTravelTime));
   EXPECT_GE(ParseEstimate(Form.Label31.Caption()), ParseEstimate(rowsTime));
@@ -379,8 +409,8 @@ TEST_F(GenerationCommandTest, TheOrderBoxChoosesTheOrderAndAKeptRowsOrderIsToldW
   Fake.Log.clear();
   Fake.Messages.clear();
   Generate(Out("stroke"));
-  EXPECT_TRUE(RunOfTheWindow().Order.Asked);
-  EXPECT_FALSE(RunOfTheWindow().Order.Reordered);
+  EXPECT_TRUE(Form.State.LastRun->Order.Asked);
+  EXPECT_FALSE(Form.State.LastRun->Order.Reordered);
   EXPECT_EQ(Fake.Messages, std::vector<std::string>{Texts.MsgProgramSaved + "\r\n" + Texts.MsgOrderNotShorter});
   EXPECT_TRUE(Fake.Boxes.empty());
   User.Clicks(Form.ShortestOrderBox);
