@@ -128,6 +128,7 @@ JobCase RandomJob(std::mt19937& random) {
   // Bands of a row or two, read by workers or where they are needed, with room for the
   // stretches of every row or of none.
   job.Reading.BandBytes = chance(0.5) ? 1 : 40;
+  job.Reading.MinRows = 1;
   job.Reading.BandColumns = chance(0.2) ? 0 : 1 << 10;
   job.Reading.Workers = std::uniform_int_distribution<int>(0, 3)(random);
   // Two draws that once chose threads for the text of the moves, kept so that the jobs

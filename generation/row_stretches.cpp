@@ -18,6 +18,14 @@ constexpr std::size_t ReadPast = 8;
 // Rows of a band at most, whatever their width: the texts kept for each row stay few.
 constexpr std::size_t MaxBandRows = 1024;
 
+std::size_t BandRowsFor(const RowStretchOptions& options, std::size_t stride) {
+  // A band's stretches, not its bytes, are most of its memory on a dense picture, and they
+  // stay within BandColumns: more rows of a wide sparse picture hold little more. A sparse
+  // picture 16 384 pixels wide took 1.2 times as long in bands of 32 rows as in bands of 64.
+  const std::size_t fit = options.BandBytes / std::max<std::size_t>(stride, 1);
+  return std::clamp<std::size_t>(std::max(fit, options.MinRows), 1, MaxBandRows);
+}
+
 int WorkersFor(int asked, std::int64_t bands) {
   // A single band is read where it is needed: a thread would only wait for it too.
   if (bands <= 1) return 0;
@@ -40,7 +48,7 @@ RowStretchReader::RowStretchReader(const ReadOnlyFile& file, const BitmapHeaderI
       machined_(machined),
       yMaker_(ys.Make ? std::move(ys) : RowYMaker{}),
       stride_(static_cast<std::size_t>(header.RowStride)),
-      bandRows_(std::clamp<std::size_t>(options.BandBytes / std::max<std::size_t>(stride_, 1), 1, MaxBandRows)),
+      bandRows_(BandRowsFor(options, stride_)),
       bandColumns_(options.BandColumns),
       bandCount_((static_cast<std::int64_t>(header.Height) + static_cast<std::int64_t>(bandRows_) - 1) /
                  static_cast<std::int64_t>(bandRows_)),

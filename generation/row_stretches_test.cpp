@@ -133,6 +133,7 @@ TEST(RowStretchReaderTest, FindsWhatTheRowReaderDeliversPixelByPixel) {
     const bool machineWhite = below(2) == 1;
     RowStretchOptions options;
     options.BandBytes = bandBytes[below(5)];
+    options.MinRows = below(2) == 1 ? 3 : 1;
     options.BandColumns = bandColumns[below(4)];
     options.Workers = below(4);
     SCOPED_TRACE("case " + std::to_string(i) + ": " + std::to_string(width) + " x " + std::to_string(layout.Height) +
@@ -165,6 +166,7 @@ TEST(RowStretchReaderTest, AReadFailureOfAWorkerReachesTheReader) {
   info.IndexZeroDark = true;
   RowStretchOptions options;
   options.BandBytes = 64;
+  options.MinRows = 1;
   for (const int workers : {0, 2}) {
     SCOPED_TRACE(std::to_string(workers) + " workers");
     options.Workers = workers;
@@ -186,6 +188,7 @@ TEST(RowStretchReaderTest, StopsItsWorkersWhenLeftBeforeTheEnd) {
   const BitmapHeaderInfo info = ReadBitmapHeader(stream, "picture.bmp");
   RowStretchOptions options;
   options.BandBytes = 16;
+  options.MinRows = 1;
   options.Workers = 3;
   RowStretchReader reader(file, info, "picture.bmp", MachinedBitsOf(info, false), options);
   EXPECT_EQ(reader.Workers(), 3u);
