@@ -38,6 +38,14 @@ int WorkersFor(int asked, std::int64_t bands) {
   return static_cast<int>(std::min<std::int64_t>({processors - 1, 4, bands - 1}));
 }
 
+std::size_t PlacesFor(int workers) {
+  // Two bands for each worker and the one being used, but no more than seven: on a dense
+  // picture a band's stretches take about eight times its bytes (about 512 KiB for a band
+  // of 64 KiB of random pixels), and nine bands held W5 8192's peak at 16.7 MiB, seven at
+  // 15.3 MiB, with the sparse and drawing jobs within their spread.
+  return std::min<std::size_t>(2 * static_cast<std::size_t>(workers) + 1, 7);
+}
+
 }  // namespace
 
 RowStretchReader::RowStretchReader(const ReadOnlyFile& file, const BitmapHeaderInfo& header, std::string name,
@@ -53,15 +61,14 @@ RowStretchReader::RowStretchReader(const ReadOnlyFile& file, const BitmapHeaderI
       bandCount_((static_cast<std::int64_t>(header.Height) + static_cast<std::int64_t>(bandRows_) - 1) /
                  static_cast<std::int64_t>(bandRows_)),
       workers_(WorkersFor(options.Workers, bandCount_)),
-      own_(MaxStretchColumns(header.Width)),
-      ownWords_(static_cast<std::size_t>(header.Width) / 64 + 1),
+      own_(MakeScratch()),
+      ownColumns_(MaxStretchColumns(header.Width)),
       // The workers are woken when half the places are free, not for every one: each wake
       // costs the run a system call. One worker takes the first free place and wakes
       // another for the next.
-      bands_(static_cast<std::size_t>(2 * workers_ + 1), static_cast<std::size_t>(workers_ + 1)) {
+      bands_(PlacesFor(workers_), (PlacesFor(workers_) + 1) / 2) {
   for (std::size_t place = 0; place < bands_.Places(); ++place) {
     Band& band = bands_.ItemOfPlace(place);
-    band.Bytes = std::make_unique_for_overwrite<std::uint8_t[]>(bandRows_ * stride_ + ReadPast);
     band.Columns = std::make_unique_for_overwrite<StretchColumn[]>(std::max<std::size_t>(bandColumns_, 1));
     band.Ends = std::make_unique_for_overwrite<std::uint32_t[]>(bandRows_);
     if (yMaker_.Passes > 0) {
@@ -75,13 +82,13 @@ RowStretchReader::RowStretchReader(const ReadOnlyFile& file, const BitmapHeaderI
 
 RowStretchReader::~RowStretchReader() { bands_.Stop(); }
 
-const std::uint8_t* RowStretchReader::RowBytes(const Band& band, std::size_t row) const {
+const std::uint8_t* RowStretchReader::RowBytes(const Band& band, const std::uint8_t* bytes, std::size_t row) const {
   // A top-down picture stores the band's rows in the other order.
   const std::size_t stored = header_.TopDown ? band.Nominal - 1 - row : row;
-  return band.Bytes.get() + stored * stride_;
+  return bytes + stored * stride_;
 }
 
-void RowStretchReader::Fill(Band& band, std::int64_t index, std::uint16_t* words) const {
+void RowStretchReader::Fill(Band& band, std::int64_t index, Scratch& scratch) const {
   band.Rows = 0;
   band.FoundRows = 0;
   band.Error = nullptr;
@@ -91,7 +98,7 @@ void RowStretchReader::Fill(Band& band, std::int64_t index, std::uint16_t* words
   try {
     // The band's rows lie side by side in the file, in either order.
     const std::uint64_t lowest = header_.TopDown ? height - first - band.Nominal : first;
-    std::uint8_t* const bytes = band.Bytes.get();
+    std::uint8_t* const bytes = scratch.Bytes.get();
     const std::size_t size = band.Nominal * stride_;
     const std::size_t got = file_.ReadAt(header_.PixelDataOffset + lowest * stride_, bytes, size);
     if (got < size) {
@@ -109,9 +116,16 @@ void RowStretchReader::Fill(Band& band, std::int64_t index, std::uint16_t* words
     std::size_t used = 0;
     const std::size_t most = MaxStretchColumns(header_.Width);
     for (std::size_t i = 0; i < band.Rows && bandColumns_ - used >= most; ++i) {
-      used += FindStretches(RowBytes(band, i), header_.Width, machined_, words, band.Columns.get() + used);
+      used += FindStretches(RowBytes(band, bytes, i), header_.Width, machined_, scratch.Words.get(),
+                            band.Columns.get() + used);
       band.Ends[i] = static_cast<std::uint32_t>(used);
       ++band.FoundRows;
+    }
+    // The rows whose stretches had no room are looked at by the caller: the band keeps
+    // their bytes. Most bands keep none, so their own bytes are never touched.
+    if (band.FoundRows < band.Rows) {
+      if (!band.Bytes) band.Bytes = std::make_unique_for_overwrite<std::uint8_t[]>(bandRows_ * stride_ + ReadPast);
+      std::memcpy(band.Bytes.get(), bytes, size + ReadPast);
     }
     if (yMaker_.Passes > 0) {
       for (std::size_t i = 0; i < band.Rows; ++i) {
@@ -132,12 +146,24 @@ void RowStretchReader::Fill(Band& band, std::int64_t index, std::uint16_t* words
   }
 }
 
+RowStretchReader::Scratch RowStretchReader::MakeScratch() const {
+  Scratch scratch;
+  scratch.Bytes = std::make_unique_for_overwrite<std::uint8_t[]>(bandRows_ * stride_ + ReadPast);
+  scratch.Words = std::make_unique_for_overwrite<std::uint16_t[]>(static_cast<std::size_t>(header_.Width) / 64 + 1);
+  return scratch;
+}
+
 void RowStretchReader::Work() {
-  std::uint16_t words[RowBufferSize / 8];
+  Scratch scratch;
+  try {
+    scratch = MakeScratch();
+  } catch (...) {
+    return;  // no memory for it: the run reads the bands this thread would have read
+  }
   for (;;) {
     const auto claimed = bands_.Claim();
     if (!claimed) return;  // stopped, or no band is left
-    Fill(*claimed.Item, static_cast<std::int64_t>(claimed.Index), words);
+    Fill(*claimed.Item, static_cast<std::int64_t>(claimed.Index), scratch);
     // No row after a band that cannot be read is needed.
     if (claimed.Item->Error) bands_.EndAt(claimed.Index + 1);
     bands_.Publish(claimed);
@@ -156,8 +182,10 @@ bool RowStretchReader::NextRow(const StretchColumn*& stretches, std::size_t& cou
         count = (current_->Ends[i] - begin) / 2;
       } else {
         // The band had no room for this row's stretches.
-        count = FindStretches(RowBytes(*current_, i), header_.Width, machined_, ownWords_.data(), own_.data()) / 2;
-        stretches = own_.data();
+        count = FindStretches(RowBytes(*current_, current_->Bytes.get(), i), header_.Width, machined_,
+                              own_.Words.get(), ownColumns_.data()) /
+                2;
+        stretches = ownColumns_.data();
       }
       return true;
     }
@@ -172,7 +200,7 @@ bool RowStretchReader::NextRow(const StretchColumn*& stretches, std::size_t& cou
     }
     // No one has taken it yet: read it here.
     if (const auto claimed = bands_.ClaimIfNext(static_cast<std::uint64_t>(index))) {
-      Fill(*claimed.Item, index, ownWords_.data());
+      Fill(*claimed.Item, index, own_);
       bands_.Publish(claimed);
     }
     Band* const taken = bands_.Take(static_cast<std::uint64_t>(index));

@@ -62,7 +62,7 @@ class RowStretchReader {
 
  private:
   struct Band {
-    std::unique_ptr<std::uint8_t[]> Bytes;           // the band's rows as stored, and room to read past
+    std::unique_ptr<std::uint8_t[]> Bytes;           // the rows as stored, when some stretches had no room
     std::size_t Nominal = 0;                         // rows of the picture the band holds
     std::size_t Rows = 0;                            // rows read: Nominal, or 0 after an error
     std::unique_ptr<StretchColumn[]> Columns;        // the stretches of its first rows
@@ -72,9 +72,15 @@ class RowStretchReader {
     std::exception_ptr Error;
   };
 
+  // What a thread reads a band into and finds its stretches with.
+  struct Scratch {
+    std::unique_ptr<std::uint8_t[]> Bytes;   // the band's rows as stored, and room to read past
+    std::unique_ptr<std::uint16_t[]> Words;  // FindStretches's words of a row
+  };
+  Scratch MakeScratch() const;
   void Work();
-  void Fill(Band& band, std::int64_t index, std::uint16_t* words) const;
-  const std::uint8_t* RowBytes(const Band& band, std::size_t row) const;
+  void Fill(Band& band, std::int64_t index, Scratch& scratch) const;
+  const std::uint8_t* RowBytes(const Band& band, const std::uint8_t* bytes, std::size_t row) const;
 
   const ReadOnlyFile& file_;
   const BitmapHeaderInfo header_;
@@ -93,8 +99,8 @@ class RowStretchReader {
   std::size_t row_ = 0;  // the next row of the current band
   bool ended_ = false;
   const ShownValue* ys_ = nullptr;
-  std::vector<StretchColumn> own_;        // the stretches of a row the band had no room for
-  std::vector<std::uint16_t> ownWords_;
+  Scratch own_;                           // for the bands read here
+  std::vector<StretchColumn> ownColumns_; // the stretches of a row the band had no room for
 
   // The bands, filled by the workers (or by the reading side, when no worker has taken the
   // next one yet) in order. Last: the workers stop before the rest goes.
