@@ -15,7 +15,7 @@
 namespace pelk {
 
 RunCarry CarryOf(const RunContext& run) {
-  return {run.Variables, run.Options, run.Scan.OffsetX, run.Scan.OffsetY};
+  return {run.Variables, run.Options, run.Scan.OffsetX, run.Scan.OffsetY, run.Scan.Flags.SameY};
 }
 
 RunContext PrepareJob(const Job& job) {
@@ -25,6 +25,7 @@ RunContext PrepareJob(const Job& job) {
   run.Options = job.Carry.Options;
   run.Scan.OffsetX = job.Carry.OffsetX;
   run.Scan.OffsetY = job.Carry.OffsetY;
+  run.Scan.Flags.SameY = job.Carry.SameY;
   run.PicturePath = job.PicturePath;
   run.Variables.Set(Slot::Bmpfile, job.PictureName);
   run.DotDepths = job.DotDepths;

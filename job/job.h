@@ -35,6 +35,9 @@ struct RunCarry {
   JobOptions Options;
   /// The zero point's offsets, which a run without a zero point keeps.
   double OffsetX = 0, OffsetY = 0;
+  /// Whether the last move lay on the Y of the one before: the program end of a run
+  /// without moves tests it ("ifym").
+  bool SameY = false;
 };
 
 /// What the run in `run` leaves for the next one: what it had done, also after a failure.

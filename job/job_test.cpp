@@ -129,6 +129,24 @@ TEST_F(JobTest, ARunStartsFromWhatTheRunBeforeLeft) {
   EXPECT_EQ(ownLeft.Options.ZeroPoint, ZeroPointAt::None);
 }
 
+TEST_F(JobTest, TheProgramEndOfARunWithoutMovesTestsTheLastMoveBefore) {
+  constexpr const char* EndOnly = "{format\r\n[ext]txt\r\n}\r\n{pgmend\r\nifym\r\nNEW Y\r\nM30\r\n}\r\n";
+  Job sameRow = JobOf({"0110"}, "same");  // two moves on one row: the last keeps its Y
+  Job newRow = JobOf({"1011"}, "new");
+  Job none = JobOf({"11"}, "none");
+  for (Job* job : {&sameRow, &newRow, &none}) {
+    job->PostProcessor = {};
+    LoadPostProcessorText(EndOnly, "end.pkp", job->PostProcessor);
+  }
+  struct Case { const char* Name; Job* Before; const char* Program; };
+  for (Case c : {Case{"first", nullptr, "NEW Y\r\nM30\r\n"}, Case{"after the same Y", &sameRow, "M30\r\n"},
+                 Case{"after a new Y", &newRow, "NEW Y\r\nM30\r\n"}}) {
+    SCOPED_TRACE(c.Name);
+    RunFrom(none, c.Before ? RunFrom(*c.Before, {}) : RunCarry{});
+    EXPECT_EQ(ReadWholeFile("none.txt"), c.Program);
+  }
+}
+
 TEST_F(JobTest, ARunThatFailsLeavesWhatItHadDone) {
   Job failing = JobOf({"0110"}, "failing");
   failing.PostProcessor = {};

@@ -143,6 +143,7 @@ void TMainForm::FileSave() {
       carry.Options = run.Options;
       carry.OffsetX = run.Scan.OffsetX;
       carry.OffsetY = run.Scan.OffsetY;
+      carry.SameY = run.Scan.Flags.SameY;
     }
     RunCarry& carry;
     RunContext& run;
