@@ -147,6 +147,20 @@ TEST_F(JobTest, TheProgramEndOfARunWithoutMovesTestsTheLastMoveBefore) {
   }
 }
 
+TEST_F(JobTest, AlternatingRowsStartLeftToRightInEveryRun) {
+  // One row: the run ends on its way back, and the next run starts left to right again.
+  Job job = JobOf({"010"}, "alternating");
+  job.Parameters[Box::LeftToRight] = false;
+  job.Parameters[Box::Alternating] = true;
+  job.Parameters[Box::JoinAdjacent] = false;
+  job.Parameters[Box::SinglePoints] = true;
+  const RunCarry left = RunFrom(job, {});
+  const std::string first = ReadWholeFile("alternating.txt");
+  EXPECT_EQ(first, "start\r\nY0\r\nX0\r\nX1\r\ndone\r\n");
+  RunFrom(job, left);
+  EXPECT_EQ(ReadWholeFile("alternating.txt"), first);
+}
+
 TEST_F(JobTest, ARunThatFailsLeavesWhatItHadDone) {
   Job failing = JobOf({"0110"}, "failing");
   failing.PostProcessor = {};
