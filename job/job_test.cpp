@@ -1,5 +1,6 @@
-// A job as a value: the run's result is the job's own, whatever ran before it, and the key
-// of a job changes with everything the program is made from.
+// A job as a value: the run's result is the job's own, whatever ran before it, but for what
+// its carry hands over from the run before; and the key of a job changes with everything
+// the moves are made from.
 
 #include <gtest/gtest.h>
 
