@@ -26,6 +26,7 @@
 #include "model/language_texts.h"
 #include "platform/application.h"
 #include "qt/conversion_dialog.h"
+#include "qt/main_window.h"
 #include "bitmap/bitmap_preview.h"
 #include "model/language_texts.h"
 #include "platform/controls.h"
@@ -141,6 +142,12 @@ QString QtFileFilter(std::string_view filter) {
 QtPlatform::~QtPlatform() {
   // A help window without a window to own it would outlive the platform.
   if (help_ != nullptr && help_->parent() == nullptr) delete help_;
+}
+
+void QtPlatform::AttachWindow(MainWindow* window) {
+  SetWindow(window);
+  SetProgressDisplay(window != nullptr ? window->ProgressBar() : nullptr,
+                     window != nullptr ? window->CancelButton() : nullptr);
 }
 
 void QtPlatform::SetProgressDisplay(QProgressBar* bar, QAbstractButton* cancel) {

@@ -25,6 +25,8 @@ class QWidget;
 
 namespace pelk::qt {
 
+class MainWindow;
+
 /// The dialog filter "Description|*.ext|..." in Qt's form "Description (*.ext);;...". A
 /// description that already ends with its pattern in parentheses is kept as it is; several
 /// patterns "*.a;*.b" become "*.a *.b". An empty filter gives an empty string (all files).
@@ -42,6 +44,9 @@ class QtPlatform : public Platform {
   /// The progress display of the window and its button that stops the command;
   /// ShowProgress shows nothing without them, but still handles events.
   void SetProgressDisplay(QProgressBar* bar, QAbstractButton* cancel);
+  /// The main window as the owner of the dialogs, with its progress display; nullptr
+  /// detaches it.
+  void AttachWindow(MainWindow* window);
   /// Shows a picture that LoadPreview has read on the image's widget; set by the binding.
   std::function<void(const Image& image, PreviewPicture picture, const std::filesystem::path& source)> ShowPicture;
   /// The sizes LoadPreview reads a picture at for the image's widget: the box the whole

@@ -16,6 +16,7 @@
 #include "picture/picture_source.h"
 #include "platform/application.h"
 #include "win32/conversion_dialog.h"
+#include "win32/main_window.h"
 #include "win32/win32_text.h"
 
 namespace pelk::win32 {
@@ -215,6 +216,15 @@ std::wstring CommonDialogFilter(std::string_view filter) {
 
 Win32Platform::~Win32Platform() {
   if (help_ != nullptr && IsWindow(help_)) DestroyWindow(help_);
+}
+
+void Win32Platform::AttachWindow(MainWindow* window) {
+  SetWindow(window != nullptr ? window->Handle() : nullptr);
+  if (window != nullptr) {
+    SetProgressDisplay(window->ProgressBar(), window->CancelButton(), window->ProgressStep());
+  } else {
+    SetProgressDisplay(nullptr, nullptr);
+  }
 }
 
 void Win32Platform::SetProgressDisplay(HWND bar, HWND cancel, HWND step) {

@@ -19,6 +19,7 @@
 namespace pelk::win32 {
 
 class ConversionDialog;
+class MainWindow;
 
 /// The dialog filter "Description|*.ext|..." in the form of the common dialogs: the parts
 /// separated by NUL characters, the whole ended by two. An empty filter gives an empty
@@ -38,6 +39,9 @@ class Win32Platform : public Platform {
   /// names the run's step, left of the bar; ShowProgress shows nothing without them, but
   /// still handles messages.
   void SetProgressDisplay(HWND bar, HWND cancel, HWND step = nullptr);
+  /// The main window as the owner of the dialogs, with its progress display; nullptr
+  /// detaches it.
+  void AttachWindow(MainWindow* window);
   /// Shows a picture that LoadPreview has read on the image's window; set by the binding.
   std::function<void(const Image& image, PreviewPicture picture, const std::filesystem::path& source)> ShowPicture;
   /// The sizes LoadPreview reads a picture at for the image's window (see qt_platform.h).
