@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "win32/win32_text.h"
+#include "win32/window_data.h"
 
 namespace pelk::win32 {
 
@@ -44,18 +45,10 @@ class ScaledDrawing {
   XFORM old_;
 };
 
-LRESULT CALLBACK PanelProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT HandlePanel(HWND window, UINT message, WPARAM wParam, LPARAM lParam, PanelData* data) {
   LRESULT result = 0;
   if (ForwardToSlot(message, wParam, lParam, result)) return result;
-  PanelData* data = PanelOf(window);
   switch (message) {
-    case WM_NCCREATE:
-      SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(new PanelData));
-      break;
-    case WM_NCDESTROY:
-      delete data;
-      SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-      break;
     case WM_PAINT: {
       PAINTSTRUCT paint;
       HDC dc = BeginPaint(window, &paint);
@@ -111,18 +104,10 @@ LRESULT CALLBACK PanelProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
   return DefWindowProcW(window, message, wParam, lParam);
 }
 
-LRESULT CALLBACK ImageProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT HandleImage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, ImageData* data) {
   LRESULT result = 0;
   if (ForwardToSlot(message, wParam, lParam, result)) return result;
-  ImageData* data = ImageOf(window);
   switch (message) {
-    case WM_NCCREATE:
-      SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(new ImageData));
-      break;
-    case WM_NCDESTROY:
-      delete data;
-      SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-      break;
     case WM_PAINT: {
       PAINTSTRUCT paint;
       HDC dc = BeginPaint(window, &paint);
@@ -221,13 +206,13 @@ void RegisterClasses() {
   registered = true;
   WNDCLASSEXW panel{};
   panel.cbSize = sizeof panel;
-  panel.lpfnWndProc = PanelProc;
+  panel.lpfnWndProc = DataWindowProc<PanelData, HandlePanel>;
   panel.hInstance = GetModuleHandleW(nullptr);
   panel.hCursor = LoadCursorW(nullptr, IDC_ARROW);
   panel.lpszClassName = PanelClass;
   RegisterClassExW(&panel);
   WNDCLASSEXW image = panel;
-  image.lpfnWndProc = ImageProc;
+  image.lpfnWndProc = DataWindowProc<ImageData, HandleImage>;
   image.lpszClassName = ImageClass;
   RegisterClassExW(&image);
 }
@@ -276,8 +261,8 @@ void DrawGrey(HDC dc, const GreyImage& image, const RECT& target) {
                 reinterpret_cast<const BITMAPINFO*>(&info), DIB_RGB_COLORS, SRCCOPY);
 }
 
-PanelData* PanelOf(HWND panel) { return reinterpret_cast<PanelData*>(GetWindowLongPtrW(panel, GWLP_USERDATA)); }
-ImageData* ImageOf(HWND image) { return reinterpret_cast<ImageData*>(GetWindowLongPtrW(image, GWLP_USERDATA)); }
+PanelData* PanelOf(HWND panel) { return WindowDataOf<PanelData>(panel); }
+ImageData* ImageOf(HWND image) { return WindowDataOf<ImageData>(image); }
 
 RECT PictureAreaOf(HWND image) {
   RECT area;

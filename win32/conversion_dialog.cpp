@@ -7,6 +7,7 @@
 
 #include "model/language_texts.h"
 #include "win32/win32_text.h"
+#include "win32/window_data.h"
 
 namespace pelk::win32 {
 
@@ -35,7 +36,7 @@ ConversionDialog::ConversionDialog(ConversionWindow& window, Application& applic
     registered = true;
     WNDCLASSEXW type{};
     type.cbSize = sizeof type;
-    type.lpfnWndProc = WindowProc;
+    type.lpfnWndProc = OwnedWindowProc<ConversionDialog, &ConversionDialog::window_, &ConversionDialog::Handle>;
     type.hInstance = instance;
     type.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     type.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
@@ -281,17 +282,6 @@ void ConversionDialog::PaintPreview(HDC dc) {
   DrawGrey(dc, GreyOf(picture), RECT{left, top, left + width, top + height});
 }
 
-LRESULT CALLBACK ConversionDialog::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_NCCREATE) {
-    auto* self = static_cast<ConversionDialog*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-    self->window_ = window;
-  }
-  auto* self = reinterpret_cast<ConversionDialog*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-  if (self == nullptr) return DefWindowProcW(window, message, wParam, lParam);
-  return self->Handle(message, wParam, lParam);
-}
-
 LRESULT CALLBACK ConversionDialog::PreviewProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   auto* self = reinterpret_cast<ConversionDialog*>(GetWindowLongPtrW(window, GWLP_USERDATA));
   if (message == WM_PAINT && self != nullptr) {
@@ -337,12 +327,6 @@ LRESULT ConversionDialog::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       auto* whileShown = reinterpret_cast<std::function<void(ConversionDialog&)>*>(lParam);
       if (whileShown != nullptr && *whileShown) (*whileShown)(*this);
       return 0;
-    }
-    case WM_NCDESTROY: {
-      HWND window = window_;
-      SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-      window_ = nullptr;
-      return DefWindowProcW(window, message, wParam, lParam);
     }
     default:
       break;

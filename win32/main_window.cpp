@@ -12,6 +12,7 @@
 #include "win32/gdi_pictures.h"
 #include "win32/toolpath_window.h"
 #include "win32/win32_text.h"
+#include "win32/window_data.h"
 
 namespace pelk::win32 {
 
@@ -192,7 +193,7 @@ MainWindow::MainWindow(TMainForm& form, Binding& binding) : form_(form), binding
     registered = true;
     WNDCLASSEXW type{};
     type.cbSize = sizeof type;
-    type.lpfnWndProc = WindowProc;
+    type.lpfnWndProc = OwnedWindowProc<MainWindow, &MainWindow::window_, &MainWindow::Handle>;
     type.hInstance = GetModuleHandleW(nullptr);
     type.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     type.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
@@ -267,17 +268,6 @@ int MainWindow::RunMessageLoop() {
   return 0;
 }
 
-LRESULT CALLBACK MainWindow::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_NCCREATE) {
-    auto* self = static_cast<MainWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-    self->window_ = window;
-  }
-  auto* self = reinterpret_cast<MainWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-  if (self == nullptr) return DefWindowProcW(window, message, wParam, lParam);
-  return self->Handle(message, wParam, lParam);
-}
-
 LRESULT MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
   LRESULT result = 0;
   if (ForwardToSlot(message, wParam, lParam, result)) return result;
@@ -326,14 +316,10 @@ LRESULT MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_DESTROY:
       if (toolpath_ != nullptr) toolpath_->Close();
       break;
-    case WM_NCDESTROY: {
-      HWND window = window_;
-      SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-      window_ = nullptr;
-      // Wakes the message loop, which sees the window gone.
+    case WM_NCDESTROY:
+      // Wakes the message loop, which sees the window gone once it is.
       PostThreadMessageW(GetCurrentThreadId(), WM_NULL, 0, 0);
-      return DefWindowProcW(window, message, wParam, lParam);
-    }
+      break;
     default:
       break;
   }

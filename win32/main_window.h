@@ -91,7 +91,6 @@ class MainWindow {
   bool PreTranslate(MSG& message);
 
  private:
-  static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
   /// Makes the control window of every place of the layout and binds it to its control.
   void Build(const MainWindowLayout& layout);

@@ -10,6 +10,7 @@
 #include "win32/binding.h"
 #include "win32/gdi_pictures.h"
 #include "win32/win32_text.h"
+#include "win32/window_data.h"
 
 namespace pelk::win32 {
 
@@ -39,7 +40,7 @@ ToolpathWindow::ToolpathWindow(TMainForm& form, HWND owner) : form_(form), view_
     registered = true;
     WNDCLASSEXW type{};
     type.cbSize = sizeof type;
-    type.lpfnWndProc = WindowProc;
+    type.lpfnWndProc = OwnedWindowProc<ToolpathWindow, &ToolpathWindow::window_, &ToolpathWindow::Handle>;
     type.hInstance = instance;
     type.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     type.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
@@ -48,7 +49,7 @@ ToolpathWindow::ToolpathWindow(TMainForm& form, HWND owner) : form_(form), view_
     RegisterClassExW(&type);
     WNDCLASSEXW canvas = type;
     canvas.style = CS_DBLCLKS;
-    canvas.lpfnWndProc = CanvasProc;
+    canvas.lpfnWndProc = OwnedWindowProc<ToolpathWindow, &ToolpathWindow::canvas_, &ToolpathWindow::HandleCanvas>;
     canvas.hbrBackground = nullptr;
     canvas.hIcon = nullptr;
     canvas.lpszClassName = CanvasClass;
@@ -183,19 +184,6 @@ void ToolpathWindow::PaintCanvas(HDC dc) {
                 DIB_RGB_COLORS, SRCCOPY);
 }
 
-LRESULT CALLBACK ToolpathWindow::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_NCCREATE) {
-    SetWindowLongPtrW(window, GWLP_USERDATA,
-                      reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams));
-  }
-  auto* self = reinterpret_cast<ToolpathWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-  if (self == nullptr || self->window_ == nullptr) {
-    if (self != nullptr && message == WM_NCCREATE) self->window_ = window;
-    return DefWindowProcW(window, message, wParam, lParam);
-  }
-  return self->Handle(message, wParam, lParam);
-}
-
 LRESULT ToolpathWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_SIZE:
@@ -233,26 +221,10 @@ LRESULT ToolpathWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       view_.SetVisible(false);
       ShowWindow(window_, SW_HIDE);
       return 0;
-    case WM_NCDESTROY: {
-      HWND window = window_;
-      SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-      window_ = nullptr;
-      return DefWindowProcW(window, message, wParam, lParam);
-    }
     default:
       break;
   }
   return DefWindowProcW(window_, message, wParam, lParam);
-}
-
-LRESULT CALLBACK ToolpathWindow::CanvasProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_NCCREATE) {
-    SetWindowLongPtrW(window, GWLP_USERDATA,
-                      reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams));
-  }
-  auto* self = reinterpret_cast<ToolpathWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-  if (self == nullptr || self->canvas_ != window) return DefWindowProcW(window, message, wParam, lParam);
-  return self->HandleCanvas(message, wParam, lParam);
 }
 
 LRESULT ToolpathWindow::HandleCanvas(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -33,8 +33,6 @@ class ToolpathWindow {
   bool PreTranslate(MSG& message);
 
  private:
-  static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-  static LRESULT CALLBACK CanvasProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT HandleCanvas(UINT message, WPARAM wParam, LPARAM lParam);
   void Arrange();
