@@ -25,6 +25,7 @@
 
 #include "model/language_texts.h"
 #include "platform/application.h"
+#include "platform/progress_share.h"
 #include "qt/conversion_dialog.h"
 #include "qt/main_window.h"
 #include "bitmap/bitmap_preview.h"
@@ -331,17 +332,9 @@ void QtPlatform::ShowException(const std::string& text) {
 }
 
 bool QtPlatform::ShowProgress(std::int64_t done, std::int64_t total) {
-  if (total == total_ && done >= bucketStart_ && done < bucketEnd_) return !cancelRequested_;
+  if (share_.Unchanged(done, total)) return !cancelRequested_;
   if (!busy_) BeginProgress();
-  const double share = total <= 0 ? 1.0 : std::clamp(static_cast<double>(done) / static_cast<double>(total), 0.0, 1.0);
-  const int perMyriad = static_cast<int>(share * 10000.0);
-  total_ = total;
-  bucketStart_ = done;
-  bucketEnd_ = total <= 0 ? done + 1
-                          : std::min(total, static_cast<std::int64_t>(std::ceil((perMyriad + 1) * static_cast<double>(total) / 10000.0)));
-  if (bucketEnd_ <= done) bucketEnd_ = done + 1;
-
-  const int perMille = perMyriad / 10;
+  const int perMille = share_.Take(done, total);
   if (progress_ != nullptr && perMille != shownPerMille_ &&
       (shownPerMille_ < 0 || sincePaint_.nsecsElapsed() >= std::max(MinPaintGapNs, PaintCostFactor * paintCostNs_))) {
     QElapsedTimer paint;
@@ -357,7 +350,7 @@ bool QtPlatform::ShowProgress(std::int64_t done, std::int64_t total) {
 
 void QtPlatform::ShowProgressStep(const std::string& name) {
   step_ = ToQString(name);
-  total_ = -1;  // the next report starts the step's count
+  share_.Restart();  // the next report starts the step's count
   if (progress_ == nullptr) return;
   // The step's name on the bar, before its share; a screen reader reads it as the bar's.
   progress_->setFormat(step_.isEmpty() ? QStringLiteral("%p%") : step_ + QStringLiteral(": %p%"));
@@ -402,8 +395,7 @@ void QtPlatform::EndProgress() {
   qApp->removeEventFilter(&blocker_);
   busy_ = false;
   cancelRequested_ = false;
-  total_ = -1;
-  bucketStart_ = bucketEnd_ = 0;
+  share_.Restart();
   if (progress_ != nullptr) progress_->hide();
   if (cancel_ != nullptr) cancel_->hide();
   if (!step_.isEmpty()) ShowProgressStep({});

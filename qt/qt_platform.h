@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "platform/platform.h"
+#include "platform/progress_share.h"
 #include "qt/binding.h"
 
 class QAbstractButton;
@@ -118,11 +119,7 @@ class QtPlatform : public Platform {
   bool busy_ = false;
   bool cancelRequested_ = false;
   QString step_;  // the step the progress counts, shown on the bar
-  // Calls whose done lies in [bucketStart_, bucketEnd_) of total_ fall into the same
-  // ten-thousandth of the run as the call before and cost two comparisons.
-  std::int64_t total_ = -1;
-  std::int64_t bucketStart_ = 0;
-  std::int64_t bucketEnd_ = 0;
+  ProgressShare share_;  // which reports change what the bar shows
   int shownPerMille_ = -1;
   qint64 paintCostNs_ = 0;   // what the last repaint of the bar took
   QElapsedTimer sincePaint_;

@@ -10,21 +10,11 @@
 #include <vector>
 
 #include "platform/controls.h"
+#include "ui/pixel_rect.h"
 
 namespace pelk {
 
 class TMainForm;
-
-/// A rectangle in a parent's pixels.
-struct PixelRect {
-  int X = 0;
-  int Y = 0;
-  int Width = 0;
-  int Height = 0;
-  int Right() const { return X + Width; }
-  int Bottom() const { return Y + Height; }
-  bool operator==(const PixelRect&) const = default;
-};
 
 /// The pictures of the tool bar buttons.
 enum class ToolPicture {

@@ -15,6 +15,7 @@
 #include "model/language_texts.h"
 #include "picture/picture_source.h"
 #include "platform/application.h"
+#include "platform/progress_share.h"
 #include "win32/conversion_dialog.h"
 #include "win32/main_window.h"
 #include "win32/win32_text.h"
@@ -419,18 +420,9 @@ void Win32Platform::ShowException(const std::string& text) {
 }
 
 bool Win32Platform::ShowProgress(std::int64_t done, std::int64_t total) {
-  if (total == total_ && done >= bucketStart_ && done < bucketEnd_) return !cancelRequested_;
+  if (share_.Unchanged(done, total)) return !cancelRequested_;
   if (!busy_) BeginProgress();
-  const double share = total <= 0 ? 1.0 : std::clamp(static_cast<double>(done) / static_cast<double>(total), 0.0, 1.0);
-  const int perMyriad = static_cast<int>(share * 10000.0);
-  total_ = total;
-  bucketStart_ = done;
-  bucketEnd_ = total <= 0 ? done + 1
-                          : std::min(total, static_cast<std::int64_t>(
-                                                std::ceil((perMyriad + 1) * static_cast<double>(total) / 10000.0)));
-  if (bucketEnd_ <= done) bucketEnd_ = done + 1;
-
-  const int perMille = perMyriad / 10;
+  const int perMille = share_.Take(done, total);
   const Clock::time_point now = Clock::now();
   if (progress_ != nullptr && perMille != shownPerMille_ && (shownPerMille_ < 0 || now - lastPaint_ >= MinPaintGap)) {
     SendMessageW(progress_, PBM_SETPOS, static_cast<WPARAM>(perMille), 0);
@@ -446,7 +438,7 @@ bool Win32Platform::ShowProgress(std::int64_t done, std::int64_t total) {
 
 void Win32Platform::ShowProgressStep(const std::string& name) {
   stepName_ = Wide(name);
-  total_ = -1;  // the next report starts the step's count
+  share_.Restart();  // the next report starts the step's count
   if (progress_ == nullptr) return;
   // A screen reader reads the step's name as the bar's: the text before it, and its own.
   SetWindowTextW(progress_, stepName_.c_str());
@@ -552,8 +544,7 @@ void Win32Platform::EndProgress() {
   if (!busy_) return;
   busy_ = false;
   cancelRequested_ = false;
-  total_ = -1;
-  bucketStart_ = bucketEnd_ = 0;
+  share_.Restart();
   if (progress_ != nullptr) {
     ShowWindow(progress_, SW_HIDE);
     // Back in the whole of its place for the next run, which may name no step.

@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "platform/platform.h"
+#include "platform/progress_share.h"
 #include "win32/binding.h"
 
 namespace pelk::win32 {
@@ -105,11 +106,7 @@ class Win32Platform : public Platform {
   Slot cancelSlot_;
   bool busy_ = false;
   bool cancelRequested_ = false;
-  // Calls whose done lies in [bucketStart_, bucketEnd_) of total_ fall into the same
-  // ten-thousandth of the run as the call before and cost two comparisons.
-  std::int64_t total_ = -1;
-  std::int64_t bucketStart_ = 0;
-  std::int64_t bucketEnd_ = 0;
+  ProgressShare share_;  // which reports change what the bar shows
   int shownPerMille_ = -1;
   std::chrono::steady_clock::time_point lastPaint_{};
   std::chrono::steady_clock::time_point lastMessages_{};
