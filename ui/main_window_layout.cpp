@@ -52,6 +52,19 @@ class Table {
     Label(label, panel, {labelX, y, fieldX - labelX - 2, RowHeight}, pixels, bold);
     Field(edit, panel, {fieldX, y, fieldWidth, RowHeight}, {&label});
   }
+  /// Rows of a bold label and its field, the first row's top at `top`, one row every `step`.
+  struct LabelledField {
+    pelk::Label& Caption;
+    Edit& Field;
+  };
+  void FieldRows(const Control& panel, std::initializer_list<LabelledField> rows, int top, int step, int labelX,
+                 int fieldX, int fieldWidth, int pixels) {
+    int y = top;
+    for (const LabelledField& row : rows) {
+      FieldRow(panel, row.Caption, row.Field, y, labelX, fieldX, fieldWidth, pixels, true);
+      y += step;
+    }
+  }
   void Drawing(const Control& on, PanelPicture picture, PixelRect rect) {
     layout_.Drawings.push_back({&on, picture, rect});
   }
@@ -162,12 +175,9 @@ void OptionPanels(TMainForm& form, Table& table) {
 void FieldPanels(TMainForm& form, Table& table) {
   // Tool and technology.
   table.Panel(form.pan5, {4, 234, 163, 127});
-  int y = 7;
-  for (auto [label, edit] : {std::pair<Label*, Edit*>{&form.label1, &form.Edit1}, {&form.Label2, &form.Edit3},
-                             {&form.Label3, &form.Edit4}, {&form.Label4, &form.Edit6}}) {
-    table.FieldRow(form.pan5, *label, *edit, y, 5, 110, 48, ToolPanelLabelPixels, true);
-    y += 30;
-  }
+  table.FieldRows(form.pan5,
+                  {{form.label1, form.Edit1}, {form.Label2, form.Edit3}, {form.Label3, form.Edit4}, {form.Label4, form.Edit6}},
+                  7, 30, 5, 110, 48, ToolPanelLabelPixels);
 
   // Motion: three rows carry the box that switches them on at their left.
   table.Panel(form.Panel1, {246, 172, 163, 189});
@@ -176,7 +186,7 @@ void FieldPanels(TMainForm& form, Table& table) {
     Edit& Field;
     CheckBox* Switch;
   };
-  y = 6;
+  int y = 6;
   for (const MotionRow& row : {MotionRow{form.Label6, form.Edit7, &form.CheckBox21},
                                MotionRow{form.Label7, form.Edit8, &form.CheckBox22},
                                MotionRow{form.Label8, form.Edit9, nullptr},
@@ -213,21 +223,13 @@ void FieldPanels(TMainForm& form, Table& table) {
 
   // Free texts for the post-processor.
   table.Panel(form.Panel6, {136, 424, 105, 81});
-  y = 6;
-  for (auto [label, edit] : {std::pair<Label*, Edit*>{&form.Label26, &form.Edit17}, {&form.Label25, &form.Edit18},
-                             {&form.Label27, &form.Edit19}}) {
-    table.FieldRow(form.Panel6, *label, *edit, y, 6, 44, 56, FieldLabelPixels, true);
-    y += 24;
-  }
+  table.FieldRows(form.Panel6, {{form.Label26, form.Edit17}, {form.Label25, form.Edit18}, {form.Label27, form.Edit19}},
+                  6, 24, 6, 44, 56, FieldLabelPixels);
 
   // Home position.
   table.Panel(form.Panel2, {246, 424, 163, 81});
-  y = 6;
-  for (auto [label, edit] : {std::pair<Label*, Edit*>{&form.Label13, &form.Edit14}, {&form.Label14, &form.Edit15},
-                             {&form.Label15, &form.Edit16}}) {
-    table.FieldRow(form.Panel2, *label, *edit, y, 6, 98, 60, FieldLabelPixels, true);
-    y += 24;
-  }
+  table.FieldRows(form.Panel2, {{form.Label13, form.Edit14}, {form.Label14, form.Edit15}, {form.Label15, form.Edit16}},
+                  6, 24, 6, 98, 60, FieldLabelPixels);
 }
 
 void PreviewAndTime(TMainForm& form, Table& table) {

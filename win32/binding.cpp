@@ -201,20 +201,8 @@ bool ForwardToSlot(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) 
 }
 
 void RegisterClasses() {
-  static bool registered = false;
-  if (registered) return;
-  registered = true;
-  WNDCLASSEXW panel{};
-  panel.cbSize = sizeof panel;
-  panel.lpfnWndProc = DataWindowProc<PanelData, HandlePanel>;
-  panel.hInstance = GetModuleHandleW(nullptr);
-  panel.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-  panel.lpszClassName = PanelClass;
-  RegisterClassExW(&panel);
-  WNDCLASSEXW image = panel;
-  image.lpfnWndProc = DataWindowProc<ImageData, HandleImage>;
-  image.lpszClassName = ImageClass;
-  RegisterClassExW(&image);
+  Register({PanelClass, DataWindowProc<PanelData, HandlePanel>, NoBackground});
+  Register({ImageClass, DataWindowProc<ImageData, HandleImage>, NoBackground});
 }
 
 int DpiOf(HWND window) {

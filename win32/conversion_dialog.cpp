@@ -45,22 +45,8 @@ ConversionDialog::ConversionDialog(ConversionWindow& window, Application& applic
         PostMessageW(previewTarget_, PreviewArrived, 0, 0);
       }) {
   HINSTANCE instance = GetModuleHandleW(nullptr);
-  static bool registered = false;
-  if (!registered) {
-    registered = true;
-    WNDCLASSEXW type{};
-    type.cbSize = sizeof type;
-    type.lpfnWndProc = OwnedWindowProc<ConversionDialog, &ConversionDialog::window_, &ConversionDialog::Handle>;
-    type.hInstance = instance;
-    type.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    type.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
-    type.lpszClassName = DialogClass;
-    RegisterClassExW(&type);
-    WNDCLASSEXW preview = type;
-    preview.lpfnWndProc = PreviewProc;
-    preview.lpszClassName = PreviewClass;
-    RegisterClassExW(&preview);
-  }
+  Register({DialogClass, OwnedWindowProc<ConversionDialog, &ConversionDialog::window_, &ConversionDialog::Handle>});
+  Register({PreviewClass, PreviewProc});
   const ConversionLayout layout = LayoutOf(window);
   const int dpi = owner != nullptr ? DpiOf(owner) : DpiOf(nullptr);
   placement_.SetDpi(dpi);

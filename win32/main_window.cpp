@@ -188,21 +188,8 @@ void MainWindow::Build(const MainWindowLayout& layout) {
 
 MainWindow::MainWindow(TMainForm& form, Binding& binding) : form_(form), binding_(binding) {
   RegisterClasses();
-  static bool registered = false;
-  if (!registered) {
-    registered = true;
-    WNDCLASSEXW type{};
-    type.cbSize = sizeof type;
-    type.lpfnWndProc = OwnedWindowProc<MainWindow, &MainWindow::window_, &MainWindow::Handle>;
-    type.hInstance = GetModuleHandleW(nullptr);
-    type.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    type.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
-    type.hIcon = LoadIconW(type.hInstance, L"PELK");
-    type.hIconSm = static_cast<HICON>(LoadImageW(type.hInstance, L"PELK", IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
-                                                 GetSystemMetrics(SM_CYSMICON), 0));
-    type.lpszClassName = ClassName;
-    RegisterClassExW(&type);
-  }
+  Register({ClassName, OwnedWindowProc<MainWindow, &MainWindow::window_, &MainWindow::Handle>, COLOR_BTNFACE, true,
+            true});
   // Fixed in size: a title, the system menu and the minimize button.
   constexpr DWORD Style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
   window_ = CreateWindowExW(WS_EX_CONTROLPARENT, ClassName, Wide(WindowCaption).c_str(), Style, MainWindowLayout::Left,

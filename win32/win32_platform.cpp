@@ -19,6 +19,7 @@
 #include "win32/conversion_dialog.h"
 #include "win32/main_window.h"
 #include "win32/win32_text.h"
+#include "win32/window_data.h"
 
 namespace pelk::win32 {
 
@@ -344,19 +345,7 @@ void Win32Platform::HelpCommand(int /*command*/) {
 
 void Win32Platform::ShowPlainHelp() {
   if (help_ == nullptr || !IsWindow(help_)) {
-    static bool registered = false;
-    if (!registered) {
-      registered = true;
-      WNDCLASSEXW type{};
-      type.cbSize = sizeof type;
-      type.lpfnWndProc = HelpProc;
-      type.hInstance = GetModuleHandleW(nullptr);
-      type.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-      type.hbrBackground = GetSysColorBrush(COLOR_WINDOW);
-      type.hIcon = LoadIconW(type.hInstance, L"PELK");
-      type.lpszClassName = L"PelkHelpWindow";
-      RegisterClassExW(&type);
-    }
+    Register({L"PelkHelpWindow", HelpProc, COLOR_WINDOW, true});
     const int dpi = DpiOf(window_);
     help_ = CreateWindowExW(0, L"PelkHelpWindow", L"", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT,
                             Scale(HelpWidth, dpi), Scale(HelpHeight, dpi), window_, nullptr, GetModuleHandleW(nullptr),

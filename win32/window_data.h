@@ -6,6 +6,42 @@
 
 namespace pelk::win32 {
 
+/// A window class of the program's own: its procedure, the system colour its background
+/// is painted in (none: the window paints all of itself), and whether it shows the
+/// program's icon (a top-level window) in its title and, with `SmallIcon`, the task bar.
+struct OwnClass {
+  const wchar_t* Name;
+  WNDPROC Procedure;
+  int Background = COLOR_BTNFACE;
+  bool Icon = false;
+  bool SmallIcon = false;
+  UINT Style = 0;
+};
+inline constexpr int NoBackground = -1;
+
+/// Registers the class once a process (a class registered already is kept), with the
+/// arrow cursor.
+inline void Register(const OwnClass& own) {
+  HINSTANCE instance = GetModuleHandleW(nullptr);
+  WNDCLASSEXW type{};
+  type.cbSize = sizeof type;
+  if (GetClassInfoExW(instance, own.Name, &type) != FALSE) return;
+  type = WNDCLASSEXW{};
+  type.cbSize = sizeof type;
+  type.style = own.Style;
+  type.lpfnWndProc = own.Procedure;
+  type.hInstance = instance;
+  type.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  type.hbrBackground = own.Background == NoBackground ? nullptr : GetSysColorBrush(own.Background);
+  if (own.Icon) type.hIcon = LoadIconW(instance, L"PELK");
+  if (own.SmallIcon) {
+    type.hIconSm = static_cast<HICON>(
+        LoadImageW(instance, L"PELK", IMAGE_ICON, GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
+  }
+  type.lpszClassName = own.Name;
+  RegisterClassExW(&type);
+}
+
 /// The window procedure of a window made for an object of `Owner`: CreateWindowExW is
 /// given the object as its creation parameter. From WM_NCCREATE on the window keeps the
 /// object and the object's member `Kept` holds the window; every message then goes to
