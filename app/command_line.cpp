@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <stdexcept>
 #include <string_view>
+#include <variant>
 
 #include "app/batch_texts.h"
 #include "halftone/clustered_screen.h"
@@ -15,87 +16,59 @@
 namespace pelk {
 namespace {
 
-struct FieldOption {
-  const char* Name;
-  std::vector<Field> Edits;  // --pitch sets both pitches
-  const char* Help;
-};
-
-const std::vector<FieldOption>& FieldOptions() {
-  static const std::vector<FieldOption> options = {
-      {"tool", {Field::Tool}, "tool number (default 1)"},
-      {"spindle-speed", {Field::Spindle}, "spindle speed (default 8000)"},
-      {"feed-xy", {Field::FeedXY}, "XY feed rate (default 200)"},
-      {"feed-z", {Field::FeedZ}, "Z feed rate (default 600)"},
-      {"pitch", {Field::PitchX, Field::PitchY},
-       "X and Y raster pitch: distance of neighbouring pixels (default 0.5)"},
-      {"pitch-x", {Field::PitchX}, "X raster pitch only"},
-      {"pitch-y", {Field::PitchY}, "Y raster pitch only"},
-      {"row-repeat-offset", {Field::RowRepeat}, "Y offset of the second pass of every row (default 0)"},
-      {"shift", {Field::Shift}, "length added to the end of greater X of every move (default 0)"},
-      {"safe-z", {Field::SafeZ}, "Z safety level (default 2)"},
-      {"depth-z", {Field::DepthZ}, "Z drilling depth (default -1)"},
-      {"dwell-time", {Field::Dwell}, "Z dwell time (default 0.1)"},
-      {"home-x", {Field::HomeX}, "X home position (default 0)"},
-      {"home-y", {Field::HomeY}, "Y home position (default 0)"},
-      {"home-z", {Field::HomeZ}, "Z home position (default 20)"},
-      {"free-text-1", {Field::Cs1}, "free text 1 for the post-processor, [cs1] (default empty)"},
-      {"free-text-2", {Field::Cs2}, "free text 2, [cs2]"},
-      {"free-text-3", {Field::Cs3}, "free text 3, [cs3]"},
-      {"accel-x", {Field::AccelX}, "X acceleration (default 200)"},
-      {"accel-y", {Field::AccelY}, "Y acceleration, kept with the settings (default 200)"},
-      {"accel-z", {Field::AccelZ}, "Z acceleration (default 200)"},
-      {"rapid-x", {Field::RapidX}, "X rapid speed, kept with the settings (default 5000)"},
-      {"rapid-y", {Field::RapidY}, "Y rapid speed, kept with the settings (default 5000)"},
-      {"rapid-z", {Field::RapidZ}, "Z rapid speed, kept with the settings (default 3000)"},
-      {"time-factor-xy", {Field::TimeFactorXY}, "multiplier of the time of XY moves (default 1)"},
-      {"time-factor-z", {Field::TimeFactorZ}, "multiplier of the time of Z moves (default 1)"},
-  };
-  return options;
-}
-
+// The choices of a group of boxes: exactly the chosen one is checked. An on/off option is
+// a group of its box and None.
 struct Choice {
   const char* Value;
   Box Checks;  // None: the off of an on/off option
 };
 
-struct GroupOption {
-  const char* Name;
-  std::vector<Choice> Choices;  // the boxes of one group; exactly the chosen one is checked
-  const char* Help;
+// What an option sets.
+using SetsFields = std::vector<Field>;  // the fields that take its text (--pitch sets both pitches)
+using SetsBoxes = std::vector<Choice>;  // a group of boxes, or the one box of an on/off option
+// An option of the run itself (its files, its conversion, its order): how its value is taken.
+using SetsRun = void (*)(BatchOptions& options, const std::string& name, const std::string& value);
+// A question to the program (--help, --version): given without a value, it is answered
+// instead of a run.
+using Asks = bool BatchOptions::*;
+
+enum class HelpPlace {
+  Beside,  // in a column of 26 (one blank after a longer name), the other lines under it
+  Below,   // on the lines below the name, indented
 };
 
-const std::vector<GroupOption>& GroupOptions() {
-  static const std::vector<GroupOption> options = {
-      {"zero-point",
-       {{"lower-left", Box::ZeroLowerLeft},
-        {"lower-right", Box::ZeroLowerRight},
-        {"upper-right", Box::ZeroUpperRight},
-        {"upper-left", Box::ZeroUpperLeft},
-        {"centre", Box::ZeroCentre}},
-       "where the program's zero point lies on the picture (default lower-left)"},
-      {"direction",
-       {{"left-to-right", Box::LeftToRight}, {"alternating", Box::Alternating}, {"right-to-left", Box::RightToLeft}},
-       "direction in which the rows are machined (default left-to-right)"},
-      {"machine", {{"black", Box::MachineBlack}, {"white", Box::MachineWhite}},
-       "colour of the pixels that are machined (default black)"},
-      {"join", {{"yes", Box::JoinAdjacent}, {"no", Box::SinglePoints}},
-       "join neighbouring points of a row into one stroke (default yes)"},
-      {"spindle", {{"M03", Box::SpindleM3}, {"M04", Box::SpindleM4}, {"M05", Box::SpindleM5}},
-       "spindle function, [m34] gets its digit (default M03)"},
-      {"coolant", {{"M07", Box::CoolantM7}, {"M08", Box::CoolantM8}, {"M09", Box::CoolantM9}},
-       "coolant function, [m78] gets its digit (default M09)"},
-      {"row-repeat", {{"on", Box::RowRepeat}, {"off", Box::None}}, "machine every row a second time (default off)"},
-      {"apply-shift", {{"on", Box::Shift}, {"off", Box::None}}, "apply the shift (default off)"},
-      {"dwell", {{"on", Box::Dwell}, {"off", Box::None}}, "dwell at the bottom of every plunge (default off)"},
-  };
-  return options;
+// An option of pelk-gen: the one place that says how it is parsed and how --help shows it.
+struct Option {
+  const char* Name;
+  std::string Argument;           // what --help shows after the name; empty: a switch, no value
+  std::vector<const char*> Help;  // the lines of its help
+  HelpPlace Place;
+  std::variant<SetsFields, SetsBoxes, SetsRun, Asks> Sets;
+};
+
+struct OptionSection {
+  const char* Title;  // the heading in --help
+  std::vector<Option> Options;
+};
+
+Option Run(const char* name, const char* argument, std::vector<const char*> help, SetsRun take,
+           HelpPlace place = HelpPlace::Beside) {
+  return {name, argument ? argument : "", std::move(help), place, take};
 }
 
-// The single boxes of the on/off options.
-int SingleBoxOf(const GroupOption& option) { return static_cast<int>(option.Choices[0].Checks); }
-bool IsSingle(const GroupOption& option) {
-  return option.Choices.size() == 2 && option.Choices[1].Checks == Box::None;
+Option FieldOption(const char* name, SetsFields fields, const char* help) {
+  return {name, "VALUE", {help}, HelpPlace::Beside, std::move(fields)};
+}
+
+// Its argument is its choices: "on|off".
+Option Group(const char* name, SetsBoxes choices, const char* help) {
+  std::string values;
+  for (const Choice& choice : choices) values += std::string(values.empty() ? "" : "|") + choice.Value;
+  return {name, values, {help}, HelpPlace::Below, std::move(choices)};
+}
+
+Option Question(const char* name, Asks answer, const char* help) {
+  return {name, "", {help}, HelpPlace::Beside, answer};
 }
 
 const BatchText& RuleText(FieldRule rule) {
@@ -122,198 +95,262 @@ long double NumberOrMinusOne(const std::string& text) {
 
 // A size in millimetres of --width-mm and --height-mm.
 long double SizeInMm(const std::string& name, const std::string& text) {
-  long double mm = 0;
-  try {
-    mm = ParseNumber(text);
-  } catch (const std::exception&) {
-    mm = -1;
-  }
+  const long double mm = NumberOrMinusOne(text);
   if (!(mm > 0)) throw OptionError(batch::NotSize, {"--" + name, text});
   return mm;
 }
 
-// An option of the run itself (its files, its conversion, its order): the one place that
-// says how it is parsed and how --help shows it.
-struct RunOption {
-  const char* Name;
-  const char* Value;               // what --help shows after the name; nullptr: a switch, no value
-  std::vector<const char*> Help;   // the lines of its help
-  bool HelpBelow;                  // the help on the lines below the name, not beside it
-  void (*Take)(BatchOptions& options, const std::string& name, const std::string& value);
-};
-
-struct RunOptionSection {
-  const char* Title;  // the heading in --help
-  std::vector<RunOption> Options;
-};
-
-const std::vector<RunOptionSection>& RunOptions() {
-  static const std::vector<RunOptionSection> sections = {
+const std::vector<OptionSection>& OptionTable() {
+  static const std::vector<OptionSection> sections = {
       {"Files:",
        {
-           {"picture", "FILE", {"the picture: BMP, PNG, JPEG, GIF, TIFF, WebP, PBM/PGM/PPM/PAM"}, false,
-            [](BatchOptions& o, const std::string&, const std::string& v) { o.PicturePath = v; }},
-           {"post-processor", "FILE", {"the post-processor that describes the program dialect"}, false,
-            [](BatchOptions& o, const std::string&, const std::string& v) { o.PostProcessorPath = v; }},
-           {"settings", "FILE", {"a settings file saved by the window (default: its defaults)"}, false,
-            [](BatchOptions& o, const std::string&, const std::string& v) { o.SettingsPath = v; }},
-           {"output", "NAME", {"the program's name (default: the picture's path without its", "extension)"}, false,
-            [](BatchOptions& o, const std::string&, const std::string& v) { o.OutputName = v; }},
-           {"write-settings", "FILE", {"also save the parameters used as a settings file"}, false,
-            [](BatchOptions& o, const std::string&, const std::string& v) { o.WriteSettingsPath = v; }},
-           {"strict", nullptr, {"make the warnings about values errors: no program is written"}, false,
-            [](BatchOptions& o, const std::string&, const std::string&) { o.Strict = true; }},
-           {"language", "FILE",
-            {"the messages from a language file of the window", "(examples/LangFile.txt: English; default: Hungarian)"},
-            false, [](BatchOptions& o, const std::string&, const std::string& v) { o.LanguagePath = v; }},
-           {"messages", "text|c",
-            {"pelk-gen's own lines (its results, warnings and option",
-             "errors) from the language texts (text, the default), or", "the fixed English lines for scripts (c)"},
-            false,
-            [](BatchOptions& o, const std::string&, const std::string& v) {
-              const std::string messages = AsciiLowerCase(v);
-              if (messages != "text" && messages != "c") throw OptionError(batch::NotMessages, {"--messages", messages});
-              o.Messages = messages == "c" ? BatchMessages::C : BatchMessages::Texts;
-            }},
-           {"moves", "FILE.csv", {"also write the list of the moves:", "index,kind,x,y,x_end,time_s,z"}, false,
-            [](BatchOptions& o, const std::string&, const std::string& v) { o.MovesPath = v; }},
-           {"preview", "FILE", {"also draw the job: FILE.svg (up to 200000 moves) or FILE.png"}, false,
-            [](BatchOptions& o, const std::string&, const std::string& v) {
-              o.PreviewPath = v;
-              const std::string ending = AsciiLowerCase(o.PreviewPath.substr(o.PreviewPath.size() - std::min<std::size_t>(4, o.PreviewPath.size())));
-              if (ending != ".svg" && ending != ".png") {
-                throw OptionError(batch::NotPreviewFile, {"--preview", o.PreviewPath});
-              }
-            }},
-           {"preview-size", "PIXELS", {"the longer side of the PNG drawing (default 2000)"}, false,
-            [](BatchOptions& o, const std::string&, const std::string& text) {
-              int size = 0;
-              const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), size);
-              if (error != std::errc() || end != text.data() + text.size() || size < MinPreviewSize || size > MaxPreviewSize) {
-                throw OptionError(batch::NotPreviewSize,
-                                  {"--preview-size", text, std::to_string(MinPreviewSize), std::to_string(MaxPreviewSize)});
-              }
-              o.PreviewSize = size;
-            }},
-           {"order", "rows|shortest",
-            {"the order of the moves: row by row (default), or the order",
-             "of least travel the optimiser finds, kept only when shorter"},
-            false,
-            [](BatchOptions& o, const std::string&, const std::string& v) {
-              const std::string order = AsciiLowerCase(v);
-              if (order != "rows" && order != "shortest") {
-                throw OptionError(batch::NotOrder, {"--order", order});
-              }
-              o.ShortestOrder = order == "shortest";
-            }},
-           {"order-budget", "SECONDS",
-            {"the optimiser's budget (default 2): a count of work steps,",
-             "the same on every machine, and at most about that many", "seconds for the whole search"},
-            false,
-            [](BatchOptions& o, const std::string&, const std::string& text) {
-              double seconds = 0;
-              const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seconds);
-              if (error != std::errc() || end != text.data() + text.size() || !(seconds > 0 && seconds <= 3600)) {
-                throw OptionError(batch::NotBudget, {"--order-budget", text});
-              }
-              o.OrderBudgetSeconds = seconds;
-            }},
-           {"save-raster", "FILE.bmp", {"also save the raster that is machined as a one-bit BMP"}, false,
-            [](BatchOptions& o, const std::string&, const std::string& v) { o.SaveRasterPath = v; }},
+           Run("picture", "FILE", {"the picture: BMP, PNG, JPEG, GIF, TIFF, WebP, PBM/PGM/PPM/PAM"},
+               [](BatchOptions& o, const std::string&, const std::string& v) { o.PicturePath = v; }),
+           Run("post-processor", "FILE", {"the post-processor that describes the program dialect"},
+               [](BatchOptions& o, const std::string&, const std::string& v) { o.PostProcessorPath = v; }),
+           Run("settings", "FILE", {"a settings file saved by the window (default: its defaults)"},
+               [](BatchOptions& o, const std::string&, const std::string& v) { o.SettingsPath = v; }),
+           Run("output", "NAME", {"the program's name (default: the picture's path without its", "extension)"},
+               [](BatchOptions& o, const std::string&, const std::string& v) { o.OutputName = v; }),
+           Run("write-settings", "FILE", {"also save the parameters used as a settings file"},
+               [](BatchOptions& o, const std::string&, const std::string& v) { o.WriteSettingsPath = v; }),
+           Run("strict", nullptr, {"make the warnings about values errors: no program is written"},
+               [](BatchOptions& o, const std::string&, const std::string&) { o.Strict = true; }),
+           Run("language", "FILE",
+               {"the messages from a language file of the window", "(examples/LangFile.txt: English; default: Hungarian)"},
+               [](BatchOptions& o, const std::string&, const std::string& v) { o.LanguagePath = v; }),
+           Run("messages", "text|c",
+               {"pelk-gen's own lines (its results, warnings and option",
+                "errors) from the language texts (text, the default), or", "the fixed English lines for scripts (c)"},
+               [](BatchOptions& o, const std::string&, const std::string& v) {
+                 const std::string messages = AsciiLowerCase(v);
+                 if (messages != "text" && messages != "c") throw OptionError(batch::NotMessages, {"--messages", messages});
+                 o.Messages = messages == "c" ? BatchMessages::C : BatchMessages::Texts;
+               }),
+           Run("moves", "FILE.csv", {"also write the list of the moves:", "index,kind,x,y,x_end,time_s,z"},
+               [](BatchOptions& o, const std::string&, const std::string& v) { o.MovesPath = v; }),
+           Run("preview", "FILE", {"also draw the job: FILE.svg (up to 200000 moves) or FILE.png"},
+               [](BatchOptions& o, const std::string&, const std::string& v) {
+                 o.PreviewPath = v;
+                 const std::string ending = AsciiLowerCase(o.PreviewPath.substr(o.PreviewPath.size() - std::min<std::size_t>(4, o.PreviewPath.size())));
+                 if (ending != ".svg" && ending != ".png") {
+                   throw OptionError(batch::NotPreviewFile, {"--preview", o.PreviewPath});
+                 }
+               }),
+           Run("preview-size", "PIXELS", {"the longer side of the PNG drawing (default 2000)"},
+               [](BatchOptions& o, const std::string&, const std::string& text) {
+                 int size = 0;
+                 const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), size);
+                 if (error != std::errc() || end != text.data() + text.size() || size < MinPreviewSize || size > MaxPreviewSize) {
+                   throw OptionError(batch::NotPreviewSize,
+                                     {"--preview-size", text, std::to_string(MinPreviewSize), std::to_string(MaxPreviewSize)});
+                 }
+                 o.PreviewSize = size;
+               }),
+           Run("order", "rows|shortest",
+               {"the order of the moves: row by row (default), or the order",
+                "of least travel the optimiser finds, kept only when shorter"},
+               [](BatchOptions& o, const std::string&, const std::string& v) {
+                 const std::string order = AsciiLowerCase(v);
+                 if (order != "rows" && order != "shortest") {
+                   throw OptionError(batch::NotOrder, {"--order", order});
+                 }
+                 o.ShortestOrder = order == "shortest";
+               }),
+           Run("order-budget", "SECONDS",
+               {"the optimiser's budget (default 2): a count of work steps,",
+                "the same on every machine, and at most about that many", "seconds for the whole search"},
+               [](BatchOptions& o, const std::string&, const std::string& text) {
+                 double seconds = 0;
+                 const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seconds);
+                 if (error != std::errc() || end != text.data() + text.size() || !(seconds > 0 && seconds <= 3600)) {
+                   throw OptionError(batch::NotBudget, {"--order-budget", text});
+                 }
+                 o.OrderBudgetSeconds = seconds;
+               }),
+           Run("save-raster", "FILE.bmp", {"also save the raster that is machined as a one-bit BMP"},
+               [](BatchOptions& o, const std::string&, const std::string& v) { o.SaveRasterPath = v; }),
        }},
       {"Depth of the dots:",
        {
-           {"dot-depth", "field|grey",
-            {"every dot to the Z drilling depth (default), or each",
-             "point of darkness c = (255 - grey) / 255 a dot plunged to", "depth x sqrt(c), for a V tool (points only)"},
-            false,
-            [](BatchOptions& o, const std::string&, const std::string& v) {
-              const std::string mode = AsciiLowerCase(v);
-              if (mode != "field" && mode != "grey") throw OptionError(batch::NotOneOf, {"--dot-depth", mode, "field, grey"});
-              o.GreyDepth = mode == "grey";
-            }},
-           {"min-depth", "MM", {"with grey: leave out dots shallower than MM (default 0)"}, false,
-            [](BatchOptions& o, const std::string&, const std::string& text) {
-              const long double number = NumberOrMinusOne(text);
-              if (!(number >= 0)) throw OptionError(batch::NotMinDepth, {"--min-depth", text});
-              o.MinDepth = number;
-            }},
-           {"tool-angle", "DEG",
-            {"the V tool's included angle, 1 to 179 (default 90): the", "drawings show each dot at 2 x depth x tan(DEG / 2)"},
-            false,
-            [](BatchOptions& o, const std::string&, const std::string& text) {
-              const long double number = NumberOrMinusOne(text);
-              if (!(number >= 1 && number <= 179)) throw OptionError(batch::NotToolAngle, {"--tool-angle", text});
-              o.ToolAngle = static_cast<double>(number);
-            }},
+           Run("dot-depth", "field|grey",
+               {"every dot to the Z drilling depth (default), or each",
+                "point of darkness c = (255 - grey) / 255 a dot plunged to", "depth x sqrt(c), for a V tool (points only)"},
+               [](BatchOptions& o, const std::string&, const std::string& v) {
+                 const std::string mode = AsciiLowerCase(v);
+                 if (mode != "field" && mode != "grey") throw OptionError(batch::NotOneOf, {"--dot-depth", mode, "field, grey"});
+                 o.GreyDepth = mode == "grey";
+               }),
+           Run("min-depth", "MM", {"with grey: leave out dots shallower than MM (default 0)"},
+               [](BatchOptions& o, const std::string&, const std::string& text) {
+                 const long double number = NumberOrMinusOne(text);
+                 if (!(number >= 0)) throw OptionError(batch::NotMinDepth, {"--min-depth", text});
+                 o.MinDepth = number;
+               }),
+           Run("tool-angle", "DEG",
+               {"the V tool's included angle, 1 to 179 (default 90): the", "drawings show each dot at 2 x depth x tan(DEG / 2)"},
+               [](BatchOptions& o, const std::string&, const std::string& text) {
+                 const long double number = NumberOrMinusOne(text);
+                 if (!(number >= 1 && number <= 179)) throw OptionError(batch::NotToolAngle, {"--tool-angle", text});
+                 o.ToolAngle = static_cast<double>(number);
+               }),
        }},
       {"Conversion to the raster:",
        {
-           {"halftone", "threshold|ordered|floyd-steinberg|atkinson|clustered",
-            {"how grey levels become machined and unmachined pixels (default threshold)"}, true,
-            [](BatchOptions& o, const std::string&, const std::string& v) {
-              o.Halftone = AsciiLowerCase(v);
-              if (!HalftoneMethodNamed(*o.Halftone)) {
-                throw OptionError(batch::NotOneOf,
-                                  {"--halftone", *o.Halftone, "threshold, ordered, floyd-steinberg, atkinson, clustered"});
-              }
-            }},
-           {"cell", "POINTS", {"the clustered screen's cell: 4 to 32 points (default 6)"}, false,
-            [](BatchOptions& o, const std::string&, const std::string& text) {
-              o.Cell = ScreenCellOf(text);
-              if (!o.Cell) {
-                throw OptionError(batch::NotCell,
-                                  {"--cell", text, std::to_string(MinScreenCell), std::to_string(MaxScreenCell)});
-              }
-            }},
-           {"screen-angle", "0|45", {"the clustered screen's angle in degrees (default 45)"}, false,
-            [](BatchOptions& o, const std::string&, const std::string& text) {
-              o.ScreenAngle = ScreenAngleOf(text);
-              if (!o.ScreenAngle) throw OptionError(batch::NotOneOf, {"--screen-angle", text, "0, 45"});
-            }},
-           {"threshold", "LEVEL|auto",
-            {"a pixel darker than LEVEL (0 to 255) is black (default 128;", "auto: Otsu's level of the picture)"}, false,
-            [](BatchOptions& o, const std::string&, const std::string& v) {
-              o.Threshold = AsciiLowerCase(v);
-              if (*o.Threshold != "auto" && !ThresholdLevelOf(*o.Threshold)) {
-                throw OptionError(batch::NotThreshold, {"--threshold", *o.Threshold});
-              }
-            }},
-           {"width-mm", "MM", {"scale the picture to round(MM / X pitch) columns"}, false,
-            [](BatchOptions& o, const std::string& name, const std::string& v) { o.WidthMm = SizeInMm(name, v); }},
-           {"height-mm", "MM",
-            {"scale the picture to round(MM / Y pitch) rows; with only one", "of the two, the other keeps the picture's aspect"},
-            false, [](BatchOptions& o, const std::string& name, const std::string& v) { o.HeightMm = SizeInMm(name, v); }},
+           Run("halftone", "threshold|ordered|floyd-steinberg|atkinson|clustered",
+               {"how grey levels become machined and unmachined pixels (default threshold)"},
+               [](BatchOptions& o, const std::string&, const std::string& v) {
+                 o.Halftone = AsciiLowerCase(v);
+                 if (!HalftoneMethodNamed(*o.Halftone)) {
+                   throw OptionError(batch::NotOneOf,
+                                     {"--halftone", *o.Halftone, "threshold, ordered, floyd-steinberg, atkinson, clustered"});
+                 }
+               }, HelpPlace::Below),
+           Run("cell", "POINTS", {"the clustered screen's cell: 4 to 32 points (default 6)"},
+               [](BatchOptions& o, const std::string&, const std::string& text) {
+                 o.Cell = ScreenCellOf(text);
+                 if (!o.Cell) {
+                   throw OptionError(batch::NotCell,
+                                     {"--cell", text, std::to_string(MinScreenCell), std::to_string(MaxScreenCell)});
+                 }
+               }),
+           Run("screen-angle", "0|45", {"the clustered screen's angle in degrees (default 45)"},
+               [](BatchOptions& o, const std::string&, const std::string& text) {
+                 o.ScreenAngle = ScreenAngleOf(text);
+                 if (!o.ScreenAngle) throw OptionError(batch::NotOneOf, {"--screen-angle", text, "0, 45"});
+               }),
+           Run("threshold", "LEVEL|auto",
+               {"a pixel darker than LEVEL (0 to 255) is black (default 128;", "auto: Otsu's level of the picture)"},
+               [](BatchOptions& o, const std::string&, const std::string& v) {
+                 o.Threshold = AsciiLowerCase(v);
+                 if (*o.Threshold != "auto" && !ThresholdLevelOf(*o.Threshold)) {
+                   throw OptionError(batch::NotThreshold, {"--threshold", *o.Threshold});
+                 }
+               }),
+           Run("width-mm", "MM", {"scale the picture to round(MM / X pitch) columns"},
+               [](BatchOptions& o, const std::string& name, const std::string& v) { o.WidthMm = SizeInMm(name, v); }),
+           Run("height-mm", "MM",
+               {"scale the picture to round(MM / Y pitch) rows; with only one", "of the two, the other keeps the picture's aspect"},
+               [](BatchOptions& o, const std::string& name, const std::string& v) { o.HeightMm = SizeInMm(name, v); }),
+       }},
+      {"Parameters (override the settings file):",
+       {
+           FieldOption("tool", {Field::Tool}, "tool number (default 1)"),
+           FieldOption("spindle-speed", {Field::Spindle}, "spindle speed (default 8000)"),
+           FieldOption("feed-xy", {Field::FeedXY}, "XY feed rate (default 200)"),
+           FieldOption("feed-z", {Field::FeedZ}, "Z feed rate (default 600)"),
+           FieldOption("pitch", {Field::PitchX, Field::PitchY},
+               "X and Y raster pitch: distance of neighbouring pixels (default 0.5)"),
+           FieldOption("pitch-x", {Field::PitchX}, "X raster pitch only"),
+           FieldOption("pitch-y", {Field::PitchY}, "Y raster pitch only"),
+           FieldOption("row-repeat-offset", {Field::RowRepeat}, "Y offset of the second pass of every row (default 0)"),
+           FieldOption("shift", {Field::Shift}, "length added to the end of greater X of every move (default 0)"),
+           FieldOption("safe-z", {Field::SafeZ}, "Z safety level (default 2)"),
+           FieldOption("depth-z", {Field::DepthZ}, "Z drilling depth (default -1)"),
+           FieldOption("dwell-time", {Field::Dwell}, "Z dwell time (default 0.1)"),
+           FieldOption("home-x", {Field::HomeX}, "X home position (default 0)"),
+           FieldOption("home-y", {Field::HomeY}, "Y home position (default 0)"),
+           FieldOption("home-z", {Field::HomeZ}, "Z home position (default 20)"),
+           FieldOption("free-text-1", {Field::Cs1}, "free text 1 for the post-processor, [cs1] (default empty)"),
+           FieldOption("free-text-2", {Field::Cs2}, "free text 2, [cs2]"),
+           FieldOption("free-text-3", {Field::Cs3}, "free text 3, [cs3]"),
+           FieldOption("accel-x", {Field::AccelX}, "X acceleration (default 200)"),
+           FieldOption("accel-y", {Field::AccelY}, "Y acceleration, kept with the settings (default 200)"),
+           FieldOption("accel-z", {Field::AccelZ}, "Z acceleration (default 200)"),
+           FieldOption("rapid-x", {Field::RapidX}, "X rapid speed, kept with the settings (default 5000)"),
+           FieldOption("rapid-y", {Field::RapidY}, "Y rapid speed, kept with the settings (default 5000)"),
+           FieldOption("rapid-z", {Field::RapidZ}, "Z rapid speed, kept with the settings (default 3000)"),
+           FieldOption("time-factor-xy", {Field::TimeFactorXY}, "multiplier of the time of XY moves (default 1)"),
+           FieldOption("time-factor-z", {Field::TimeFactorZ}, "multiplier of the time of Z moves (default 1)"),
+           Group("zero-point",
+               {{"lower-left", Box::ZeroLowerLeft},
+                {"lower-right", Box::ZeroLowerRight},
+                {"upper-right", Box::ZeroUpperRight},
+                {"upper-left", Box::ZeroUpperLeft},
+                {"centre", Box::ZeroCentre}},
+               "where the program's zero point lies on the picture (default lower-left)"),
+           Group("direction",
+               {{"left-to-right", Box::LeftToRight}, {"alternating", Box::Alternating}, {"right-to-left", Box::RightToLeft}},
+               "direction in which the rows are machined (default left-to-right)"),
+           Group("machine", {{"black", Box::MachineBlack}, {"white", Box::MachineWhite}},
+               "colour of the pixels that are machined (default black)"),
+           Group("join", {{"yes", Box::JoinAdjacent}, {"no", Box::SinglePoints}},
+               "join neighbouring points of a row into one stroke (default yes)"),
+           Group("spindle", {{"M03", Box::SpindleM3}, {"M04", Box::SpindleM4}, {"M05", Box::SpindleM5}},
+               "spindle function, [m34] gets its digit (default M03)"),
+           Group("coolant", {{"M07", Box::CoolantM7}, {"M08", Box::CoolantM8}, {"M09", Box::CoolantM9}},
+               "coolant function, [m78] gets its digit (default M09)"),
+           Group("row-repeat", {{"on", Box::RowRepeat}, {"off", Box::None}}, "machine every row a second time (default off)"),
+           Group("apply-shift", {{"on", Box::Shift}, {"off", Box::None}}, "apply the shift (default off)"),
+           Group("dwell", {{"on", Box::Dwell}, {"off", Box::None}}, "dwell at the bottom of every plunge (default off)"),
+           Question("help", &BatchOptions::Help, "show this text"),
+           Question("version", &BatchOptions::Version, "show the version"),
        }},
   };
   return sections;
 }
 
-const RunOption* RunOptionNamed(const std::string& name) {
-  for (const RunOptionSection& section : RunOptions()) {
-    for (const RunOption& option : section.Options) {
+const Option* OptionNamed(const std::string& name) {
+  for (const OptionSection& section : OptionTable()) {
+    for (const Option& option : section.Options) {
       if (name == option.Name) return &option;
     }
   }
   return nullptr;
 }
 
-// The help of an option: its name and value in a column of 26, the help beside it and
-// under it; a name too long for the column, or HelpBelow, puts the help below it.
-std::string OptionHelp(std::string left, const std::vector<const char*>& help, bool below) {
+// The help of an option: its name and argument, its help beside them or below them.
+std::string OptionHelp(const Option& option) {
   constexpr std::size_t Column = 26;
+  std::string left = std::string("  --") + option.Name + (option.Argument.empty() ? "" : " " + option.Argument);
   std::string text;
-  if (below || left.size() + 1 > Column) {
+  if (option.Place == HelpPlace::Below) {
     text = left + "\n";
-    for (const char* line : help) text += std::string("      ") + line + "\n";
+    for (const char* line : option.Help) text += std::string("      ") + line + "\n";
     return text;
   }
-  left.resize(Column, ' ');
-  for (const char* line : help) {
+  left.resize(std::max(left.size() + 1, Column), ' ');
+  for (const char* line : option.Help) {
     text += left + line + "\n";
-    left.assign(Column, ' ');
+    left.assign(left.size(), ' ');
   }
   return text;
+}
+
+// Sets the fields of a field option to its text, as the window's fields would take it.
+void TakeFields(BatchOptions& result, const std::string& name, const SetsFields& fields, const std::string& value) {
+  // Field texts are Windows-1250 like everything the window holds.
+  const std::string text = Cp1250FromUtf8(value);
+  for (const Field field : fields) {
+    const int edit = static_cast<int>(field);
+    const FieldRule rule = FieldRuleOf(edit);
+    for (char c : text) {
+      if (!CharacterAllowed(rule, c)) {
+        throw OptionError(batch::Refused, {"--" + name, Utf8FromCp1250(text), RuleText(rule)});
+      }
+    }
+    if (text.empty() && FieldNeverEmpty(edit)) throw OptionError(batch::CannotBeEmpty, {"--" + name});
+    result.Edits[edit] = text;
+  }
+}
+
+// Checks the chosen box of a group and unchecks the others; an on/off option sets its box.
+void TakeChoice(BatchOptions& result, const std::string& name, const SetsBoxes& choices, const std::string& chosen) {
+  const Choice* match = nullptr;
+  for (const Choice& choice : choices) {
+    if (AsciiLowerCase(chosen) == AsciiLowerCase(choice.Value)) match = &choice;
+  }
+  if (!match) {
+    std::string allowed;
+    for (const Choice& choice : choices) allowed += std::string(allowed.empty() ? "" : ", ") + choice.Value;
+    throw OptionError(batch::NotOneOf, {"--" + name, chosen, allowed});
+  }
+  const bool onOff = choices.size() == 2 && choices[1].Checks == Box::None;
+  if (onOff) {
+    result.Boxes[static_cast<int>(choices[0].Checks)] = match->Checks != Box::None;
+  } else {
+    for (const Choice& choice : choices) result.Boxes[static_cast<int>(choice.Checks)] = &choice == match;
+  }
 }
 
 }  // namespace
@@ -325,77 +362,39 @@ bool PreviewIsSvg(const std::string& path) {
 BatchOptions ParseCommandLine(const std::vector<std::string>& arguments) {
   BatchOptions result;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
-    std::string name = arguments[i];
+    std::string name = arguments[i] == "-h" ? "--help" : arguments[i];
     std::optional<std::string> value;
-    if (name == "-h" || name == "--help") {
-      result.Help = true;
-      continue;
-    }
-    if (name == "--version") {
-      result.Version = true;
-      continue;
-    }
     if (name.rfind("--", 0) != 0) throw OptionError(batch::UnexpectedArgument, {name});
     name = name.substr(2);
     if (const std::size_t equals = name.find('='); equals != std::string::npos) {
       value = name.substr(equals + 1);
       name = name.substr(0, equals);
     }
-    const auto takeValue = [&]() -> std::string {
-      if (value) return *value;
-      if (i + 1 >= arguments.size()) throw OptionError(batch::NeedsValue, {"--" + name});
-      return arguments[++i];
-    };
-    if (const RunOption* option = RunOptionNamed(name)) {
-      if (!option->Value) {
-        if (value) throw OptionError(batch::TakesNoValue, {"--" + name});
-        option->Take(result, name, "");
-      } else {
-        option->Take(result, name, takeValue());
-      }
+    const Option* option = OptionNamed(name);
+    // A question is only asked by its name alone.
+    if (!option || (value && std::holds_alternative<Asks>(option->Sets))) {
+      throw OptionError(batch::UnknownOption, {"--" + name});
+    }
+    if (const Asks* asks = std::get_if<Asks>(&option->Sets)) {
+      result.*(*asks) = true;
       continue;
     }
-
-    bool known = false;
-    for (const FieldOption& option : FieldOptions()) {
-      if (name != option.Name) continue;
-      known = true;
-      // Field texts are Windows-1250 like everything the window holds.
-      const std::string text = Cp1250FromUtf8(takeValue());
-      for (const Field field : option.Edits) {
-        const int edit = static_cast<int>(field);
-        const FieldRule rule = FieldRuleOf(edit);
-        for (char c : text) {
-          if (!CharacterAllowed(rule, c)) {
-            throw OptionError(batch::Refused, {"--" + name, Utf8FromCp1250(text), RuleText(rule)});
-          }
-        }
-        if (text.empty() && FieldNeverEmpty(edit)) throw OptionError(batch::CannotBeEmpty, {"--" + name});
-        result.Edits[edit] = text;
-      }
+    if (option->Argument.empty()) {
+      if (value) throw OptionError(batch::TakesNoValue, {"--" + name});
+      std::get<SetsRun>(option->Sets)(result, name, "");
+      continue;
     }
-    for (const GroupOption& option : GroupOptions()) {
-      if (name != option.Name) continue;
-      known = true;
-      const std::string chosen = takeValue();
-      const Choice* match = nullptr;
-      for (const Choice& choice : option.Choices) {
-        if (AsciiLowerCase(chosen) == AsciiLowerCase(choice.Value)) match = &choice;
-      }
-      if (!match) {
-        std::string allowed;
-        for (const Choice& choice : option.Choices) allowed += std::string(allowed.empty() ? "" : ", ") + choice.Value;
-        throw OptionError(batch::NotOneOf, {"--" + name, chosen, allowed});
-      }
-      if (IsSingle(option)) {
-        result.Boxes[SingleBoxOf(option)] = match->Checks != Box::None;
-      } else {
-        for (const Choice& choice : option.Choices) {
-          result.Boxes[static_cast<int>(choice.Checks)] = &choice == match;
-        }
-      }
+    if (!value) {
+      if (i + 1 >= arguments.size()) throw OptionError(batch::NeedsValue, {"--" + name});
+      value = arguments[++i];
     }
-    if (!known) throw OptionError(batch::UnknownOption, {"--" + name});
+    if (const SetsFields* fields = std::get_if<SetsFields>(&option->Sets)) {
+      TakeFields(result, name, *fields, *value);
+    } else if (const SetsBoxes* choices = std::get_if<SetsBoxes>(&option->Sets)) {
+      TakeChoice(result, name, *choices, *value);
+    } else {
+      std::get<SetsRun>(option->Sets)(result, name, *value);
+    }
   }
   if (!result.Help && !result.Version) {
     const int join = static_cast<int>(Box::JoinAdjacent);
@@ -434,8 +433,11 @@ void ApplyCommandLine(const BatchOptions& options, ParameterSet& parameters) {
 }
 
 std::string OptionOfEdit(int edit) {
-  for (const FieldOption& option : FieldOptions()) {
-    if (option.Edits == std::vector<Field>{static_cast<Field>(edit)}) return option.Name;
+  for (const OptionSection& section : OptionTable()) {
+    for (const Option& option : section.Options) {
+      const SetsFields* fields = std::get_if<SetsFields>(&option.Sets);
+      if (fields && *fields == SetsFields{static_cast<Field>(edit)}) return option.Name;
+    }
   }
   return "Edit" + std::to_string(edit);
 }
@@ -457,26 +459,10 @@ std::string UsageText() {
       "safety level, a coordinate the post-processor's formats can only write with an\n"
       "exponent) are reported with one warning line each, and the program is written all\n"
       "the same unless --strict is given.\n";
-  for (const RunOptionSection& section : RunOptions()) {
+  for (const OptionSection& section : OptionTable()) {
     text += std::string("\n") + section.Title + "\n";
-    for (const RunOption& option : section.Options) {
-      const std::string left = std::string("  --") + option.Name + (option.Value ? std::string(" ") + option.Value : "");
-      text += OptionHelp(left, option.Help, option.HelpBelow);
-    }
+    for (const Option& option : section.Options) text += OptionHelp(option);
   }
-  text += "\nParameters (override the settings file):\n";
-  for (const FieldOption& option : FieldOptions()) {
-    std::string left = std::string("  --") + option.Name + " VALUE";
-    left.resize(std::max<std::size_t>(left.size() + 1, 26), ' ');
-    text += left + option.Help + "\n";
-  }
-  for (const GroupOption& option : GroupOptions()) {
-    std::string values;
-    for (const Choice& choice : option.Choices) values += std::string(values.empty() ? "" : "|") + choice.Value;
-    text += std::string("  --") + option.Name + " " + values + "\n      " + option.Help + "\n";
-  }
-  text += "  --help                  show this text\n";
-  text += "  --version               show the version\n";
   return text;
 }
 

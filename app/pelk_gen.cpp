@@ -219,13 +219,15 @@ PreparedRaster PrepareRaster(const BatchOptions& options, Job& job, ProgressLine
 
 // The job the command line asks for: the window's defaults, the settings file and the
 // options over them, the post-processor, and the picture, converted first when it is to
-// be (`raster` then holds the raster until the run is over).
-Job JobFromCommandLine(const BatchOptions& options, ProgressLine& progress, PreparedRaster& raster) {
+// be (`raster` then holds the raster until the run is over). `storedFlags` gets the
+// settings file's flag bytes.
+Job JobFromCommandLine(const BatchOptions& options, ProgressLine& progress, PreparedRaster& raster,
+                       SettingsFlags& storedFlags) {
   Job job;
   job.Parameters = DefaultParameters();
   if (!options.SettingsPath.empty()) {
     const SettingsRecord record = ReadSettingsRecord(options.SettingsPath);
-    StoredFlags = record.Flags;
+    storedFlags = record.Flags;
     ApplyRecordToParameters(record, job.Parameters);
   }
   ApplyCommandLine(options, job.Parameters);
@@ -304,7 +306,8 @@ int Main(const std::vector<std::string>& arguments) {
 
   ProgressLine progress;
   PreparedRaster raster;
-  const Job job = JobFromCommandLine(options, progress, raster);
+  SettingsFlags storedFlags{};  // the settings file's reserved bytes go into the one written
+  const Job job = JobFromCommandLine(options, progress, raster, storedFlags);
   PrepareJob(job);
   if (!ValuesAccepted(options, job)) return 1;
 
@@ -369,7 +372,7 @@ int Main(const std::vector<std::string>& arguments) {
   }
 
   if (!options.WriteSettingsPath.empty()) {
-    WriteSettingsRecord(options.WriteSettingsPath, RecordOfParameters(job.Parameters));
+    WriteSettingsRecord(options.WriteSettingsPath, RecordOfParameters(job.Parameters, storedFlags));
   }
 
   const OrderOutcome& order = result.Order;

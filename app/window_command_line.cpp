@@ -68,8 +68,8 @@ std::optional<int> PrepareWindowStart(const std::vector<std::string>& arguments,
       return 1;
     }
   }
-  // The folder the program was started in, where its own files are: taken before any window.
-  TakeStartDir();
+  // The folder current now is the one the window takes as its start folder, where its own
+  // files are.
   return std::nullopt;
 }
 

@@ -35,10 +35,11 @@ struct WindowStartHooks {
 };
 
 /// What both window programs do before their window: reads the command line (without the
-/// program's name), answers --help and --version, starts the toolkit, enters the folder
-/// of its own for --user-folder and takes the start folder, where the program's own files
-/// are. The exit status when the program ends here (2 for an option it does not know, 1
-/// when its folder cannot be entered); none when the window is to open.
+/// program's name), answers --help and --version, starts the toolkit and enters the
+/// folder of its own for --user-folder; the folder it leaves current is the window's start
+/// folder, where the program's own files are. The exit status when the program ends here
+/// (2 for an option it does not know, 1 when its folder cannot be entered); none when the
+/// window is to open.
 std::optional<int> PrepareWindowStart(const std::vector<std::string>& arguments, const WindowStartHooks& hooks);
 
 }  // namespace pelk

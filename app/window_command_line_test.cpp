@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "app/version.h"
-#include "settings/start_dir.h"
 #include "testing/temp_folder.h"
 
 namespace pelk {
@@ -42,7 +41,7 @@ TEST(WindowCommandLineTest, HelpNamesThePlatformsUserFolder) {
   EXPECT_NE(WindowUsageText().find(folder), std::string::npos) << WindowUsageText();
 }
 
-TEST(WindowStartTest, AnswersWithoutTheToolkitOrStartsItAndTakesTheStartFolder) {
+TEST(WindowStartTest, AnswersWithoutTheToolkitOrStartsItInTheFolderItWasStartedIn) {
   struct Case {
     std::vector<std::string> Arguments;
     std::optional<int> Status;
@@ -60,7 +59,6 @@ TEST(WindowStartTest, AnswersWithoutTheToolkitOrStartsItAndTakesTheStartFolder) 
     SCOPED_TRACE(c.Arguments.front());
     TempFolder folder;
     folder.Enter();
-    StartDir.clear();
     std::string told;
     bool failure = false, toolkit = false, boxed = false;
     WindowStartHooks hooks;
@@ -76,9 +74,8 @@ TEST(WindowStartTest, AnswersWithoutTheToolkitOrStartsItAndTakesTheStartFolder) 
     EXPECT_EQ(failure, c.Failure);
     EXPECT_EQ(toolkit, c.Toolkit);
     EXPECT_FALSE(boxed);
-    // The start folder is taken only for a window that opens.
-    EXPECT_EQ(StartDir.empty(), c.Status.has_value());
-    StartDir.clear();
+    // The window's start folder is the one the program was started in.
+    EXPECT_EQ(std::filesystem::current_path(), std::filesystem::canonical(folder.Path()));
   }
 }
 
@@ -119,7 +116,7 @@ TEST(WindowStartTest, AFolderOfItsOwnThatCannotBeMadeIsShownOnceTheToolkitRuns) 
   EXPECT_EQ(order[0], "toolkit");
   EXPECT_EQ(order[1].rfind("box: ", 0), 0U);
   EXPECT_GT(order[1].size(), 5U);
-  EXPECT_TRUE(StartDir.empty());
+  EXPECT_EQ(std::filesystem::current_path(), std::filesystem::canonical(folder.Path()));
 }
 
 }  // namespace

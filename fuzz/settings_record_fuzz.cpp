@@ -34,14 +34,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (EncodeSettingsRecord(again) != encoded) fuzz::PropertyFailed("encoding is not stable");
 
   // Reading a file keeps its flag bytes; the window's fields and boxes take the rest.
-  StoredFlags = record.Flags;
   ParameterSet parameters = DefaultParameters();
   ApplyRecordToParameters(record, parameters);
   SettingsRecord expected = record;
   for (std::size_t k = 0; k < SettingsFieldCount; ++k) {
     if (SettingsFieldEdits[k] == 0) expected.Fields[k].clear();
   }
-  if (EncodeSettingsRecord(RecordOfParameters(parameters)) != EncodeSettingsRecord(expected)) {
+  if (EncodeSettingsRecord(RecordOfParameters(parameters, record.Flags)) != EncodeSettingsRecord(expected)) {
     fuzz::PropertyFailed("applying and collecting a record changes it: " + fuzz::Printable(encoded));
   }
 

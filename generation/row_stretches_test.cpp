@@ -17,6 +17,7 @@
 #include "testing/temp_folder.h"
 #include "testing/sample_texts.h"
 #include "testing/thrown_message.h"
+#include "testing/unreadable_file.h"
 
 namespace pelk {
 namespace {
@@ -155,12 +156,8 @@ TEST(RowStretchReaderTest, FindsWhatTheRowReaderDeliversPixelByPixel) {
 
 TEST(RowStretchReaderTest, AReadFailureOfAWorkerReachesTheReader) {
   const EnglishTexts english;
-  // A folder opens, but every read of it fails.
-#if defined(_WIN32)
-  GTEST_SKIP() << "a folder does not open as a file here";
-#endif
-  TempFolder folder;
-  const ReadOnlyFile file(folder.Path().string());
+  const UnreadableFile unreadable;
+  const ReadOnlyFile& file = unreadable.File();
   BitmapHeaderInfo info;
   info.Width = 64;
   info.Height = 1000;

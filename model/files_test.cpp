@@ -17,6 +17,7 @@
 #include "testing/temp_folder.h"
 #include "testing/sample_texts.h"
 #include "testing/thrown_message.h"
+#include "testing/unreadable_file.h"
 
 namespace pelk {
 namespace {
@@ -98,12 +99,8 @@ TEST(ReadOnlyFileTest, ItsBufferReadsAndSeeksAsAStream) {
 
 TEST(ReadOnlyFileTest, AFailedReadMakesTheStreamBad) {
   const EnglishTexts english;
-  // A folder opens for reading, but every read of it fails.
-#if defined(_WIN32)
-  GTEST_SKIP() << "a folder does not open as a file here";
-#endif
-  TempFolder folder;
-  const ReadOnlyFile file(folder.Path().string());
+  const UnreadableFile unreadable;
+  const ReadOnlyFile& file = unreadable.File();
   ReadOnlyFileBuffer buffer(file);
   std::istream stream(&buffer);
   char byte;

@@ -55,11 +55,15 @@ ParameterSet DefaultParameters() {
 
 std::string ParameterTexts::*ParameterTextOfEdit(int edit) { return FieldOf(edit).Parameter; }
 
-const std::string& SetParameterTextOfEdit(int edit, const std::string& text) {
+const std::string& SetParameterTextOfEdit(ParameterTexts& texts, int edit, const std::string& text) {
   const FieldDescription& field = FieldOf(edit);
-  std::string& target = Params.*field.Parameter;
+  std::string& target = texts.*field.Parameter;
   target = field.KeptWhole ? text : CutText(text, ParameterTextLimit);
   return target;
+}
+
+const std::string& SetParameterTextOfEdit(int edit, const std::string& text) {
+  return SetParameterTextOfEdit(Params, edit, text);
 }
 
 FieldRule FieldRuleOf(int edit) { return FieldOf(edit).Rule; }

@@ -10,7 +10,6 @@ FormatState Format;
 
 namespace {
 
-
 std::string DigitsOf(std::string_view field) {
   std::string digits;
   for (char c : field) {
@@ -21,7 +20,7 @@ std::string DigitsOf(std::string_view field) {
 
 // "[seq]" fields, each ended by "|"; a line with fewer bars is applied as far as it
 // goes, its last field running to the end of the line and missing fields empty.
-void ApplySequence(std::string_view rest) {
+void ApplySequence(std::string_view rest, FormatState& format) {
   std::string_view fields[3];
   std::size_t start = 0;
   for (int f = 0; f < 3 && start <= rest.size(); ++f) {
@@ -31,10 +30,9 @@ void ApplySequence(std::string_view rest) {
     if (bar == std::string_view::npos) break;
     start = bar + 1;
   }
-  Format.SequenceLetter = (!rest.empty() && rest[0] != '|') ? std::string(1, rest[0]) : std::string();
-  Format.SequenceStart = DigitsOf(fields[1]);
-  Format.SequenceStep = DigitsOf(fields[2]);
-  Variables.Set(Slot::N, Format.SequenceStart);
+  format.SequenceLetter = (!rest.empty() && rest[0] != '|') ? std::string(1, rest[0]) : std::string();
+  format.SequenceStart = DigitsOf(fields[1]);
+  format.SequenceStep = DigitsOf(fields[2]);
 }
 
 // Items of "[xy]", "[z]" and "[f]" lines: "x" or "d" (either case) and one digit; the
@@ -56,33 +54,40 @@ void ApplyItems(std::string_view rest, NumberFormat& format) {
 
 }  // namespace
 
-void ReadFormatSection() {
-  Format.XY = {0, 3};
-  Format.Z = {0, 3};
-  Format.F = {0, 0};
-  for (const std::string& line : Sections[Section::Format]) {
+std::optional<std::string> ApplyFormatSection(const SectionStore& sections, FormatState& format) {
+  format.XY = {0, 3};
+  format.Z = {0, 3};
+  format.F = {0, 0};
+  std::optional<std::string> sequenceStart;
+  for (const std::string& line : sections[Section::Format]) {
     if (line.find('}') != std::string::npos) break;
     const std::string_view text = line;
     if (text.starts_with("[ext]")) {
-      Format.OutputExtension = CutText(text.substr(5), ExtensionLimit);
+      format.OutputExtension = CutText(text.substr(5), ExtensionLimit);
     } else if (text.starts_with("[seq]")) {
-      ApplySequence(text.substr(5));
+      ApplySequence(text.substr(5), format);
+      sequenceStart = format.SequenceStart;
     } else if (text.starts_with("[xy]")) {
-      ApplyItems(text.substr(4), Format.XY);
+      ApplyItems(text.substr(4), format.XY);
     } else if (text.starts_with("[z]")) {
-      ApplyItems(text.substr(3), Format.Z);
+      ApplyItems(text.substr(3), format.Z);
     } else if (text.starts_with("[f]")) {
-      ApplyItems(text.substr(3), Format.F);
+      ApplyItems(text.substr(3), format.F);
     }
   }
   for (int slot = 1; slot <= VariableCount; ++slot) {
     switch (GroupOfSlot(slot)) {
-      case FormatGroup::XY: Format.SlotFormats[slot] = Format.XY; break;
-      case FormatGroup::Z: Format.SlotFormats[slot] = Format.Z; break;
-      case FormatGroup::F: Format.SlotFormats[slot] = Format.F; break;
+      case FormatGroup::XY: format.SlotFormats[slot] = format.XY; break;
+      case FormatGroup::Z: format.SlotFormats[slot] = format.Z; break;
+      case FormatGroup::F: format.SlotFormats[slot] = format.F; break;
       case FormatGroup::None: break;
     }
   }
+  return sequenceStart;
+}
+
+void ReadFormatSection() {
+  if (const std::optional<std::string> start = ApplyFormatSection(Sections, Format)) Variables.Set(Slot::N, *start);
 }
 
 }  // namespace pelk

@@ -3,9 +3,11 @@
 // numbering and the number formats of the numeric job variables.
 
 #include <array>
+#include <optional>
 #include <string>
 
 #include "model/job_model.h"
+#include "postprocessor/post_processor_file.h"
 
 namespace pelk {
 
@@ -28,12 +30,19 @@ struct FormatState {
   std::array<NumberFormat, VariableCount + 1> SlotFormats{};  // per slot, copied from its group
 };
 
+/// The run's format settings.
 extern FormatState Format;
 
-/// Applies the stored format section: sets the group formats to their defaults, applies
-/// the "[ext]", "[seq]", "[xy]", "[z]" and "[f]" lines up to the first line that contains
-/// "}", and copies the group formats to their slots. A "[seq]" line sets the job variable
-/// n to the start at once. Reports nothing.
+/// Applies the format section of `sections` to `format`: sets the group formats to their
+/// defaults, applies the "[ext]", "[seq]", "[xy]", "[z]" and "[f]" lines up to the first
+/// line that contains "}", and copies the group formats to their slots. The extension and
+/// the numbering change only through their own lines. Returns the start of the last
+/// "[seq]" line, the text that job variable n is set to; none without such a line.
+/// Reports nothing.
+std::optional<std::string> ApplyFormatSection(const SectionStore& sections, FormatState& format);
+
+/// Applies the run's format section (Sections) to the run's format settings (Format); a
+/// "[seq]" line sets the job variable n to the start at once.
 void ReadFormatSection();
 
 }  // namespace pelk

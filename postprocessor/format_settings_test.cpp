@@ -115,5 +115,24 @@ TEST_F(FormatSettingsTest, TheGroupFormatsStartFromTheirDefaultsEveryTime) {
   EXPECT_EQ(Format.SlotFormats[Slot::Xa].Decimals, 3);
 }
 
+TEST_F(FormatSettingsTest, AStoreAndAFormatOfTheirOwnLeaveTheRunsAlone) {
+  Format.OutputExtension = "run";
+  Variables.Set(Slot::N, "7");
+  SectionStore store;
+  LoadPostProcessorText("{format\r\n[ext]nc\r\n[seq]N|10|5|\r\n[seq]N|20|5|\r\n}\r\n", "own.pkp", store);
+  FormatState own;
+  EXPECT_EQ(ApplyFormatSection(store, own), "20");  // the last line's start
+  EXPECT_EQ(own.OutputExtension, "nc");
+  EXPECT_EQ(own.SequenceStep, "5");
+  LoadPostProcessorText("{format\r\n[xy]d1|\r\n}\r\n", "own.pkp", store);
+  EXPECT_EQ(ApplyFormatSection(store, own), std::nullopt);
+  EXPECT_EQ(own.OutputExtension, "nc");  // kept without its line
+  EXPECT_EQ(own.SlotFormats[Slot::Xa].Decimals, 1);
+
+  EXPECT_TRUE(Sections[Section::Format].empty());
+  EXPECT_EQ(Format.OutputExtension, "run");
+  EXPECT_EQ(Variables.Get(Slot::N), "7");
+}
+
 }  // namespace
 }  // namespace pelk

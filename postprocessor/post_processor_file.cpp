@@ -28,7 +28,7 @@ std::optional<std::size_t> OpenedSection(const std::string& line) {
 
 }  // namespace
 
-void LoadPostProcessorText(std::string_view content, const std::string& name) {
+void LoadPostProcessorText(std::string_view content, const std::string& name, SectionStore& store) {
   const std::vector<std::string> lines = SplitTextLines(content);
   std::array<std::optional<std::vector<std::string>>, 4> loaded;
   for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -49,12 +49,18 @@ void LoadPostProcessorText(std::string_view content, const std::string& name) {
     loaded[*section] = std::move(body);
   }
   for (std::size_t s = 0; s < loaded.size(); ++s) {
-    if (loaded[s]) Sections.Lines[s] = std::move(*loaded[s]);
+    if (loaded[s]) store.Lines[s] = std::move(*loaded[s]);
   }
 }
 
-void LoadPostProcessor(const std::string& path) {
-  LoadPostProcessorText(ReadWholeFile(path), Cp1250FromUtf8(FileNameOf(path)));
+void LoadPostProcessor(const std::string& path, SectionStore& store) {
+  LoadPostProcessorText(ReadWholeFile(path), Cp1250FromUtf8(FileNameOf(path)), store);
+}
+
+void LoadPostProcessor(const std::string& path) { LoadPostProcessor(path, Sections); }
+
+void LoadPostProcessorText(std::string_view content, const std::string& name) {
+  LoadPostProcessorText(content, name, Sections);
 }
 
 }  // namespace pelk

@@ -15,7 +15,6 @@
 #include "qt/conversion_dialog.h"
 #include "qt/qt_platform.h"
 #include "qt/window_program.h"
-#include "settings/start_dir.h"
 #include "testing/temp_folder.h"
 
 namespace pelk::qt {
@@ -34,10 +33,7 @@ class ConversionDialogTest : public QObject {
 
  private slots:
   // Every test in the folder of this run, which is the start folder.
-  void init() {
-    folder_.Enter();
-    TakeStartDir();
-  }
+  void init() { folder_.Enter(); }
 
   void AGreyPictureIsConvertedThroughTheWindowWithALivePreview() {
     AnsweringPlatform platform;
@@ -71,10 +67,10 @@ class ConversionDialogTest : public QObject {
     program.Window.show();
     program.App.RunCommand([&] { program.Form.SpeedButton8.Click(); });
     QVERIFY(shown);
-    QCOMPARE(Picture.PictureWidth, 64);
-    QCOMPARE(Picture.PictureHeight, 32);
-    QVERIFY(Picture.PicturePath != std::filesystem::absolute("photo.pgm").string());
-    QVERIFY(std::filesystem::exists(Picture.PicturePath));
+    QCOMPARE(program.Form.State.Picture.PictureWidth, 64);
+    QCOMPARE(program.Form.State.Picture.PictureHeight, 32);
+    QVERIFY(program.Form.State.Picture.PicturePath != std::filesystem::absolute("photo.pgm").string());
+    QVERIFY(std::filesystem::exists(program.Form.State.Picture.PicturePath));
     std::ifstream choices("PelkConversion.txt");
     std::string first;
     std::getline(choices, first);

@@ -23,7 +23,6 @@
 #include "qt/qt_text.h"
 #include "qt/toolpath_window.h"
 #include "qt/window_program.h"
-#include "settings/start_dir.h"
 
 namespace {
 
@@ -57,7 +56,6 @@ class ScriptedPlatform : public pelk::qt::QtPlatform {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  pelk::TakeStartDir();
   QApplication qtApplication(argc, argv);
   QApplication::setApplicationName(pelk::qt::ToQString(pelk::Application::Title));
   QStringList arguments = QApplication::arguments();

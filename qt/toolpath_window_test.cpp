@@ -13,7 +13,6 @@
 #include "qt/qt_platform.h"
 #include "qt/toolpath_window.h"
 #include "qt/window_program.h"
-#include "settings/start_dir.h"
 #include "testing/bmp_builder.h"
 #include "testing/temp_folder.h"
 
@@ -25,10 +24,7 @@ class ToolpathWindowTest : public QObject {
 
  private slots:
   // Every test in the folder of this run, which is the start folder.
-  void init() {
-    folder_.Enter();
-    TakeStartDir();
-  }
+  void init() { folder_.Enter(); }
 
   void TheButtonOpensAWindowThatShowsTheDotsWhereTheMovesAre() {
     WriteBinaryFile("job.bmp", BuildBmp(OneBitBmp({"0110", "1001", "0000"})));

@@ -19,7 +19,6 @@
 #include "qt/qt_platform.h"
 #include "qt/qt_text.h"
 #include "qt/window_program.h"
-#include "settings/start_dir.h"
 #include "testing/bmp_builder.h"
 #include "testing/temp_folder.h"
 
@@ -31,10 +30,7 @@ class WindowProgramTest : public QObject {
 
  private slots:
   // Every test in the folder of this run, which is the start folder.
-  void init() {
-    folder_.Enter();
-    TakeStartDir();
-  }
+  void init() { folder_.Enter(); }
 
   void ACloseRequestRunsTheExitCommandAndCloses() {
     QtPlatform platform;

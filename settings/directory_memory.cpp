@@ -8,9 +8,6 @@
 #include "model/files.h"
 
 namespace pelk {
-
-DirectoryMemory Directories;
-
 namespace {
 
 // The entries in the order of their lines.

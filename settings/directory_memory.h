@@ -1,8 +1,8 @@
 #pragma once
 // The directory memory: the folders the file dialogs start in and the post-processor file
 // chosen last. Each entry holds a path in the platform's encoding, empty until its command
-// first sets it; start-up and exit carry the entries from one run of the program to the
-// next in InitDirs.dirs.
+// first sets it; the window keeps the entries, and start-up and exit carry them from one
+// run of the program to the next in InitDirs.dirs.
 
 #include <string>
 #include <string_view>
@@ -17,8 +17,6 @@ struct DirectoryMemory {
   std::string PostProcessorPath;    // the post-processor file chosen last, reloaded at start
   bool operator==(const DirectoryMemory&) const = default;
 };
-
-extern DirectoryMemory Directories;
 
 /// The file of the directory memory, found in the current folder.
 inline constexpr const char* DirectoryMemoryFileName = "InitDirs.dirs";

@@ -9,8 +9,6 @@
 
 namespace pelk {
 
-std::array<std::uint8_t, SettingsFlagCount> StoredFlags{};
-
 const std::array<int, SettingsFieldCount> SettingsFieldEdits = {14, 15, 16, 11, 13, 0,  1,  3,  9,
                                                                 10, 7,  8,  20, 4,  6,  17, 18, 19,
                                                                 21, 22, 23, 2,  5,  12, 24, 25};
@@ -56,7 +54,7 @@ void WriteSettingsRecord(const std::string& path, const SettingsRecord& record) 
   WriteWholeFile(path, EncodeSettingsRecord(record));
 }
 
-SettingsRecord RecordOfParameters(const ParameterSet& parameters) {
+SettingsRecord RecordOfParameters(const ParameterSet& parameters, const SettingsFlags& storedFlags) {
   SettingsRecord record;
   for (std::size_t k = 0; k < SettingsFieldCount; ++k) {
     const int edit = SettingsFieldEdits[k];
@@ -64,7 +62,7 @@ SettingsRecord RecordOfParameters(const ParameterSet& parameters) {
   }
   for (std::size_t j = 0; j < SettingsFlagCount; ++j) {
     const int box = SettingsFlagBoxes[j];
-    record.Flags[j] = box != 0 ? (parameters.Boxes[box] ? 1 : 0) : StoredFlags[j];
+    record.Flags[j] = box != 0 ? (parameters.Boxes[box] ? 1 : 0) : storedFlags[j];
   }
   return record;
 }

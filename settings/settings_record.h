@@ -22,9 +22,12 @@ constexpr std::size_t SettingsTextLimit = 32;
 constexpr std::size_t SettingsFlagCount = 24;
 constexpr std::size_t SettingsFlagsOffset = 858;
 
+/// The flag bytes of a record.
+using SettingsFlags = std::array<std::uint8_t, SettingsFlagCount>;
+
 struct SettingsRecord {
   std::array<std::string, SettingsFieldCount> Fields;  // each at most 32 characters
-  std::array<std::uint8_t, SettingsFlagCount> Flags{};
+  SettingsFlags Flags{};
 };
 
 /// The field whose text each record field holds (0: the reserved field 5).
@@ -46,12 +49,10 @@ SettingsRecord ReadSettingsRecord(const std::string& path);
 /// write fails.
 void WriteSettingsRecord(const std::string& path, const SettingsRecord& record);
 
-/// The flag bytes of the last settings file read (zero until one is read); a collection
-/// overwrites the bytes of the 22 stored boxes and keeps the reserved bytes 18 and 19.
-extern std::array<std::uint8_t, SettingsFlagCount> StoredFlags;
-
-/// A record of a parameter set, its reserved flag bytes taken from StoredFlags.
-SettingsRecord RecordOfParameters(const ParameterSet& parameters);
+/// A record of a parameter set: the bytes of the 22 stored boxes from the set, the
+/// reserved bytes 18 and 19 kept from `storedFlags` (the flag bytes of the settings file
+/// read last; zero when none was read).
+SettingsRecord RecordOfParameters(const ParameterSet& parameters, const SettingsFlags& storedFlags = {});
 /// Sets the fields and stored boxes of a parameter set from a record.
 void ApplyRecordToParameters(const SettingsRecord& record, ParameterSet& parameters);
 

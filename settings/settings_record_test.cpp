@@ -10,7 +10,6 @@ namespace pelk {
 namespace {
 
 TEST(SettingsRecordTest, TheDefaultsHaveTheirFixedBytes) {
-  StoredFlags = {};
   const std::string bytes = EncodeSettingsRecord(RecordOfParameters(DefaultParameters()));
   ASSERT_EQ(bytes.size(), 882u);
   EXPECT_EQ(bytes.substr(0, 2), std::string("\x01" "0", 2));        // field 0: Edit14 "0"
@@ -53,13 +52,11 @@ TEST(SettingsRecordTest, TheReservedFlagBytesSurviveARoundTrip) {
   bytes[876] = 1;
   bytes[877] = 1;
   const SettingsRecord loaded = DecodeSettingsRecord(bytes);
-  StoredFlags = loaded.Flags;
   ParameterSet p = DefaultParameters();
   ApplyRecordToParameters(loaded, p);
-  const std::string saved = EncodeSettingsRecord(RecordOfParameters(p));
+  const std::string saved = EncodeSettingsRecord(RecordOfParameters(p, loaded.Flags));
   EXPECT_EQ(saved[876], 1);
   EXPECT_EQ(saved[877], 1);
-  StoredFlags = {};
 }
 
 TEST(SettingsFileTest, ReadsTheFirst882BytesAndRefusesShorterFiles) {

@@ -62,13 +62,12 @@ void CreateFolders(const fs::path& folder) {
 
 }  // namespace
 
-std::filesystem::path StartDir;
-
-void TakeStartDir() {
-  // A current folder that no longer exists leaves StartDir empty: the program still starts.
+std::filesystem::path TakeStartDir() {
+  // A current folder that no longer exists gives none: the program still starts.
   std::error_code error;
-  StartDir = std::filesystem::current_path(error);
-  if (error) StartDir.clear();
+  std::filesystem::path folder = std::filesystem::current_path(error);
+  if (error) folder.clear();
+  return folder;
 }
 
 std::filesystem::path UserFolder() {

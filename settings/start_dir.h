@@ -7,13 +7,10 @@
 
 namespace pelk {
 
-/// The current folder at the moment the process started; empty when it could not be
-/// taken (then the exit command writes into whatever folder is current).
-extern std::filesystem::path StartDir;
-
-/// Takes the current folder as StartDir. The program's main calls it first, before any
-/// window exists, and only once.
-void TakeStartDir();
+/// The current folder, as the start folder: empty when it cannot be taken (then the exit
+/// command writes into whatever folder is current). The window's creation handler takes
+/// it, in the folder the program's main has left current.
+[[nodiscard]] std::filesystem::path TakeStartDir();
 
 /// The window program's folder of its own, used when it is started from the desktop menu:
 /// "pelk" in $XDG_CONFIG_HOME, or in ~/.config when XDG_CONFIG_HOME is unset, empty or
@@ -24,7 +21,7 @@ std::filesystem::path UserFolder();
 
 /// Makes UserFolder() the current folder, creating it (and the folders above it that are
 /// missing, readable by the user alone) on the first start. Throws InOutError naming the
-/// folder when it cannot be made or entered. Called before TakeStartDir.
+/// folder when it cannot be made or entered. Called before the window is made.
 void EnterUserFolder();
 
 }  // namespace pelk

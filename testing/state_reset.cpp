@@ -11,11 +11,6 @@
 #include "order/ordered_run.h"
 #include "postprocessor/format_settings.h"
 #include "postprocessor/post_processor_file.h"
-#include "postprocessor/selection_state.h"
-#include "settings/directory_memory.h"
-#include "settings/settings_record.h"
-#include "settings/settings_state.h"
-#include "settings/start_dir.h"
 
 namespace pelk {
 
@@ -36,11 +31,6 @@ void ResetSingleInstances() {
   Sections = {};
   Format = {};
   Texts = DefaultLanguageTexts();
-  StoredFlags = {};
-  Directories = {};
-  Selection = {};
-  Settings = {};
-  StartDir.clear();
 }
 
 void UseDefaultTimeParameters() {

@@ -36,23 +36,26 @@ const GoldenCase Cases[] = {
       "M08"}},
 };
 
+// Runs pelk-gen on a case's picture (in `pictures`) and compares its program with the
+// recorded one, or records it anew with PELK_UPDATE_GOLDEN.
+void ExpectTheRecordedProgram(const GoldenCase& c, const std::filesystem::path& pictures) {
+  SCOPED_TRACE(c.Golden);
+  TempFolder folder;
+  const std::filesystem::path program = folder.Path() / c.Golden;
+  std::vector<std::string> arguments = {"--picture",  Utf8Of(pictures / c.Picture),
+                                        "--post-processor", Utf8Of(Source / "examples" / c.PostProcessor),
+                                        "--settings", Utf8Of(Source / "examples/job.init"),
+                                        "--output", Utf8Of(program)};
+  arguments.insert(arguments.end(), c.Options.begin(), c.Options.end());
+  const ProgramResult run = RunProgram(PELK_GEN_PATH, arguments);
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  const std::filesystem::path golden = Source / "tests/golden" / c.Golden;
+  if (std::getenv("PELK_UPDATE_GOLDEN") != nullptr) WriteBinaryFile(golden, ReadBinaryFile(program));
+  EXPECT_TRUE(ReadBinaryFile(program) == ReadBinaryFile(golden)) << "differs from " << golden;
+}
+
 TEST(GoldenProgramTest, SamplesGiveTheRecordedPrograms) {
-  const bool update = std::getenv("PELK_UPDATE_GOLDEN") != nullptr;
-  for (const GoldenCase& c : Cases) {
-    SCOPED_TRACE(c.Golden);
-    TempFolder folder;
-    const std::filesystem::path program = folder.Path() / c.Golden;
-    std::vector<std::string> arguments = {"--picture",  Utf8Of(Source / "examples" / c.Picture),
-                                          "--post-processor", Utf8Of(Source / "examples" / c.PostProcessor),
-                                          "--settings", Utf8Of(Source / "examples/job.init"),
-                                          "--output", Utf8Of(program)};
-    arguments.insert(arguments.end(), c.Options.begin(), c.Options.end());
-    const ProgramResult run = RunProgram(PELK_GEN_PATH, arguments);
-    ASSERT_EQ(run.Status, 0) << run.Err;
-    const std::filesystem::path golden = Source / "tests/golden" / c.Golden;
-    if (update) WriteBinaryFile(golden, ReadBinaryFile(program));
-    EXPECT_TRUE(ReadBinaryFile(program) == ReadBinaryFile(golden)) << "differs from " << golden;
-  }
+  for (const GoldenCase& c : Cases) ExpectTheRecordedProgram(c, Source / "examples");
 }
 
 // Pictures of the other formats, lossy ones among them, converted to their rasters: the
@@ -70,22 +73,7 @@ TEST(PictureFormatsTest, EveryFormatGivesTheRecordedProgram) {
       {"tiff-jpeg.nc", "iso-numbered.pkp", "tiffcp-jpeg.tif", {"--halftone", "floyd-steinberg"}},
       {"gif-interlaced.gcode", "hobby.pkp", "imagemagick-interlaced-transparent.gif", {}},
   };
-  const bool update = std::getenv("PELK_UPDATE_GOLDEN") != nullptr;
-  for (const GoldenCase& c : cases) {
-    SCOPED_TRACE(c.Golden);
-    TempFolder folder;
-    const std::filesystem::path program = folder.Path() / c.Golden;
-    std::vector<std::string> arguments = {"--picture", Utf8Of(Source / "tests/data/pictures" / c.Picture),
-                                          "--post-processor", Utf8Of(Source / "examples" / c.PostProcessor),
-                                          "--settings", Utf8Of(Source / "examples/job.init"),
-                                          "--output", Utf8Of(program)};
-    arguments.insert(arguments.end(), c.Options.begin(), c.Options.end());
-    const ProgramResult run = RunProgram(PELK_GEN_PATH, arguments);
-    ASSERT_EQ(run.Status, 0) << run.Err;
-    const std::filesystem::path golden = Source / "tests/golden" / c.Golden;
-    if (update) WriteBinaryFile(golden, ReadBinaryFile(program));
-    EXPECT_TRUE(ReadBinaryFile(program) == ReadBinaryFile(golden)) << "differs from " << golden;
-  }
+  for (const GoldenCase& c : cases) ExpectTheRecordedProgram(c, Source / "tests/data/pictures");
 }
 
 }  // namespace

@@ -23,7 +23,6 @@
 #include "settings/directory_memory.h"
 #include "settings/language_file.h"
 #include "settings/settings_record.h"
-#include "settings/start_dir.h"
 #include "testing/bmp_builder.h"
 #include "testing/sample_texts.h"
 #include "testing/state_reset.h"
@@ -248,10 +247,7 @@ TEST_F(WriteFaultsTest, AFileThatCannotBeCreatedIsOneErrorNamingIt) {
 // The window's commands that write files, with the disk full after a few bytes.
 class WriteFaultsInTheWindowTest : public WindowTest {
  protected:
-  void TearDown() override {
-    WriteFaults = {};
-    StartDir = startDir_;
-  }
+  void TearDown() override { WriteFaults = {}; }
 
   static std::vector<std::string> EntriesOf(const fs::path& folder) {
     std::vector<std::string> names;
@@ -259,9 +255,6 @@ class WriteFaultsInTheWindowTest : public WindowTest {
     std::sort(names.begin(), names.end());
     return names;
   }
-
- private:
-  const fs::path startDir_ = StartDir;
 };
 
 TEST_F(WriteFaultsInTheWindowTest, EachCommandShowsOneErrorAndNoSuccess) {
@@ -285,7 +278,7 @@ TEST_F(WriteFaultsInTheWindowTest, EachCommandShowsOneErrorAndNoSuccess) {
        }},
       {"saving settings", "out/job.init", [&] { Fake.AnswerSave(out / "job"); User.Clicks(Form.SpeedButton3); }},
       {"language texts", "out/Labels.txt", [&] { fs::current_path(out); User.Clicks(Form.Image6); }},
-      {"exit", "out/Pelk.init", [&] { StartDir = out; User.Clicks(Form.SpeedButton5); }},
+      {"exit", "out/Pelk.init", [&] { Form.State.StartDir = out; User.Clicks(Form.SpeedButton5); }},
   };
   for (const Command& command : commands) {
     SCOPED_TRACE(command.Name);

@@ -6,7 +6,6 @@
 
 #include "model/language_texts.h"
 #include "model/number_text.h"
-#include "model/picture_state.h"
 #include "ui/main_form.h"
 #include "ui/status_texts.h"
 
@@ -29,7 +28,7 @@ const std::string& WarningOf(FieldRule rule) {
 void TMainForm::CheckField(int k) {
   Edit& edit = EditNumber(k);
   // The tested text is the parameter text: the first 39 characters, the pitches whole.
-  const std::string tested = SetParameterTextOfEdit(k, edit.Text());
+  const std::string tested = SetParameterTextOfEdit(State.Params, k, edit.Text());
   const FieldRule rule = FieldRuleOf(k);
   if (rule == FieldRule::AnyText) return;
 
@@ -56,14 +55,14 @@ void TMainForm::CheckField(int k) {
     edit.SelectAll();
   }
   if (k == 9) Edit10.SetText(Edit9.Text());
-  if ((k == 9 || k == 10) && Picture.PictureLoaded) ShowWorkArea();
+  if ((k == 9 || k == 10) && State.Picture.PictureLoaded) ShowWorkArea();
 }
 
 void TMainForm::ShowWorkArea() {
   // A pitch that is no number throws here, before the panel changes.
   const long double pitchX = ParseNumber(Edit9.Text());
   const long double pitchY = ParseNumber(Edit10.Text());
-  StatusBar1.SetPanelText(3, WorkAreaText(Picture.PictureWidth, Picture.PictureHeight, pitchX, pitchY));
+  StatusBar1.SetPanelText(3, WorkAreaText(State.Picture.PictureWidth, State.Picture.PictureHeight, pitchX, pitchY));
 }
 
 void TMainForm::Edit1Change() { CheckField(1); }

@@ -119,14 +119,14 @@ TEST_F(WindowTest, TheZeroOfAnEmptiedFieldIsSelectedSoTheNextKeyReplacesIt) {
 
 TEST_F(WindowTest, EachChangeSetsTheFieldsParameterText) {
   User.Types(Form.Edit4, "5");
-  EXPECT_EQ(Params.FeedXYText, "2005");
+  EXPECT_EQ(Form.State.Params.FeedXYText, "2005");
   User.Pastes(Form.Edit17, std::string(45, 'c'));
-  EXPECT_EQ(Params.Cs1Text, std::string(39, 'c'));
+  EXPECT_EQ(Form.State.Params.Cs1Text, std::string(39, 'c'));
   User.Replaces(Form.Edit9, std::string(45, '2'));
-  EXPECT_EQ(Params.PitchXText, std::string(45, '2'));
-  EXPECT_EQ(Params.PitchYText, std::string(45, '2'));
+  EXPECT_EQ(Form.State.Params.PitchXText, std::string(45, '2'));
+  EXPECT_EQ(Form.State.Params.PitchYText, std::string(45, '2'));
   User.Pastes(Form.Edit3, "x");  // the tested text, before the character is taken away
-  EXPECT_EQ(Params.SpindleText, "8000");
+  EXPECT_EQ(Form.State.Params.SpindleText, "8000");
 }
 
 TEST_F(WindowTest, TheXPitchIsCopiedIntoTheYPitchButNotBack) {

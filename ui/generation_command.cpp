@@ -8,13 +8,10 @@
 #include "model/errors.h"
 #include "model/files.h"
 #include "model/language_texts.h"
-#include "model/picture_state.h"
 #include "model/text_encoding.h"
 #include "moves/time_estimate.h"
 #include "order/ordered_run.h"
 #include "postprocessor/format_settings.h"
-#include "postprocessor/selection_state.h"
-#include "settings/directory_memory.h"
 #include "travel/travel_time.h"
 #include "ui/dialog_choice.h"
 #include "ui/field_names.h"
@@ -74,8 +71,9 @@ bool ValuesAccepted(TMainForm& form) {
   const auto nameOf = [&form](const JobFinding& finding) { return FieldName(form, finding); };
   std::string errors, warnings;
   // With depth from the grey the depth checked is the deepest dot's.
-  const std::optional<long double> deepest = DeepestDotDepth(Picture.PicturePath, Variables.Get(Slot::Bmpfile));
-  for (const JobFinding& finding : CheckJob(Picture.PictureWidth, Picture.PictureHeight, deepest)) {
+  const PictureState& picture = form.State.Picture;
+  const std::optional<long double> deepest = DeepestDotDepth(picture.PicturePath, form.State.PictureName);
+  for (const JobFinding& finding : CheckJob(picture.PictureWidth, picture.PictureHeight, deepest)) {
     std::string& list = IsError(finding) ? errors : warnings;
     list += (list.empty() ? "" : "\r\n") + DescribeFinding(finding, texts, nameOf);
   }
@@ -103,25 +101,34 @@ std::string OrderGain(const OrderOutcome& order) {
 
 }  // namespace
 
+void TMainForm::ApplyFormatSection() {
+  const std::optional<std::string> start = pelk::ApplyFormatSection(State.PostProcessor, State.Format);
+  // What a job does not carry yet, the run takes from the run's state as the window's last
+  // application of a format section left it: the extension and numbering that a section
+  // without their lines keeps, and the number that a "[seq]" line sets at once.
+  Format = State.Format;
+  if (start) Variables.Set(Slot::N, *start);
+}
+
 void TMainForm::ShowRunProgress(RunCallbacks& callbacks) {
   callbacks.Progress = [this](std::int64_t done, std::int64_t total) { App.ReportProgress(done, total); };
   callbacks.Step = [this](RunStep step) { Plat.ShowProgressStep(StepName(step)); };
 }
 
 void TMainForm::FileSave() {
-  if (!Picture.PictureLoaded || !Selection.PostProcessorLoaded) {
+  if (!State.Picture.PictureLoaded || !State.PostProcessorLoaded) {
     Plat.MessageDlg(Texts.MsgNothingOpen, MsgDlgType::Warning);
     return;
   }
   // Applied on every command, also when the dialog is then cancelled.
-  ReadFormatSection();
+  ApplyFormatSection();
 
-  const std::string& extension = Format.OutputExtension;
+  const std::string& extension = State.Format.OutputExtension;
   FileDialog dialog;
-  dialog.InitialDir = PathOf(Directories.ProgramFolder);
-  dialog.FileName = TextOfPath(Picture.PictureBaseName);
+  dialog.InitialDir = PathOf(State.Directories.ProgramFolder);
+  dialog.FileName = TextOfPath(State.Picture.PictureBaseName);
   dialog.Filter = FormatText(Texts.FilterProgram, {extension});
-  const auto chosen = AcceptChoice(Plat.SaveFileDialog(dialog), Directories.ProgramFolder);
+  const auto chosen = AcceptChoice(Plat.SaveFileDialog(dialog), State.Directories.ProgramFolder);
   if (!chosen) return;
   const std::string& chosenPath = *chosen;
 
@@ -147,6 +154,8 @@ void TMainForm::FileSave() {
   // The run is over: its progress display and the input it held back go before any box.
   App.EndProgress();
   if (!result.Written) return;
+  KeepRunPicture(result);
+  State.LastRun = result;
 
   // The program stays written when the estimate is meaningless; the time with the travel
   // is unknown when the rapid speeds and accelerations are no numbers.

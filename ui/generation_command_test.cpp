@@ -18,7 +18,6 @@
 #include "moves/time_estimate.h"
 #include "order/ordered_run.h"
 #include "postprocessor/format_settings.h"
-#include "postprocessor/selection_state.h"
 #include "settings/directory_memory.h"
 #include "testing/run_program.h"
 #include "testing/sample_texts.h"
@@ -61,15 +60,38 @@ TEST_F(GenerationCommandTest, NothingRunsWithoutAPictureAndAPostProcessor) {
   struct Case { bool Picture, PostProcessor; };
   for (Case c : {Case{false, false}, Case{true, false}, Case{false, true}}) {
     SCOPED_TRACE(testing::Message() << c.Picture << c.PostProcessor);
-    ResetSingleInstances();
+    NewForm();
     Fake.Log.clear();
     if (c.Picture) OpenPicture(WritePicture("p.bmp", 2, 2));
     if (c.PostProcessor) ChoosePostProcessor(WriteFile("small.pkp", SmallPostProcessor));
     Fake.Log.clear();
     User.Clicks(Form.SpeedButton2);
     EXPECT_EQ(Fake.Log, std::vector<std::string>{"MessageDlg Warning: " + W("Kép vagy posztprocesszor nincs megnyitva!")});
-    EXPECT_EQ(Format.OutputExtension, "");  // the format section did not run
+    EXPECT_EQ(Form.State.Format.OutputExtension, "");  // the format section did not run
   }
+}
+
+TEST_F(GenerationCommandTest, EachWindowKeepsItsOwnJobAndAnotherStartsWithNone) {
+  OpenJob();
+  Generate(Out("pic"));
+  ASSERT_TRUE(Form.State.LastRun);
+
+  // A second window in the same process shares nothing of it.
+  FakePlatform otherFake;
+  Application otherApp{otherFake};
+  TMainForm other{otherApp, otherFake};
+  EXPECT_FALSE(other.State.Picture.PictureLoaded);
+  EXPECT_FALSE(other.State.PostProcessorLoaded);
+  EXPECT_EQ(other.State.Directories, DirectoryMemory{});
+  EXPECT_FALSE(other.State.LastRun);
+  UserActions{otherApp}.Clicks(other.SpeedButton2);
+  EXPECT_EQ(otherFake.Log,
+            std::vector<std::string>{"MessageDlg Warning: " + W("Kép vagy posztprocesszor nincs megnyitva!")});
+
+  // The first window's job is still its own.
+  fs::remove(Out("pic.nc"));
+  Generate(Out("pic"));
+  EXPECT_EQ(ReadBinaryFile(Out("pic.nc")).substr(0, 15), "(PIC pic.bmp)\r\n");
 }
 
 TEST_F(GenerationCommandTest, WritesTheProgramAndShowsTheEstimate) {
@@ -79,10 +101,10 @@ TEST_F(GenerationCommandTest, WritesTheProgramAndShowsTheEstimate) {
   const std::string program = ReadBinaryFile(Out("pic.nc"));
   EXPECT_EQ(program.substr(0, 15), "(PIC pic.bmp)\r\n");
   EXPECT_EQ(program.substr(program.size() - 5), "M30\r\n");
-  EXPECT_EQ(Directories.ProgramFolder, Out("").parent_path().string());
+  EXPECT_EQ(Form.State.Directories.ProgramFolder, Out("").parent_path().string());
   EXPECT_EQ(fs::current_path(), Out("").parent_path());
 
-  const auto estimate = FormatEstimate(pelk::Run.TotalTime);
+  const auto estimate = FormatEstimate(Form.State.LastRun->Estimate);
   ASSERT_TRUE(estimate);
   EXPECT_EQ(Form.Label31.Caption(), *estimate);
   EXPECT_EQ(Fake.Log, (std::vector<std::string>{"SaveFileDialog: " + W("G-kód fájl  (*.nc)|*.nc"), "Beep",
@@ -122,9 +144,9 @@ TEST_F(GenerationCommandTest, ACancelledDialogWritesNothingButTheFormatIsApplied
     if (cancel) Fake.CancelSave(); else Fake.AnswerSave("");
     User.Clicks(Form.SpeedButton2);
   }
-  EXPECT_EQ(Format.OutputExtension, "nc");
+  EXPECT_EQ(Form.State.Format.OutputExtension, "nc");
   EXPECT_TRUE(fs::is_empty(Out("").parent_path()));
-  EXPECT_EQ(Directories.ProgramFolder, "");
+  EXPECT_EQ(Form.State.Directories.ProgramFolder, "");
   EXPECT_EQ(Form.Label31.Caption(), " 0:00:00:00");
   EXPECT_EQ(Fake.Beeps, 0);
   EXPECT_TRUE(Fake.Messages.empty());
@@ -248,7 +270,7 @@ TEST_F(GenerationCommandTest, APictureCutShortIsRefusedAndAnExistingProgramStays
   const EnglishTexts english;
   OpenJob();
   // The picture loses its last row after it was opened.
-  const fs::path picture = Picture.PicturePath;
+  const fs::path picture = Form.State.Picture.PicturePath;
   fs::resize_file(picture, 62 + 4);
   WriteFile(Out("pic.nc"), "yesterday's program");
   Fake.AnswerQuestion(true);  // replace it
@@ -261,7 +283,7 @@ TEST_F(GenerationCommandTest, APictureCutShortIsRefusedAndAnExistingProgramStays
   Fake.AnswerOpen(picture);
   User.Clicks(Form.SpeedButton8);
   EXPECT_EQ(Fake.Exceptions.back(), "'pic.bmp' ends after 1 of 2 rows");
-  EXPECT_EQ(Picture.PictureHeight, 2);
+  EXPECT_EQ(Form.State.Picture.PictureHeight, 2);
 }
 
 TEST_F(GenerationCommandTest, AnExistingProgramIsReplacedOnlyWhenTheUserSaysSo) {
@@ -345,14 +367,14 @@ TEST_F(GenerationCommandTest, TheOrderBoxChoosesTheOrderAndAKeptRowsOrderIsToldW
   User.Replaces(Form.Edit9, "200");
   User.Replaces(Form.Edit10, "200");
   Generate(Out("rows"));
-  EXPECT_FALSE(LastOrder.Asked);
+  EXPECT_FALSE(Form.State.LastRun->Order.Asked);
   const std::string rowsTime = Form.Label31.Caption(), rowsTravelTime = Form.TravelTime.Caption();
   EXPECT_TRUE(Fake.ProgressSteps.empty());  // the rows order names no step
   User.Clicks(Form.ShortestOrderBox);
   Generate(Out("shortest"));
   EXPECT_EQ(Ordering.Order, MoveOrder::Shortest);
-  EXPECT_TRUE(LastOrder.Reordered);
-  EXPECT_LT(LastOrder.OrderTravel, LastOrder.RowsTravel);
+  EXPECT_TRUE(Form.State.LastRun->Order.Reordered);
+  EXPECT_LT(Form.State.LastRun->Order.OrderTravel, Form.State.LastRun->Order.RowsTravel);
   EXPECT_NE(ReadBinaryFile(Out("shortest.nc")), ReadBinaryFile(Out("rows.nc")));
   // The progress named each step; the message says what the order gained, and the time
   // with the travel went down while the estimate, which counts no travel, did not.
@@ -360,8 +382,8 @@ TEST_F(GenerationCommandTest, TheOrderBoxChoosesTheOrderAndAKeptRowsOrderIsToldW
             (std::vector<std::string>{Texts.ProgressGathering, Texts.ProgressOrdering, Texts.ProgressWriting}));
   EXPECT_EQ(Fake.Messages.back(),
             Texts.MsgProgramSaved + "\r\n" +
-                FormatText(Texts.MsgOrderGain, {FormatDuration(LastOrder.OrderTravel),
-                                                FormatDuration(LastOrder.RowsTravel), "4"}));
+                FormatText(Texts.MsgOrderGain, {FormatDuration(Form.State.LastRun->Order.OrderTravel),
+                                                FormatDuration(Form.State.LastRun->Order.RowsTravel), "4"}));
   EXPECT_NE(Form.TravelTime.Caption(), rowsTravelTime);
   EXPECT_LT(ParseEstimate(Form.TravelTime.Caption()), ParseEstimate(rowsTravelTime));
   EXPECT_GE(ParseEstimate(Form.Label31.Caption()), ParseEstimate(rowsTime));
@@ -371,8 +393,8 @@ TEST_F(GenerationCommandTest, TheOrderBoxChoosesTheOrderAndAKeptRowsOrderIsToldW
   Fake.Log.clear();
   Fake.Messages.clear();
   Generate(Out("stroke"));
-  EXPECT_TRUE(LastOrder.Asked);
-  EXPECT_FALSE(LastOrder.Reordered);
+  EXPECT_TRUE(Form.State.LastRun->Order.Asked);
+  EXPECT_FALSE(Form.State.LastRun->Order.Reordered);
   EXPECT_EQ(Fake.Messages, std::vector<std::string>{Texts.MsgProgramSaved + "\r\n" + Texts.MsgOrderNotShorter});
   EXPECT_TRUE(Fake.Boxes.empty());
   User.Clicks(Form.ShortestOrderBox);

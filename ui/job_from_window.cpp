@@ -1,22 +1,25 @@
 // The window's job: what the generation command and the toolpath window run.
 
 #include "job/job.h"
-#include "model/job_model.h"
-#include "model/picture_state.h"
 #include "ui/main_form.h"
 
 namespace pelk {
 
 Job TMainForm::JobFromWindow(const std::string& output) {
   Job job;
-  job.PicturePath = Picture.PicturePath;
-  job.PictureName = Variables.Get(Slot::Bmpfile);  // as the picture's opening set it
-  job.PostProcessor = Sections;
+  job.PicturePath = State.Picture.PicturePath;
+  job.PictureName = State.PictureName;
+  job.PostProcessor = State.PostProcessor;
   job.Parameters = ReadParametersSilently();
-  job.DotDepths = DotDepths;
-  job.Order = {IsCheckedSilently(ShortestOrderBox) ? MoveOrder::Shortest : MoveOrder::Rows, Ordering.BudgetSeconds};
+  job.DotDepths = State.DotDepths;
+  job.Order = {IsCheckedSilently(ShortestOrderBox) ? MoveOrder::Shortest : MoveOrder::Rows, State.OrderBudgetSeconds};
   job.Output = output;
   return job;
+}
+
+void TMainForm::KeepRunPicture(const RunResult& result) {
+  State.Picture.PictureWidth = result.Width;
+  State.Picture.PictureHeight = result.Height;
 }
 
 }  // namespace pelk

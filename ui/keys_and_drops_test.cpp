@@ -8,7 +8,6 @@
 
 #include "model/language_texts.h"
 #include "model/picture_state.h"
-#include "postprocessor/selection_state.h"
 #include "settings/directory_memory.h"
 #include "ui/window_test_fixture.h"
 
@@ -45,13 +44,13 @@ TEST_F(WindowTest, ADroppedFileIsOpenedAsItsButtonWouldOpenIt) {
   const fs::path postProcessor = WriteFile("pp/Mill.PKP", SmallPostProcessor);
   for (const fs::path& path : {picture, postProcessor}) App.RunCommand([&] { Form.FileDropped(path); });
   EXPECT_TRUE(Fake.Dialogs.empty());
-  EXPECT_EQ(Picture.PicturePath, picture.string());
+  EXPECT_EQ(Form.State.Picture.PicturePath, picture.string());
   EXPECT_EQ(Form.StatusBar2.PanelText(1), W(" Kép: part.bmp"));
-  EXPECT_EQ(Directories.PictureFolder, picture.parent_path().string());
-  EXPECT_TRUE(Selection.PostProcessorLoaded);
+  EXPECT_EQ(Form.State.Directories.PictureFolder, picture.parent_path().string());
+  EXPECT_TRUE(Form.State.PostProcessorLoaded);
   EXPECT_EQ(Form.StatusBar2.PanelText(0), W(" Posztp.:Mill.PKP"));
-  EXPECT_EQ(Directories.PostProcessorPath, postProcessor.string());
-  EXPECT_EQ(Directories.PostProcessorFolder, postProcessor.parent_path().string());
+  EXPECT_EQ(Form.State.Directories.PostProcessorPath, postProcessor.string());
+  EXPECT_EQ(Form.State.Directories.PostProcessorFolder, postProcessor.parent_path().string());
   EXPECT_TRUE(Fake.Exceptions.empty());
 
   // The picture's checks apply: a file that is no picture is refused and the job keeps its
@@ -60,7 +59,7 @@ TEST_F(WindowTest, ADroppedFileIsOpenedAsItsButtonWouldOpenIt) {
   App.RunCommand([&] { Form.FileDropped(text); });
   EXPECT_EQ(Fake.Exceptions, std::vector<std::string>{W("'notes.txt' nem olyan kép, amely beolvasható (PNG, JPEG, "
                                                         "GIF, TIFF, WebP, BMP, PBM, PGM, PPM, PAM vagy TGA)")});
-  EXPECT_EQ(Picture.PicturePath, picture.string());
+  EXPECT_EQ(Form.State.Picture.PicturePath, picture.string());
 }
 
 }  // namespace

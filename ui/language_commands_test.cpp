@@ -162,7 +162,7 @@ TEST_F(StartTest, ReplacedTextsAreShownWhereverTheyAreUsed) {
   p.Fake.AnswerOpen(picture);
   p.Fake.AnswerConversion([](ConversionWindow&) { return true; });
   p.User.Clicks(p.Form.SpeedButton8);
-  const std::string raster = Picture.PicturePath;
+  const std::string raster = p.Form.State.Picture.PicturePath;
   EXPECT_EQ(p.Form.StatusBar2.PanelText(1), "P29:grey.bmp");
   EXPECT_EQ(p.Form.StatusBar1.PanelText(2), "P31:2x2");
   EXPECT_EQ(p.Form.StatusBar1.PanelText(3), "P32:1x1");

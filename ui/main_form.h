@@ -19,6 +19,7 @@
 #include "settings/settings_record.h"
 #include "settings/window_choices.h"
 #include "ui/toolpath_view.h"
+#include "ui/window_state.h"
 
 namespace pelk {
 
@@ -140,9 +141,9 @@ class TMainForm {
 
   // Start-up and exit.
   /// The window's creation handler, run once through App.RunCommand right after the form
-  /// is made: applies LangFile.txt, loads Pelk.init, reads InitDirs.dirs and loads the
-  /// post-processor chosen last, each only when its file exists, all in the current
-  /// folder (the start folder). An I/O failure ends it at its step and travels to the
+  /// is made: takes the current folder as the start folder (State.StartDir), applies
+  /// LangFile.txt, loads Pelk.init, reads InitDirs.dirs and loads the post-processor chosen
+  /// last, each only when its file exists, all in that folder. An I/O failure ends it at its step and travels to the
   /// command boundary; an InitDirs.dirs that fails while being read shows MsgAccessBlocked
   /// and skips the post-processor. The window opens with what was done.
   void FormCreate();
@@ -223,7 +224,7 @@ class TMainForm {
   /// order, with the program written to `output` (ui/job_from_window.cpp).
   Job JobFromWindow(const std::string& output);
   /// Reads the window into a settings record: also sets every field's parameter text and
-  /// the stored boxes' bytes of StoredFlags.
+  /// the stored boxes' bytes of the stored flags (State).
   SettingsRecord CollectSettings();
   /// Sets the stored fields and boxes from a record without running their handlers, the
   /// hint display from the hints box, and marks the settings as loaded.
@@ -241,6 +242,9 @@ class TMainForm {
   Platform& Plat;
   /// The choices file as start-up read it (defaults before), written back by the exit.
   WindowChoices Choices;
+  /// What the window keeps between its commands besides its controls: the picture, the
+  /// post-processor, the folders, the settings' state, the start folder and the last run.
+  WindowState State;
 
  private:
   /// The field rule that every EditkChange runs for its field.
@@ -258,8 +262,11 @@ class TMainForm {
   /// Has a run report its progress and name its steps through the platform; a cancel
   /// throws CommandCancelled from the run.
   void ShowRunProgress(RunCallbacks& callbacks);
-  /// What the toolpath's job was made from; another one makes it anew.
-  std::string toolpathJob_;
+  /// Applies the post-processor's format section to State.Format (the generation command
+  /// on every command, the toolpath before each run) and hands it to the run.
+  void ApplyFormatSection();
+  /// Takes what a run found about the picture: the size it read from the file.
+  void KeepRunPicture(const RunResult& result);
 };
 
 }  // namespace pelk

@@ -70,18 +70,18 @@ TEST_F(ConversionTest, APictureThatIsNotOneBitOpensTheConversionWindowAndItsRast
   EXPECT_EQ(preview.Fitted.Levels[0], 0);     // 100 is below 128: dark
   EXPECT_EQ(preview.Fitted.Levels[39], 255);  // 200 is light
 
-  EXPECT_TRUE(Picture.PictureLoaded);
-  EXPECT_NE(Picture.PicturePath, photo.string());
-  EXPECT_EQ(RowsOfOneBitBmp(Picture.PicturePath),
+  EXPECT_TRUE(Form.State.Picture.PictureLoaded);
+  EXPECT_NE(Form.State.Picture.PicturePath, photo.string());
+  EXPECT_EQ(RowsOfOneBitBmp(Form.State.Picture.PicturePath),
             std::vector<std::string>(20, std::string(20, '0') + std::string(20, '1')));
-  EXPECT_EQ(Variables.Get(Slot::Bmpfile), "photo.pgm");
-  EXPECT_EQ(Picture.PictureBaseName, "photo");
-  EXPECT_EQ(Picture.PictureWidth, 40);
-  EXPECT_EQ(Picture.PictureHeight, 20);
+  EXPECT_EQ(Form.State.PictureName, "photo.pgm");
+  EXPECT_EQ(Form.State.Picture.PictureBaseName, "photo");
+  EXPECT_EQ(Form.State.Picture.PictureWidth, 40);
+  EXPECT_EQ(Form.State.Picture.PictureHeight, 20);
   EXPECT_EQ(Form.StatusBar2.PanelText(1), W(" Kép: photo.pgm"));
   EXPECT_EQ(Form.StatusBar1.PanelText(2), W(" Kép pixelmérete: 40x20"));
   EXPECT_EQ(Form.StatusBar1.PanelText(3), W(" Munkaterület: 20x10"));
-  EXPECT_EQ(Fake.PreviewLoads, std::vector<fs::path>{Picture.PicturePath});
+  EXPECT_EQ(Fake.PreviewLoads, std::vector<fs::path>{Form.State.Picture.PicturePath});
   ASSERT_FALSE(Fake.Progress.empty());  // the raster's rows as they were written
   EXPECT_EQ(Fake.Progress.back(), (ProgressCall{20, 20}));
   // The dialog offers every picture and every file.
@@ -134,8 +134,8 @@ TEST_F(ConversionTest, TheWindowsControlsDecideTheRasterAndItsPreviewFollowsEver
   });
   OpenPicture(photo);
   ASSERT_TRUE(Fake.Exceptions.empty()) << Fake.Exceptions[0];
-  EXPECT_EQ(RowsOfOneBitBmp(Picture.PicturePath), std::vector<std::string>(8, "000111"));
-  EXPECT_EQ(Picture.PictureWidth, 6);
+  EXPECT_EQ(RowsOfOneBitBmp(Form.State.Picture.PicturePath), std::vector<std::string>(8, "000111"));
+  EXPECT_EQ(Form.State.Picture.PictureWidth, 6);
   EXPECT_EQ(Form.StatusBar1.PanelText(3), W(" Munkaterület: 3x4"));
 }
 
@@ -162,7 +162,7 @@ TEST_F(ConversionTest, SizesTakeTheDecimalCommaAndTooManyColumnsNamesTheLimit) {
   });
   OpenPicture(photo);
   ASSERT_TRUE(Fake.Exceptions.empty()) << Fake.Exceptions[0];
-  EXPECT_EQ(Picture.PictureWidth, 6);
+  EXPECT_EQ(Form.State.Picture.PictureWidth, 6);
 }
 
 TEST_F(ConversionTest, TheAutomaticLevelShowsTheLevelUsedAndGivesBackTheOwnOne) {
@@ -204,8 +204,8 @@ TEST_F(ConversionTest, CancelKeepsThePictureOpenedBefore) {
   Form.Label31.SetCaption(" 0:01:02:05");
   OpenPicture(WritePhoto());
   EXPECT_EQ(Form.Label31.Caption(), " 0:01:02:05");  // still the job shown
-  EXPECT_EQ(Picture.PicturePath, before.string());
-  EXPECT_EQ(Variables.Get(Slot::Bmpfile), "logo.bmp");
+  EXPECT_EQ(Form.State.Picture.PicturePath, before.string());
+  EXPECT_EQ(Form.State.PictureName, "logo.bmp");
   EXPECT_EQ(Form.StatusBar1.PanelText(2), W(" Kép pixelmérete: 4x2"));
   EXPECT_FALSE(fs::exists(ConversionChoicesFileName));
 }
@@ -216,7 +216,7 @@ TEST_F(ConversionTest, CancellingTheRasterWhileItIsWrittenKeepsThePictureBefore)
   Fake.AnswerConversion([](ConversionWindow&) { return true; });
   Fake.WhileProgress = [](const ProgressCall&) { return false; };  // Cancel at once
   OpenPicture(WritePhoto());
-  EXPECT_EQ(Picture.PicturePath, before.string());
+  EXPECT_EQ(Form.State.Picture.PicturePath, before.string());
   EXPECT_EQ(Form.StatusBar1.PanelText(2), W(" Kép pixelmérete: 4x2"));
   EXPECT_TRUE(Fake.Exceptions.empty());
   EXPECT_TRUE(Fake.Boxes.empty());
@@ -275,16 +275,16 @@ TEST_F(ConversionTest, TheClusteredScreenAndDepthFromTheGreyAreChosenInTheWindow
   EXPECT_EQ(preview.Fitted.Levels[39], 200);
   // Every point of some darkness is machined, each to its own depth from the grey beside
   // the raster; joining has no say.
-  EXPECT_EQ(RowsOfOneBitBmp(Picture.PicturePath), std::vector<std::string>(20, std::string(40, '0')));
-  EXPECT_EQ(DotDepths.Mode, DotDepth::Grey);
-  EXPECT_EQ(DotDepths.ToolAngle, 60);
-  EXPECT_TRUE(FileExists(DotDepths.GreyPath));
+  EXPECT_EQ(RowsOfOneBitBmp(Form.State.Picture.PicturePath), std::vector<std::string>(20, std::string(40, '0')));
+  EXPECT_EQ(Form.State.DotDepths.Mode, DotDepth::Grey);
+  EXPECT_EQ(Form.State.DotDepths.ToolAngle, 60);
+  EXPECT_TRUE(FileExists(Form.State.DotDepths.GreyPath));
   EXPECT_FALSE(Form.CheckBox11.Enabled() || Form.CheckBox12.Enabled());
   EXPECT_EQ(ReadBinaryFile(ConversionChoicesFileName),
             "method=clustered\r\nlevel=128\r\nauto-level=no\r\nkeep-aspect=yes\r\ncell=8\r\nscreen-angle=0\r\n"
             "dot-depth=grey\r\ntool-angle=60\r\n");
   // Remembered; without depth from the grey the clustered screen is machined.
-  const std::string grey = DotDepths.GreyPath;
+  const std::string grey = Form.State.DotDepths.GreyPath;
   Fake.AnswerConversion([](ConversionWindow& window) {
     EXPECT_TRUE(window.GreyDepth.Checked() && window.MethodClustered.Checked());
     EXPECT_EQ(window.Cell.Text(), "8");
@@ -294,11 +294,11 @@ TEST_F(ConversionTest, TheClusteredScreenAndDepthFromTheGreyAreChosenInTheWindow
     return true;
   });
   OpenPicture(WritePhoto("second.pgm"));
-  EXPECT_EQ(DotDepths.Mode, DotDepth::Field);
+  EXPECT_EQ(Form.State.DotDepths.Mode, DotDepth::Field);
   EXPECT_FALSE(FileExists(grey));  // the grey of the picture before is gone
   EXPECT_TRUE(Form.CheckBox11.Enabled() && Form.CheckBox12.Enabled());
   // Levels 100 and 200 under square cells of 8: the left half darker.
-  const std::vector<std::string> rows = RowsOfOneBitBmp(Picture.PicturePath);
+  const std::vector<std::string> rows = RowsOfOneBitBmp(Form.State.Picture.PicturePath);
   std::size_t left = 0, right = 0;
   for (const std::string& row : rows) {
     left += static_cast<std::size_t>(std::count(row.begin(), row.begin() + 20, '0'));
@@ -329,7 +329,7 @@ TEST_F(ConversionTest, APictureThatCannotBeReadIsRefusedAndThePictureBeforeStays
   const fs::path before = WritePicture("logo.bmp", 4, 2);
   OpenPicture(before);
   OpenPicture(WriteFile("notes.png", "no picture at all"));
-  EXPECT_EQ(Picture.PicturePath, before.string());
+  EXPECT_EQ(Form.State.Picture.PicturePath, before.string());
   EXPECT_EQ(Fake.Exceptions.size(), 1u);
 }
 

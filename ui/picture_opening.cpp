@@ -14,11 +14,7 @@
 #include "model/job_model.h"
 #include "model/language_texts.h"
 #include "model/number_text.h"
-#include "model/picture_state.h"
-#include "settings/directory_memory.h"
 #include "settings/settings_record.h"
-#include "settings/settings_state.h"
-#include "settings/start_dir.h"
 #include "ui/dialog_choice.h"
 #include "ui/main_form.h"
 #include "ui/picture_conversion.h"
@@ -34,23 +30,26 @@ BitmapHeaderInfo ReadHeaderOf(const std::string& path, const std::string& name) 
   return ReadBitmapHeader(file, name);
 }
 
-// The rasters of converted pictures, for as long as the program runs.
-RasterFolder& Rasters() {
-  static RasterFolder folder;
-  return folder;
+// The rasters of converted pictures, for as long as the window is there.
+RasterFolder& Rasters(WindowState& state) {
+  if (!state.Rasters) state.Rasters.emplace();
+  return *state.Rasters;
 }
 
-std::string ConversionChoicesPath() { return (StartDir / ConversionChoicesFileName).string(); }
+std::string ConversionChoicesPath(const WindowState& state) {
+  return (state.StartDir / ConversionChoicesFileName).string();
+}
 
 // The dots of the next runs: depth from the grey of `greyPath`, or (empty) the depth
 // field's. Its dots are single points: the join boxes have no say then.
 void UseDotDepths(TMainForm& form, const std::string& greyPath, double toolAngle) {
-  const std::string previous = DotDepths.GreyPath;
-  DotDepths = {};
+  DotDepthOptions& depths = form.State.DotDepths;
+  const std::string previous = depths.GreyPath;
+  depths = {};
   if (!greyPath.empty()) {
-    DotDepths.Mode = DotDepth::Grey;
-    DotDepths.GreyPath = greyPath;
-    DotDepths.ToolAngle = toolAngle;
+    depths.Mode = DotDepth::Grey;
+    depths.GreyPath = greyPath;
+    depths.ToolAngle = toolAngle;
   }
   if (!previous.empty() && previous != greyPath) std::remove(previous.c_str());
   form.CheckBox11.SetEnabled(greyPath.empty());
@@ -61,20 +60,20 @@ void UseDotDepths(TMainForm& form, const std::string& greyPath, double toolAngle
 
 void TMainForm::SpeedButton8Click() {
   FileDialog dialog;
-  dialog.InitialDir = PathOf(Directories.PictureFolder);
+  dialog.InitialDir = PathOf(State.Directories.PictureFolder);
   dialog.Filter = Texts.FilterAllPictures + "|" + Texts.FilterPicture + "|" + Texts.FilterAllFiles;
   dialog.PicturePreview = true;
   OpenPictureFile(Plat.OpenFileDialog(dialog));
 }
 
 void TMainForm::OpenPictureFile(const std::optional<std::filesystem::path>& choice) {
-  const auto chosen = AcceptChoice(choice, Directories.PictureFolder);
+  const auto chosen = AcceptChoice(choice, State.Directories.PictureFolder);
   if (!chosen) return;
   const std::string& path = *chosen;
 
   // Default settings beside the picture, only while no settings have been loaded: the
   // current folder is now the picture's.
-  if (!Settings.SettingsLoaded && FileExists(DefaultSettingsFileName)) {
+  if (!State.SettingsLoaded && FileExists(DefaultSettingsFileName)) {
     LoadSettingsFile(DefaultSettingsFileName, DefaultSettingsFileName);
   }
 
@@ -92,13 +91,14 @@ void TMainForm::OpenPictureFile(const std::optional<std::filesystem::path>& choi
     return;
   }
 
-  Picture.PicturePath = path;
+  PictureState& picture = State.Picture;
+  picture.PicturePath = path;
   UseDotDepths(*this, {}, DefaultToolAngle);
-  Variables.Set(Slot::Bmpfile, nameText);
-  Picture.PictureBaseName = fileName.size() > 4 ? fileName.substr(0, fileName.size() - 4) : std::string();
-  Picture.PictureWidth = header.Width;
-  Picture.PictureHeight = header.Height;
-  Picture.PictureLoaded = true;
+  State.PictureName = CutText(nameText, VariableTextLimit);  // as [bmpfile] holds it
+  picture.PictureBaseName = fileName.size() > 4 ? fileName.substr(0, fileName.size() - 4) : std::string();
+  picture.PictureWidth = header.Width;
+  picture.PictureHeight = header.Height;
+  picture.PictureLoaded = true;
   StatusBar2.SetPanelText(1, Texts.PrefixPicture + nameText);
 
   // 397, not the preview area's 383, as the window has always done.
@@ -136,47 +136,49 @@ void TMainForm::OpenConvertedPicture(const std::string& path, const std::string&
   source.PitchX = ParseNumber(GetTextSilently(Edit9));
   source.PitchY = ParseNumber(GetTextSilently(Edit10));
   ConversionWindow window;
-  PictureConversion conversion(window, source, ReadConversionChoices(ConversionChoicesPath()));
+  PictureConversion conversion(window, source, ReadConversionChoices(ConversionChoicesPath(State)));
   // Cancel keeps the picture opened before.
   if (!Plat.RunConversionWindow(window)) return;
   const std::optional<RasterChoice> choice = conversion.Choice();
   if (!choice) return;
-  WriteConversionChoices(ConversionChoicesPath(), conversion.Choices());
+  WriteConversionChoices(ConversionChoicesPath(State), conversion.Choices());
 
   // Each raster gets a name of its own, so that the preview reads the new one.
-  static int rasters = 0;
-  const std::string rasterPath = Rasters().PathOf("raster-" + std::to_string(++rasters) + ".bmp");
+  const int raster = ++State.RastersWritten;
+  const std::string rasterPath = Rasters(State).PathOf("raster-" + std::to_string(raster) + ".bmp");
   // A large picture takes a while: the progress shows, and Cancel leaves no raster and the
   // picture before.
   const RowProgress progress = [this](std::int64_t done, std::int64_t total) { App.ReportProgress(done, total); };
   std::string greyPath;
   if (conversion.GreyDepth()) {
     // The grey of every raster point beside the raster of the points of some darkness.
-    greyPath = Rasters().PathOf("grey-" + std::to_string(rasters) + ".pgm");
+    greyPath = Rasters(State).PathOf("grey-" + std::to_string(raster) + ".pgm");
     WriteGreyRaster(rasterPath, greyPath, open, *choice, CheckBox9.Checked() && !CheckBox10.Checked(), nameText,
                     progress);
   } else {
     WriteConvertedRaster(rasterPath, open, *choice, nameText, progress);
   }
   UseDotDepths(*this, greyPath, conversion.ToolAngle());
-  const std::string previous = Picture.PicturePath;
+  PictureState& picture = State.Picture;
+  const std::string previous = picture.PicturePath;
 
   // The raster is the job's picture; its names are the picture's own.
-  Picture.PicturePath = rasterPath;
-  Variables.Set(Slot::Bmpfile, nameText);
+  picture.PicturePath = rasterPath;
+  State.PictureName = CutText(nameText, VariableTextLimit);  // as [bmpfile] holds it
   const std::string fileName = FileNameOf(path);
   const std::size_t dot = fileName.rfind('.');
-  Picture.PictureBaseName = dot == std::string::npos || dot == 0 ? fileName : fileName.substr(0, dot);
-  Picture.PictureWidth = static_cast<std::int32_t>(choice->Width);
-  Picture.PictureHeight = static_cast<std::int32_t>(choice->Height);
-  Picture.PictureLoaded = true;
-  if (previous.rfind(Rasters().PathOf(""), 0) == 0) std::remove(previous.c_str());
+  picture.PictureBaseName = dot == std::string::npos || dot == 0 ? fileName : fileName.substr(0, dot);
+  picture.PictureWidth = static_cast<std::int32_t>(choice->Width);
+  picture.PictureHeight = static_cast<std::int32_t>(choice->Height);
+  picture.PictureLoaded = true;
+  if (previous.rfind(Rasters(State).PathOf(""), 0) == 0) std::remove(previous.c_str());
   StatusBar2.SetPanelText(1, Texts.PrefixPicture + nameText);
   const bool stretch = choice->Width > 373 || choice->Height > 397;
   SetCheckedSilently(CheckBox19, stretch);
   Image5.SetStretch(stretch);
-  ShowPicture(rasterPath, Picture.PictureWidth, Picture.PictureHeight);
+  ShowPicture(rasterPath, picture.PictureWidth, picture.PictureHeight);
   // The times shown were the job before's: another picture is another job.
+  State.LastRun.reset();
   Label31.SetCaption(InitialTimeCaption);
   TravelTime.SetCaption(InitialTimeCaption);
 }

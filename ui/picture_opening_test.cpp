@@ -13,7 +13,6 @@
 #include "model/picture_state.h"
 #include "settings/directory_memory.h"
 #include "settings/settings_record.h"
-#include "settings/settings_state.h"
 #include "ui/window_test_fixture.h"
 
 namespace pelk {
@@ -33,12 +32,12 @@ TEST_F(WindowTest, OpeningAPictureMakesItTheJobsAndDescribesIt) {
   OpenPicture(path);
 
   EXPECT_EQ(Fake.Dialogs, (std::vector<DialogRequest>{{DialogKind::Open, FileDialog{{}, W("Képek (*.bmp;*.png;*.jpg;*.jpeg;*.gif;*.tif;*.tiff;*.webp;*.pbm;*.pgm;*.ppm;*.pnm;*.pam;*.tga)|*.bmp;*.png;*.jpg;*.jpeg;*.gif;*.tif;*.tiff;*.webp;*.pbm;*.pgm;*.ppm;*.pnm;*.pam;*.tga|1 Bites Bitmap (*.bmp)|*.bmp|Minden fájl (*.*)|*.*"), "", true}}}));
-  EXPECT_TRUE(Picture.PictureLoaded);
-  EXPECT_EQ(Picture.PicturePath, path.string());
-  EXPECT_EQ(Picture.PictureBaseName, "minta");
-  EXPECT_EQ(Picture.PictureWidth, 400);
-  EXPECT_EQ(Picture.PictureHeight, 300);
-  EXPECT_EQ(Variables.Get(Slot::Bmpfile), "minta.bmp");
+  EXPECT_TRUE(Form.State.Picture.PictureLoaded);
+  EXPECT_EQ(Form.State.Picture.PicturePath, path.string());
+  EXPECT_EQ(Form.State.Picture.PictureBaseName, "minta");
+  EXPECT_EQ(Form.State.Picture.PictureWidth, 400);
+  EXPECT_EQ(Form.State.Picture.PictureHeight, 300);
+  EXPECT_EQ(Form.State.PictureName, "minta.bmp");
   EXPECT_EQ(Form.StatusBar2.PanelText(1), W(" Kép: minta.bmp"));
   EXPECT_EQ(Form.StatusBar1.PanelText(2), W(" Kép pixelmérete: 400x300"));
   EXPECT_EQ(Form.StatusBar1.PanelText(3), W(" Munkaterület: 200x150"));
@@ -46,7 +45,7 @@ TEST_F(WindowTest, OpeningAPictureMakesItTheJobsAndDescribesIt) {
   EXPECT_EQ(Form.Image5.Picture(), path);
   // The chosen file's folder is current and remembered.
   EXPECT_EQ(fs::current_path(), path.parent_path());
-  EXPECT_EQ(Directories.PictureFolder, path.parent_path().string());
+  EXPECT_EQ(Form.State.Directories.PictureFolder, path.parent_path().string());
   EXPECT_TRUE(Fake.Boxes.empty());
   EXPECT_TRUE(Fake.Exceptions.empty());
 
@@ -54,8 +53,8 @@ TEST_F(WindowTest, OpeningAPictureMakesItTheJobsAndDescribesIt) {
   const fs::path second = WritePicture("other/b.bmp", 2, 3);
   OpenPicture(second);
   EXPECT_EQ(Fake.Dialogs.back().Dialog.InitialDir, path.parent_path());
-  EXPECT_EQ(Picture.PicturePath, second.string());
-  EXPECT_EQ(Variables.Get(Slot::Bmpfile), "b.bmp");
+  EXPECT_EQ(Form.State.Picture.PicturePath, second.string());
+  EXPECT_EQ(Form.State.PictureName, "b.bmp");
   EXPECT_EQ(Form.StatusBar1.PanelText(2), W(" Kép pixelmérete: 2x3"));
   EXPECT_EQ(Form.StatusBar1.PanelText(3), W(" Munkaterület: 1x1.5"));
 }
@@ -68,9 +67,9 @@ TEST_F(WindowTest, FileNamesBecomeWindows1250TextsAndBmpfileIsCut) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
     OpenPicture(WritePicture(PathOf(c.Name), 8, 8));
-    EXPECT_EQ(Variables.Get(Slot::Bmpfile), c.Bmpfile);
+    EXPECT_EQ(Form.State.PictureName, c.Bmpfile);
     EXPECT_EQ(Form.StatusBar2.PanelText(1), W(" Kép: ") + c.Text);
-    EXPECT_EQ(Picture.PictureBaseName, c.BaseName);
+    EXPECT_EQ(Form.State.Picture.PictureBaseName, c.BaseName);
   }
 }
 
@@ -80,8 +79,8 @@ TEST_F(WindowTest, CancellingThePictureDialogChangesNothing) {
   User.Clicks(Form.SpeedButton8);
   Fake.AnswerOpen("");
   User.Clicks(Form.SpeedButton8);
-  EXPECT_FALSE(Picture.PictureLoaded);
-  EXPECT_EQ(Directories.PictureFolder, "");
+  EXPECT_FALSE(Form.State.Picture.PictureLoaded);
+  EXPECT_EQ(Form.State.Directories.PictureFolder, "");
   EXPECT_EQ(fs::current_path(), before);
   EXPECT_TRUE(Fake.PreviewLoads.empty());
   EXPECT_EQ(Fake.Log.size(), 2u);  // the two dialogs
@@ -113,23 +112,23 @@ TEST_F(WindowTest, APictureOfAnotherBitCountIsConvertedWithoutTheOneBitWarning) 
   OpenPicture(WriteFile("colour.bmp", BuildBmp(colour)));
   EXPECT_TRUE(Fake.Boxes.empty());
   EXPECT_TRUE(Fake.Exceptions.empty());
-  EXPECT_TRUE(Picture.PictureLoaded);
-  EXPECT_EQ(Picture.PictureWidth, 4);
-  EXPECT_EQ(Fake.PreviewLoads, std::vector<fs::path>{Picture.PicturePath});
+  EXPECT_TRUE(Form.State.Picture.PictureLoaded);
+  EXPECT_EQ(Form.State.Picture.PictureWidth, 4);
+  EXPECT_EQ(Fake.PreviewLoads, std::vector<fs::path>{Form.State.Picture.PicturePath});
 }
 
 TEST_F(WindowTest, APictureWiderThan65535PixelsIsRefused) {
   const fs::path widest = WritePicture("widest.bmp", 65535, 1);
   OpenPicture(widest);
   EXPECT_TRUE(Fake.Boxes.empty());
-  EXPECT_EQ(Picture.PictureWidth, 65535);
+  EXPECT_EQ(Form.State.Picture.PictureWidth, 65535);
   const std::string panel2 = Form.StatusBar1.PanelText(2);
 
   OpenPicture(WritePicture("too-wide.bmp", 65536, 1));
   EXPECT_EQ(Fake.Boxes, (std::vector<ShownBox>{{MsgDlgType::Warning, W("Max. 65535 pixel széles kép nyitható meg!")}}));
-  EXPECT_EQ(Picture.PicturePath, widest.string());
-  EXPECT_EQ(Picture.PictureWidth, 65535);
-  EXPECT_EQ(Variables.Get(Slot::Bmpfile), "widest.bmp");
+  EXPECT_EQ(Form.State.Picture.PicturePath, widest.string());
+  EXPECT_EQ(Form.State.Picture.PictureWidth, 65535);
+  EXPECT_EQ(Form.State.PictureName, "widest.bmp");
   EXPECT_EQ(Form.StatusBar2.PanelText(1), W(" Kép: widest.bmp"));
   EXPECT_EQ(Form.StatusBar1.PanelText(2), panel2);
   EXPECT_EQ(Fake.PreviewLoads.size(), 1u);
@@ -143,14 +142,14 @@ TEST_F(WindowTest, FailuresEndTheCommandAndKeepWhatRanBefore) {
                         {"a pitch that is no number", BuildBmp(OneBitBmp({"10"})), "1.2.3", true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.What);
-    Picture.PictureLoaded = false;
+    Form.State.Picture.PictureLoaded = false;
     SetTextSilently(Form.Edit9, c.Pitch);
     Fake.Exceptions.clear();
     const fs::path path = WriteFile(std::string(c.What) + ".bmp", c.Bytes);
     OpenPicture(path);
     EXPECT_EQ(Fake.Exceptions.size(), 1u);
-    EXPECT_EQ(Picture.PictureLoaded, c.Opened);
-    EXPECT_EQ(Picture.PicturePath == path.string(), c.Opened);
+    EXPECT_EQ(Form.State.Picture.PictureLoaded, c.Opened);
+    EXPECT_EQ(Form.State.Picture.PicturePath == path.string(), c.Opened);
     // The size and work area describe the picture before.
     EXPECT_EQ(Form.StatusBar1.Panels(), panels);
   }
@@ -165,7 +164,7 @@ TEST_F(WindowTest, APictureThatCannotBeShownIsDescribedAndThePreviewSaysWhy) {
   OpenPicture(large);
   EXPECT_TRUE(Fake.Exceptions.empty());
   EXPECT_TRUE(Fake.Boxes.empty());
-  EXPECT_EQ(Picture.PicturePath, large.string());
+  EXPECT_EQ(Form.State.Picture.PicturePath, large.string());
   EXPECT_EQ(Form.StatusBar2.PanelText(1), W(" Kép: large.bmp"));
   EXPECT_EQ(Form.StatusBar1.PanelText(2), W(" Kép pixelmérete: 5800x5800"));
   EXPECT_EQ(Form.StatusBar1.PanelText(3), W(" Munkaterület: 2900x2900"));
@@ -185,18 +184,18 @@ TEST_F(WindowTest, TheFirstPictureLoadsThePelkInitBesideIt) {
   SetCheckedSilently(Form.CheckBox23, true);
   OpenPicture(WritePicture("a/one.bmp", 4, 4));
   EXPECT_EQ(Form.Edit1.Text(), "7");
-  EXPECT_TRUE(Settings.SettingsLoaded);
+  EXPECT_TRUE(Form.State.SettingsLoaded);
   EXPECT_EQ(Form.StatusBar1.PanelText(1), W(" Konf.:Pelk.init"));
 
   OpenPicture(WritePicture("b/two.bmp", 4, 4));
   EXPECT_EQ(Form.Edit1.Text(), "7");
-  EXPECT_EQ(Picture.PictureBaseName, "two");
+  EXPECT_EQ(Form.State.Picture.PictureBaseName, "two");
   EXPECT_TRUE(Fake.Boxes.empty());
 }
 
 TEST_F(WindowTest, NoPelkInitIsLoadedOnceSettingsWereLoaded) {
   WriteFile("a/Pelk.init", SettingsWithTool("7"));
-  Settings.SettingsLoaded = true;
+  Form.State.SettingsLoaded = true;
   OpenPicture(WritePicture("a/one.bmp", 4, 4));
   EXPECT_EQ(Form.Edit1.Text(), "1");
   EXPECT_EQ(Form.StatusBar1.PanelText(1), "");
@@ -207,8 +206,8 @@ TEST_F(WindowTest, AShortPelkInitEndsThePictureOpening) {
   OpenPicture(WritePicture("a/one.bmp", 4, 4));
   EXPECT_EQ(Fake.Exceptions.size(), 1u);
   EXPECT_EQ(Form.StatusBar1.PanelText(1), W(" Konf.:Pelk.init"));  // shown before the read
-  EXPECT_FALSE(Settings.SettingsLoaded);
-  EXPECT_FALSE(Picture.PictureLoaded);
+  EXPECT_FALSE(Form.State.SettingsLoaded);
+  EXPECT_FALSE(Form.State.Picture.PictureLoaded);
   EXPECT_EQ(Form.Edit1.Text(), "1");
 }
 

@@ -9,7 +9,6 @@
 #include "model/job_model.h"
 #include "settings/directory_memory.h"
 #include "settings/settings_record.h"
-#include "settings/settings_state.h"
 #include "ui/window_test_fixture.h"
 
 namespace pelk {
@@ -50,11 +49,11 @@ TEST_F(SettingsCommandTest, SavingTheDefaultsWritesTheirRecord) {
     EXPECT_EQ(bytes[SettingsFlagsOffset + j], set ? 1 : 0);
   }
   EXPECT_EQ(Fake.Dialogs[0].Dialog, (FileDialog{{}, W("Konfigurációs file (*.init)|*.init"), "", false}));
-  EXPECT_EQ(Directories.SettingsFolder, (Folder.Path() / "jobs").string());
+  EXPECT_EQ(Form.State.Directories.SettingsFolder, (Folder.Path() / "jobs").string());
   // Saving shows nothing and marks nothing as loaded.
   EXPECT_EQ(Fake.Log.size(), 1u);
   EXPECT_EQ(Form.StatusBar1.PanelText(1), "");
-  EXPECT_FALSE(Settings.SettingsLoaded);
+  EXPECT_FALSE(Form.State.SettingsLoaded);
 }
 
 TEST_F(SettingsCommandTest, InitIsAppendedOnlyWhenTheNameLacksIt) {
@@ -77,7 +76,7 @@ TEST_F(SettingsCommandTest, ACancelledOrEmptySaveWritesNothing) {
   Fake.AnswerSave("");
   User.Clicks(Form.SpeedButton3);
   EXPECT_TRUE(fs::is_empty(Folder.Path()));
-  EXPECT_EQ(Directories.SettingsFolder, "");
+  EXPECT_EQ(Form.State.Directories.SettingsFolder, "");
 }
 
 TEST_F(SettingsCommandTest, AFailedSaveLeavesTheTargetAsItWas) {
@@ -95,7 +94,7 @@ TEST_F(SettingsCommandTest, ASavedFileComesBackCutTo32Characters) {
   SetTextSilently(Form.Edit17, std::string(40, 'c'));
   SetTextSilently(Form.Edit9, "0.25");
   Save(Folder.Path() / "round");
-  EXPECT_EQ(Params.Cs1Text, std::string(39, 'c'));  // collecting sets the parameter texts
+  EXPECT_EQ(Form.State.Params.Cs1Text, std::string(39, 'c'));  // collecting sets the parameter texts
   SetTextSilently(Form.Edit17, "");
   SetTextSilently(Form.Edit9, "3");
   Open(Folder.Path() / "round.init");
@@ -117,8 +116,8 @@ TEST_F(SettingsCommandTest, OpeningAFileShowsItsNameAndAppliesItAsStored) {
   EXPECT_EQ(Form.Edit10.Text(), "0.5");
   EXPECT_FALSE(Form.CheckBox23.Checked());
   EXPECT_FALSE(App.ShowHint());
-  EXPECT_TRUE(Settings.SettingsLoaded);
-  EXPECT_EQ(Directories.SettingsFolder, path.parent_path().string());
+  EXPECT_TRUE(Form.State.SettingsLoaded);
+  EXPECT_EQ(Form.State.Directories.SettingsFolder, path.parent_path().string());
   EXPECT_EQ(fs::current_path(), path.parent_path());
   EXPECT_TRUE(Fake.Boxes.empty());
   EXPECT_TRUE(Fake.Exceptions.empty());
@@ -174,9 +173,9 @@ TEST_F(SettingsCommandTest, AShortFileChangesNoControl) {
   EXPECT_EQ(Fake.Exceptions.size(), 1u);
   EXPECT_EQ(Form.StatusBar1.PanelText(1), " Konf.:short.init");  // shown before the read
   EXPECT_EQ(Form.Edit14.Text(), "0");
-  EXPECT_FALSE(Settings.SettingsLoaded);
-  EXPECT_EQ(StoredFlags, (std::array<std::uint8_t, SettingsFlagCount>{}));
-  EXPECT_EQ(Directories.SettingsFolder, Folder.Path().string());
+  EXPECT_FALSE(Form.State.SettingsLoaded);
+  EXPECT_EQ(Form.State.StoredFlags, (std::array<std::uint8_t, SettingsFlagCount>{}));
+  EXPECT_EQ(Form.State.Directories.SettingsFolder, Folder.Path().string());
 }
 
 TEST_F(SettingsCommandTest, ALongOrReadOnlyFileLoadsFromItsFirstRecord) {
@@ -205,8 +204,8 @@ TEST_F(SettingsCommandTest, CancellingTheOpenDialogChangesNothing) {
   Fake.CancelOpen();
   User.Clicks(Form.SpeedButton1);
   EXPECT_EQ(Form.StatusBar1.PanelText(1), "");
-  EXPECT_FALSE(Settings.SettingsLoaded);
-  EXPECT_EQ(Directories.SettingsFolder, "");
+  EXPECT_FALSE(Form.State.SettingsLoaded);
+  EXPECT_EQ(Form.State.Directories.SettingsFolder, "");
 }
 
 }  // namespace

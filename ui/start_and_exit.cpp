@@ -16,6 +16,8 @@
 namespace pelk {
 
 void TMainForm::FormCreate() {
+  // The folder the program's main left current is the start folder.
+  State.StartDir = TakeStartDir();
   if (FileExists(LanguageFileName)) ReadLanguageFile(LanguageFileName);
 
   // The settings prefix shown here is already the language file's.
@@ -25,10 +27,10 @@ void TMainForm::FormCreate() {
   Choices = ReadWindowChoices();
   SetCheckedSilently(ShortestOrderBox, Choices.ShortestOrder);
 
-  Directories = {};
+  State.Directories = {};
   if (FileExists(DirectoryMemoryFileName)) {
     const DirectoryMemoryRead read = ReadDirectoryMemory();
-    Directories = read.Entries;
+    State.Directories = read.Entries;
     if (!read.Complete) {
       Plat.MessageDlg(Texts.MsgAccessBlocked, MsgDlgType::Error);
       return;
@@ -36,7 +38,7 @@ void TMainForm::FormCreate() {
   }
 
   // A remembered post-processor that no longer exists is passed over without a word.
-  const std::string path = Directories.PostProcessorPath;
+  const std::string path = State.Directories.PostProcessorPath;
   if (!path.empty() && FileExists(path)) LoadSelectedPostProcessor(path);
 }
 
@@ -44,12 +46,12 @@ void TMainForm::FileExit() {
   // Back to the folder the program was started in; when that is gone, the files go into
   // the current folder.
   std::error_code ignored;
-  std::filesystem::current_path(StartDir, ignored);
+  std::filesystem::current_path(State.StartDir, ignored);
 
   // Each file is written whole or not at all. A failure ends the command here and the
   // window stays open, so the user can remove the cause and exit again.
   WriteSettingsRecord(DefaultSettingsFileName, CollectSettings());
-  WriteDirectoryMemory(Directories);
+  WriteDirectoryMemory(State.Directories);
   // Written once there is something to remember, so that a window whose choices were never
   // changed leaves the start folder as it always did.
   Choices.ShortestOrder = IsCheckedSilently(ShortestOrderBox);

@@ -8,10 +8,8 @@
 #include <vector>
 
 #include "model/picture_state.h"
-#include "postprocessor/selection_state.h"
 #include "settings/directory_memory.h"
 #include "settings/settings_record.h"
-#include "settings/settings_state.h"
 #include "ui/start_test_fixture.h"
 
 namespace pelk {
@@ -46,9 +44,9 @@ TEST_F(StartTest, AFirstStartInAnEmptyFolderShowsTheDefaults) {
   EXPECT_EQ(shown.Edits, defaults.Edits);
   EXPECT_EQ(shown.Boxes, defaults.Boxes);
   EXPECT_TRUE(AllPanelsEmpty(p.Form));
-  EXPECT_FALSE(Selection.PostProcessorLoaded);
-  EXPECT_FALSE(Settings.SettingsLoaded);
-  EXPECT_EQ(Directories, DirectoryMemory{});
+  EXPECT_FALSE(p.Form.State.PostProcessorLoaded);
+  EXPECT_FALSE(p.Form.State.SettingsLoaded);
+  EXPECT_EQ(p.Form.State.Directories, DirectoryMemory{});
   EXPECT_EQ(p.Form.LanguageTextsInUse(), DefaultLanguageFileTexts());
   EXPECT_TRUE(p.Fake.Log.empty());
   EXPECT_TRUE(Entries().empty());  // a start writes nothing
@@ -124,10 +122,10 @@ TEST_F(StartTest, EachFileIsReadWhenItExistsAndAFailureEndsTheStartAtItsStep) {
     const Expected& e = c.Then;
     EXPECT_EQ(p.Form.label1.Caption(), e.Language ? "Tool:" : W("Szerszám:"));
     EXPECT_EQ(p.Form.StatusBar1.PanelText(1), e.SettingsPanel);
-    EXPECT_EQ(Settings.SettingsLoaded, e.Loaded);
+    EXPECT_EQ(p.Form.State.SettingsLoaded, e.Loaded);
     EXPECT_EQ(p.Form.Edit1.Text(), e.Loaded ? "7" : "1");
-    EXPECT_EQ(Directories, e.Entries);
-    EXPECT_EQ(Selection.PostProcessorLoaded, *e.PostProcessorPanel != '\0');
+    EXPECT_EQ(p.Form.State.Directories, e.Entries);
+    EXPECT_EQ(p.Form.State.PostProcessorLoaded, *e.PostProcessorPanel != '\0');
     EXPECT_EQ(p.Form.StatusBar2.PanelText(0), e.PostProcessorPanel);
     EXPECT_EQ(p.Fake.Exceptions.size(), e.Exceptions);
     const std::vector<ShownBox> blocked = {{MsgDlgType::Error, "Blocked!"}};
@@ -143,8 +141,8 @@ TEST_F(StartTest, InitDirsOfSevenLinesUsesTheFirstFive) {
   const fs::path postProcessor = WriteFile("pp/mill.pkp", SmallPostProcessor);
   WriteFile("InitDirs.dirs", "a\r\nb\r\nc\r\nd\r\n" + postProcessor.string() + "\r\nsixth\r\nseventh\r\n");
   RunningProgram& p = Start();
-  EXPECT_EQ(Directories, (DirectoryMemory{"a", "b", "c", "d", postProcessor.string()}));
-  EXPECT_TRUE(Selection.PostProcessorLoaded);
+  EXPECT_EQ(p.Form.State.Directories, (DirectoryMemory{"a", "b", "c", "d", postProcessor.string()}));
+  EXPECT_TRUE(p.Form.State.PostProcessorLoaded);
   EXPECT_EQ(p.Form.StatusBar2.PanelText(0), " Posztp.:mill.pkp");
   EXPECT_TRUE(p.Fake.Log.empty());
 }
@@ -153,7 +151,7 @@ TEST_F(StartTest, ARememberedPostProcessorThatIsGoneIsPassedOverSilently) {
   const std::string gone = (Folder.Path() / "pp" / "gone.pkp").string();
   WriteFile("InitDirs.dirs", "\r\n\r\n\r\n\r\n" + gone + "\r\n");
   RunningProgram& p = Start();
-  EXPECT_FALSE(Selection.PostProcessorLoaded);
+  EXPECT_FALSE(p.Form.State.PostProcessorLoaded);
   EXPECT_EQ(p.Form.StatusBar2.PanelText(0), "");
   EXPECT_TRUE(p.Fake.Log.empty());
   // It is still the remembered one.
@@ -219,11 +217,11 @@ TEST_F(StartTest, AnExitWritesIntoTheStartFolderAndTheNextStartRestoresItsFolder
                 postProcessor.string() + "\r\n");
 
   RunningProgram& p = Start(Folder.Path() / "start");
-  EXPECT_TRUE(Selection.PostProcessorLoaded);
+  EXPECT_TRUE(p.Form.State.PostProcessorLoaded);
   EXPECT_EQ(p.Form.StatusBar2.PanelText(0), " Posztp.:mill.pkp");
   EXPECT_EQ(p.Form.StatusBar1.PanelText(1), " Konf.:Pelk.init");
   // No picture is opened again; its dialog starts where the last one was chosen.
-  EXPECT_FALSE(Picture.PictureLoaded);
+  EXPECT_FALSE(p.Form.State.Picture.PictureLoaded);
   EXPECT_EQ(p.Form.StatusBar2.PanelText(1), "");
   p.Fake.CancelOpen();
   p.User.Clicks(p.Form.SpeedButton8);
@@ -239,6 +237,7 @@ TEST_F(StartTest, AnExitAndAStartReproduceEveryStoredFieldBoxAndFolder) {
   WriteFile("Pelk.init", settings);
 
   ParameterSet before;
+  DirectoryMemory remembered;
   {
     RunningProgram& p = Start();
     for (int k = 1; k <= EditCount; ++k) {
@@ -247,13 +246,13 @@ TEST_F(StartTest, AnExitAndAStartReproduceEveryStoredFieldBoxAndFolder) {
     for (int k = 1; k <= CheckBoxCount; ++k) {
       if (CheckBox* box = p.Form.CheckBoxNumber(k)) SetCheckedSilently(*box, !box->Checked());
     }
-    Directories = {(Folder.Path() / "képek").string(), postProcessor.parent_path().string(), "/out put ", "/set",
-                   postProcessor.string()};
+    p.Form.State.Directories = {(Folder.Path() / "képek").string(), postProcessor.parent_path().string(),
+                                "/out put ", "/set", postProcessor.string()};
+    remembered = p.Form.State.Directories;
     before = p.Form.ReadParametersSilently();
     p.User.Clicks(p.Form.SpeedButton5);
     EXPECT_EQ(p.Closes, 1);
   }
-  const DirectoryMemory remembered = Directories;
 
   RunningProgram& p = Start();
   const ParameterSet after = p.Form.ReadParametersSilently();
@@ -265,8 +264,8 @@ TEST_F(StartTest, AnExitAndAStartReproduceEveryStoredFieldBoxAndFolder) {
     }
   }
   EXPECT_FALSE(p.App.ShowHint());  // CheckBox23 was cleared
-  EXPECT_EQ(Directories, remembered);
-  EXPECT_TRUE(Selection.PostProcessorLoaded);
+  EXPECT_EQ(p.Form.State.Directories, remembered);
+  EXPECT_TRUE(p.Form.State.PostProcessorLoaded);
   EXPECT_TRUE(p.Fake.Log.empty());
   p.User.Clicks(p.Form.SpeedButton5);
   EXPECT_EQ(static_cast<int>(ReadFile("Pelk.init")[SettingsFlagsOffset + 18]), 1);
@@ -282,7 +281,7 @@ TEST_F(StartTest, AStartFolderThatCannotBeWrittenKeepsTheOldFilesAndTheWindowOpe
     WriteFile("InitDirs.dirs", "old\r\n\r\n\r\n\r\n\r\n");
     RunningProgram& p = Start();
     SetTextSilently(p.Form.Edit1, "9");
-    Directories.PictureFolder = "new";
+    p.Form.State.Directories.PictureFolder = "new";
     fs::remove(Folder.Path() / c.Blocked);
     WriteFile(fs::path(c.Blocked) / "kept", "kept");
     const std::string otherBefore = ReadFile(c.Other);

@@ -1,6 +1,6 @@
 #pragma once
 // The fixture of the start-up, exit and language-text tests: the program started in a
-// fresh folder as its main starts it, any number of times, each start a new process.
+// fresh folder as its main starts it, any number of times, each start a new window.
 
 #include <gtest/gtest.h>
 
@@ -13,9 +13,7 @@
 
 #include "platform/application.h"
 #include "settings/language_file.h"
-#include "settings/start_dir.h"
 #include "testing/fake_platform.h"
-#include "testing/state_reset.h"
 #include "testing/temp_folder.h"
 #include "testing/user_actions.h"
 #include "ui/main_form.h"
@@ -23,9 +21,9 @@
 
 namespace pelk {
 
-/// One run of the program on a scripted platform: the start folder taken before the
-/// window exists, the window made and its creation handler run through the command
-/// boundary, and the close hook counted.
+/// One run of the program on a scripted platform: the window made and its creation
+/// handler run through the command boundary in the current folder, and the close hook
+/// counted.
 class RunningProgram {
  public:
   RunningProgram() {
@@ -33,12 +31,6 @@ class RunningProgram {
     App.RunCommand([this] { Form.FormCreate(); });
   }
 
- private:
-  struct StartDirTaken {
-    StartDirTaken() { TakeStartDir(); }
-  } taken_;  // first, so that it is taken before any other member exists
-
- public:
   FakePlatform Fake;
   Application App{Fake};
   TMainForm Form{App, Fake};
@@ -48,17 +40,14 @@ class RunningProgram {
 
 class StartTest : public ::testing::Test {
  protected:
-  StartTest() { ResetSingleInstances(); Folder.Enter(); }
-  ~StartTest() override {
-    Program.reset();
-    ResetSingleInstances();
-  }
+  StartTest() { Folder.Enter(); }
 
-  /// Starts the program in `folder` (the test's folder when empty), as a new process:
-  /// the running one ends without its exit command and every single instance is reset.
+  /// Starts the program in `folder` (the test's folder when empty), as a new process: the
+  /// running one ends without its exit command, and the new window starts with the
+  /// built-in texts and nothing the one before kept.
   RunningProgram& Start(const std::filesystem::path& folder = {}) {
     Program.reset();
-    ResetSingleInstances();
+    Texts = DefaultLanguageTexts();
     std::filesystem::current_path(folder.empty() ? Folder.Path() : folder);
     Program = std::make_unique<RunningProgram>();
     return *Program;
@@ -94,6 +83,7 @@ class StartTest : public ::testing::Test {
     return texts;
   }
 
+  LanguageTextsKept TextsKept;
   TempFolder Folder;
   std::unique_ptr<RunningProgram> Program;
 };

@@ -5,10 +5,8 @@
 #include "job/job.h"
 #include "model/errors.h"
 #include "model/language_texts.h"
-#include "model/picture_state.h"
 #include "model/temporary_folder.h"
 #include "model/text_encoding.h"
-#include "postprocessor/selection_state.h"
 #include "travel/travel_time.h"
 #include "ui/field_names.h"
 #include "ui/main_form.h"
@@ -24,11 +22,12 @@ bool TMainForm::UpdateToolpath(bool force) {
   // The job the window shows is the one G CODE would write now, its order included; the
   // program goes to a folder of the run's own.
   Job job = JobFromWindow(std::string());
-  std::string key = std::string(Picture.PictureLoaded ? "picture " : "- ") +
-                    (Selection.PostProcessorLoaded ? "post-processor " : "- ") + JobKey(job);
-  if (!force && key == toolpathJob_) return false;
-  toolpathJob_ = std::move(key);
-  if (!Picture.PictureLoaded || !Selection.PostProcessorLoaded) {
+  const PictureState& picture = State.Picture;
+  std::string key = std::string(picture.PictureLoaded ? "picture " : "- ") +
+                    (State.PostProcessorLoaded ? "post-processor " : "- ") + JobKey(job);
+  if (!force && key == State.ToolpathJob) return false;
+  State.ToolpathJob = std::move(key);
+  if (!picture.PictureLoaded || !State.PostProcessorLoaded) {
     Toolpath.SetNote(Texts.MsgNothingOpen);
     return true;
   }
@@ -38,13 +37,14 @@ bool TMainForm::UpdateToolpath(bool force) {
   try {
     const TemporaryFolder folder("pelk-toolpath-");  // the run's program, removed with it
     job.Output = (folder.Path() / "toolpath").string();
+    ApplyFormatSection();
     PrepareJob(job);
     // A field that is no number is named as G CODE names it; the warnings about values
     // are G CODE's to give, the toolpath shows such a job as it would be written.
     std::string notNumbers;
     const FindingTexts texts{Texts.MsgNotANumber, Texts.MsgNotAboveZero, Texts.MsgDepthNotBelowSafety,
                              Texts.MsgNeedsExponent};
-    for (const JobFinding& finding : CheckJob(Picture.PictureWidth, Picture.PictureHeight)) {
+    for (const JobFinding& finding : CheckJob(picture.PictureWidth, picture.PictureHeight)) {
       if (!IsError(finding)) continue;
       notNumbers += (notNumbers.empty() ? "" : "\r\n") +
                     DescribeFinding(finding, texts, [this](const JobFinding& found) { return FieldName(*this, found); });
@@ -76,6 +76,7 @@ bool TMainForm::UpdateToolpath(bool force) {
       Toolpath.SetNote(blocked);
       return true;
     }
+    KeepRunPicture(result);
     Toolpath.SetJob(std::move(moves), result.Frame);
   } catch (const CommandCancelled&) {
     App.EndProgress();

@@ -77,7 +77,7 @@ TEST_F(ToolpathCommandTest, ShowsTheDiametersOfDotsOfDepthFromTheGreyBesideThePi
   EXPECT_EQ(Form.Toolpath.DotsText(), W("Pontátmérő: 0.929 - 1.559 mm   Osztás: 0.5 mm"));
   EXPECT_EQ(Form.Toolpath.DotsWarning(), Texts.CaptionToolpathDotsOverlap);
   // A narrower tool: the darkest dots, 2 x 0.7796 x tan(10 degrees) = 0.275 mm, stay apart.
-  DotDepths.ToolAngle = 20;
+  Form.State.DotDepths.ToolAngle = 20;
   User.Replaces(Form.Edit9, "0.6");
   ASSERT_TRUE(Form.UpdateToolpath());
   EXPECT_EQ(Form.Toolpath.DotsText(), W("Pontátmérő: 0.164 - 0.275 mm   Osztás: 0.6 mm"));

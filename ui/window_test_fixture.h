@@ -1,20 +1,21 @@
 #pragma once
-// The fixture of the window tests: every single instance reset, a fresh current folder,
-// and a main window on a scripted platform, driven as a person drives it.
+// The fixture of the window tests: a fresh current folder and a new main window on a
+// scripted platform, driven as a person drives it.
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "bitmap/bitmap_reader.h"
+#include "model/language_texts.h"
 #include "model/text_encoding.h"
 #include "platform/application.h"
 #include "testing/bmp_builder.h"
 #include "testing/fake_platform.h"
-#include "testing/state_reset.h"
 #include "testing/temp_folder.h"
 #include "testing/user_actions.h"
 #include "ui/main_form.h"
@@ -31,11 +32,22 @@ inline constexpr const char* SmallPostProcessor =
     "{moving\r\nG0 X[xa] Y[ya]\r\n}\r\n"
     "{pgmend\r\nM30\r\n}\r\n";
 
+/// The language texts in use are the process's, not a window's (the core's messages use
+/// them too): a test that applies a language file gives back the texts it found.
+class LanguageTextsKept {
+ public:
+  LanguageTextsKept() : before_(Texts) {}
+  ~LanguageTextsKept() { Texts = before_; }
+  LanguageTextsKept(const LanguageTextsKept&) = delete;
+  LanguageTextsKept& operator=(const LanguageTextsKept&) = delete;
+
+ private:
+  LanguageTexts before_;
+};
+
 class WindowTest : public ::testing::Test {
  protected:
-  WindowTest() { ResetSingleInstances(); Folder.Enter(); }
-  // Leaves nothing behind for the tests that follow.
-  ~WindowTest() override { ResetSingleInstances(); }
+  WindowTest() { Folder.Enter(); }
 
   /// Writes a picture of the given size (rows of alternating dots) and returns its
   /// absolute path; folders on the way are created.
@@ -76,10 +88,20 @@ class WindowTest : public ::testing::Test {
     User.Clicks(Form.SpeedButton9);
   }
 
+  /// A new main window in place of the one before, on the same platform: what a window
+  /// keeps starts empty again.
+  void NewForm() { window_.emplace(App, Fake); }
+
+  LanguageTextsKept TextsKept;
   TempFolder Folder;
   FakePlatform Fake;
   Application App{Fake};
-  TMainForm Form{App, Fake};
+
+ private:
+  std::optional<TMainForm> window_{std::in_place, App, Fake};
+
+ protected:
+  TMainForm& Form = *window_;  // each new window is made in the same place
   UserActions User{App};
 };
 

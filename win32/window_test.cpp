@@ -31,10 +31,8 @@
 #include "model/language_texts.h"
 #include "model/picture_state.h"
 #include "settings/language_file.h"
-#include "settings/start_dir.h"
 #include "testing/bmp_builder.h"
 #include "testing/run_program.h"
-#include "testing/state_reset.h"
 #include "testing/temp_folder.h"
 #include "win32/conversion_dialog.h"
 #include "win32/toolpath_window.h"
@@ -133,9 +131,7 @@ struct AskedDialog {
 class Win32WindowTest : public ::testing::Test {
  protected:
   Win32WindowTest() {
-    ResetSingleInstances();
     folder_.Enter();
-    TakeStartDir();
     // The file dialogs answer from a queue, and what they were given is kept.
     platform_.RunCommonDialog = [this](OPENFILENAMEW& dialog, bool save) {
       AskedDialog asked{save, {}, dialog.lpstrFile, dialog.lpstrInitialDir != nullptr ? dialog.lpstrInitialDir : L""};
@@ -166,10 +162,7 @@ class Win32WindowTest : public ::testing::Test {
     program_->Start();
     program_->Window.Show();
   }
-  ~Win32WindowTest() override {
-    program_.reset();
-    ResetSingleInstances();
-  }
+  ~Win32WindowTest() override { program_.reset(); }
 
   void AnswerFile(std::optional<fs::path> file) { files_.push_back(std::move(file)); }
   HWND Control(const std::string& name) const { return program_->Binder.WindowOf(name); }
@@ -638,7 +631,7 @@ TEST_F(Win32WindowTest, TheSuccessBoxClosesWithReturnOrEscapeAndCtrlGWorksRightA
   TMainForm& form = Program().Form;
   Program().App.RunCommand([&] { form.OpenPictureFile(Source / "examples/pelk-logo.bmp"); });
   Program().App.RunCommand([&] { form.ChoosePostProcessorFile(Source / "examples/iso-numbered.pkp"); });
-  ASSERT_TRUE(Picture.PictureLoaded);
+  ASSERT_TRUE(Program().Form.State.Picture.PictureLoaded);
   // Both keys, each after the shortest order's run too, whose progress display is up
   // until the box.
   struct Case {
@@ -929,8 +922,8 @@ TEST_F(Win32WindowTest, KeysAndDroppedFilesRunTheButtonsCommands) {
   GlobalUnlock(memory);
   PostMessageW(Program().Window.Handle(), WM_DROPFILES, reinterpret_cast<WPARAM>(memory), 0);
   Pump(300);
-  EXPECT_EQ(fs::path(Picture.PicturePath).filename(), "drop.bmp");
-  EXPECT_EQ(Picture.PictureWidth, 3);
+  EXPECT_EQ(fs::path(Program().Form.State.Picture.PicturePath).filename(), "drop.bmp");
+  EXPECT_EQ(Program().Form.State.Picture.PictureWidth, 3);
   EXPECT_NE(Narrow(TextOf(Control("SpeedButton9"))), "");
 }
 
@@ -954,7 +947,7 @@ TEST_F(Win32WindowTest, TheConversionWindowConvertsWithALivePreviewOrIsCancelled
   AnswerFile(fs::absolute("photo.pgm"));
   Click(Control("SpeedButton8"));
   EXPECT_TRUE(shown);
-  EXPECT_TRUE(Picture.PicturePath.empty());
+  EXPECT_TRUE(Program().Form.State.Picture.PicturePath.empty());
   EXPECT_TRUE(IsWindowEnabled(Program().Window.Handle()));
 
   // OK after another method, with a preview made for each choice.
@@ -982,9 +975,9 @@ TEST_F(Win32WindowTest, TheConversionWindowConvertsWithALivePreviewOrIsCancelled
   AnswerFile(fs::absolute("photo.pgm"));
   Click(Control("SpeedButton8"));
   EXPECT_TRUE(shown);
-  EXPECT_EQ(Picture.PictureWidth, 64);
-  EXPECT_EQ(Picture.PictureHeight, 32);
-  EXPECT_TRUE(fs::exists(Picture.PicturePath));
+  EXPECT_EQ(Program().Form.State.Picture.PictureWidth, 64);
+  EXPECT_EQ(Program().Form.State.Picture.PictureHeight, 32);
+  EXPECT_TRUE(fs::exists(Program().Form.State.Picture.PicturePath));
   std::ifstream choices("PelkConversion.txt", std::ios::binary);
   std::string first;
   std::getline(choices, first);
@@ -1051,7 +1044,7 @@ TEST_F(Win32WindowTest, TheConversionWindowOffersTheClusteredScreenAndTheDepthFr
   AnswerFile(fs::absolute("photo.pgm"));
   Click(Control("SpeedButton8"));
   EXPECT_TRUE(shown);
-  EXPECT_TRUE(fs::exists(Picture.PicturePath));
+  EXPECT_TRUE(fs::exists(Program().Form.State.Picture.PicturePath));
   std::ifstream file("PelkConversion.txt", std::ios::binary);
   const std::string choices((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
   EXPECT_EQ(choices,
@@ -1075,17 +1068,17 @@ TEST_F(Win32WindowTest, AJpegIsConvertedAndShownOrRefusedWithoutItsLibrary) {
   // Converted in the conversion window; its raster is the job's picture, in the preview.
   EXPECT_TRUE(shown);
   EXPECT_TRUE(boxes.Seen.empty());
-  EXPECT_TRUE(fs::exists(Picture.PicturePath));
+  EXPECT_TRUE(fs::exists(Program().Form.State.Picture.PicturePath));
   const ImageData* preview = ImageOf(Control("Image5"));
   ASSERT_NE(preview, nullptr);
-  EXPECT_EQ(preview->Picture.Width, Picture.PictureWidth);
+  EXPECT_EQ(preview->Picture.Width, Program().Form.State.Picture.PictureWidth);
   EXPECT_FALSE(preview->Picture.Whole.Grey.empty());
 #else
   // Without the JPEG library the picture is refused, naming its format.
   EXPECT_FALSE(shown);
   ASSERT_EQ(boxes.Seen.size(), 1u);
   EXPECT_NE(boxes.Seen[0].Text.find(L"JPEG"), std::wstring::npos);
-  EXPECT_TRUE(Picture.PicturePath.empty());
+  EXPECT_TRUE(Program().Form.State.Picture.PicturePath.empty());
 #endif
 }
 

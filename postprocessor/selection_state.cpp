@@ -1,7 +1,0 @@
-#include "postprocessor/selection_state.h"
-
-namespace pelk {
-
-SelectionState Selection;
-
-}  // namespace pelk

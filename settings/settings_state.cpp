@@ -1,7 +1,0 @@
-#include "settings/settings_state.h"
-
-namespace pelk {
-
-SettingsState Settings;
-
-}  // namespace pelk
