@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 #include <algorithm>
+#include <array>
 #include <vector>
 
 #include "model/language_texts.h"
@@ -103,18 +104,8 @@ ToolpathWindow::ToolpathWindow(TMainForm& form, QWidget* parent)
   dots_ = new QLabel(this);
   dots_->setObjectName(QStringLiteral("ToolpathDots"));
 
-  auto widgetOf = [this](ToolpathPart part) -> QWidget* {
-    switch (part) {
-      case ToolpathPart::Play: return play_;
-      case ToolpathPart::Slider: return slider_;
-      case ToolpathPart::Fit: return fit_;
-      case ToolpathPart::Moment: return moment_;
-      case ToolpathPart::Pointer: return pointer_;
-      case ToolpathPart::Totals: return totals_;
-      case ToolpathPart::Dots: return dots_;
-    }
-    return nullptr;
-  };
+  const std::array<QWidget*, ToolpathPartCount> parts = {play_, slider_, fit_, moment_, pointer_, totals_, dots_};
+  auto widgetOf = [&parts](ToolpathPart part) { return ControlOf(part, parts); };
   // The drawing takes what the rows under it leave.
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(canvas_, 1);

@@ -131,21 +131,28 @@ void OptionPanels(TMainForm& form, Table& table) {
   table.Box(form.CheckBox7, form.pan2, under(rightwards), UnderY, &Texts.NameLeftToRight);
   table.Box(form.CheckBox8, form.pan2, under(leftwards), UnderY, &Texts.NameRightToLeft);
 
-  // Colour: a box beside each row of circles.
-  table.Panel(form.pan3, {4, 172, 105, 57});
-  const PixelRect whiteRow{6, 8, 74, 15}, blackRow{6, 34, 74, 15};
-  table.Drawing(form.pan3, PanelPicture::WhiteCircles, whiteRow);
-  table.Drawing(form.pan3, PanelPicture::BlackCircles, blackRow);
-  table.Box(form.CheckBox9, form.pan3, 84, whiteRow.Y, &Texts.NameMachineWhite);
-  table.Box(form.CheckBox10, form.pan3, 84, blackRow.Y, &Texts.NameMachineBlack);
-
-  // Adjacent points: a box beside each picture.
-  table.Panel(form.pan4, {113, 172, 128, 57});
-  const PixelRect slotRow{6, 8, 94, 15}, dotRow{6, 34, 94, 15};
-  table.Drawing(form.pan4, PanelPicture::Slots, slotRow);
-  table.Drawing(form.pan4, PanelPicture::SeparateDots, dotRow);
-  table.Box(form.CheckBox11, form.pan4, 106, slotRow.Y, &Texts.NameJoinPoints);
-  table.Box(form.CheckBox12, form.pan4, 106, dotRow.Y, &Texts.NameSeparatePoints);
+  // Colour, and adjacent points: two rows of a picture, a box beside each.
+  struct PictureRow {
+    PanelPicture Picture;
+    CheckBox& Box;
+    const std::string* Name;
+  };
+  auto pictureRows = [&](Panel& panel, PixelRect rect, int pictureWidth, int boxX,
+                         std::initializer_list<PictureRow> rows) {
+    table.Panel(panel, rect);
+    int y = 8;
+    for (const PictureRow& row : rows) {
+      table.Drawing(panel, row.Picture, {6, y, pictureWidth, BoxSide});
+      table.Box(row.Box, panel, boxX, y, row.Name);
+      y += 26;
+    }
+  };
+  pictureRows(form.pan3, {4, 172, 105, 57}, 74, 84,
+              {{PanelPicture::WhiteCircles, form.CheckBox9, &Texts.NameMachineWhite},
+               {PanelPicture::BlackCircles, form.CheckBox10, &Texts.NameMachineBlack}});
+  pictureRows(form.pan4, {113, 172, 128, 57}, 94, 106,
+              {{PanelPicture::Slots, form.CheckBox11, &Texts.NameJoinPoints},
+               {PanelPicture::SeparateDots, form.CheckBox12, &Texts.NameSeparatePoints}});
 
   // Spindle and coolant: a box right of each label, named by it.
   struct Choice {

@@ -3,6 +3,8 @@
 // controls under it leave; each row is filled from the left, its stretching part taking
 // the width the others leave. The bindings size the parts by their own toolkit's measures.
 
+#include <array>
+#include <cstddef>
 #include <vector>
 
 namespace pelk {
@@ -17,6 +19,14 @@ enum class ToolpathPart {
   Totals,   // the travel's length and both times of the whole job
   Dots,     // the dots' diameters of a job of depth from the grey, and their warning
 };
+
+inline constexpr std::size_t ToolpathPartCount = 7;
+
+/// A binding's control of a part, from its controls listed in the order of ToolpathPart.
+template <class Handle>
+Handle ControlOf(ToolpathPart part, const std::array<Handle, ToolpathPartCount>& controls) {
+  return controls[static_cast<std::size_t>(part)];
+}
 
 struct ToolpathCell {
   ToolpathPart Part;

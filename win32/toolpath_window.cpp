@@ -84,16 +84,7 @@ bool ToolpathWindow::PreTranslate(MSG& message) {
 }
 
 HWND ToolpathWindow::WindowOf(ToolpathPart part) const {
-  switch (part) {
-    case ToolpathPart::Play: return play_;
-    case ToolpathPart::Slider: return slider_;
-    case ToolpathPart::Fit: return fit_;
-    case ToolpathPart::Moment: return moment_;
-    case ToolpathPart::Pointer: return pointer_;
-    case ToolpathPart::Totals: return totals_;
-    case ToolpathPart::Dots: return dots_;
-  }
-  return nullptr;
+  return ControlOf<HWND>(part, {play_, slider_, fit_, moment_, pointer_, totals_, dots_});
 }
 
 void ToolpathWindow::Arrange() {
