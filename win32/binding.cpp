@@ -50,11 +50,9 @@ LRESULT HandlePanel(HWND window, UINT message, WPARAM wParam, LPARAM lParam, Pan
   if (ForwardToSlot(message, wParam, lParam, result)) return result;
   switch (message) {
     case WM_PAINT: {
-      PAINTSTRUCT paint;
-      HDC dc = BeginPaint(window, &paint);
-      RECT area;
-      GetClientRect(window, &area);
-      FillRect(dc, &area, GetSysColorBrush(COLOR_BTNFACE));
+      const Painting painting(window, true);
+      HDC dc = painting.Dc();
+      RECT area = painting.Area();
       DrawEdge(dc, &area, EDGE_RAISED, BF_RECT);
       if (data != nullptr) {
         const int dpi = DpiOf(window);
@@ -73,7 +71,6 @@ LRESULT HandlePanel(HWND window, UINT message, WPARAM wParam, LPARAM lParam, Pan
         }
         RestoreDC(dc, saved);
       }
-      EndPaint(window, &paint);
       return 0;
     }
     case WM_SETFONT:
@@ -109,11 +106,9 @@ LRESULT HandleImage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, Ima
   if (ForwardToSlot(message, wParam, lParam, result)) return result;
   switch (message) {
     case WM_PAINT: {
-      PAINTSTRUCT paint;
-      HDC dc = BeginPaint(window, &paint);
-      RECT area;
-      GetClientRect(window, &area);
-      FillRect(dc, &area, GetSysColorBrush(COLOR_BTNFACE));
+      const Painting painting(window, true);
+      HDC dc = painting.Dc();
+      RECT area = painting.Area();
       const int dpi = DpiOf(window);
       if (data != nullptr && data->Picture.Whole.Grey.empty()) {
         if (!data->Note.empty()) {
@@ -146,7 +141,6 @@ LRESULT HandleImage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, Ima
           DrawGrey(dc, picture.Whole, placed);
         }
       }
-      EndPaint(window, &paint);
       return 0;
     }
     case WM_LBUTTONDOWN:

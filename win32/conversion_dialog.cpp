@@ -254,10 +254,8 @@ void ConversionDialog::PaintPreview(HDC dc) {
 LRESULT CALLBACK ConversionDialog::PreviewProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   auto* self = reinterpret_cast<ConversionDialog*>(GetWindowLongPtrW(window, GWLP_USERDATA));
   if (message == WM_PAINT && self != nullptr) {
-    PAINTSTRUCT paint;
-    HDC dc = BeginPaint(window, &paint);
-    self->PaintPreview(dc);
-    EndPaint(window, &paint);
+    const Painting painting(window);
+    self->PaintPreview(painting.Dc());
     return 0;
   }
   if (message == WM_ERASEBKGND) return 1;

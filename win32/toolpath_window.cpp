@@ -264,10 +264,8 @@ LRESULT ToolpathWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
 LRESULT ToolpathWindow::HandleCanvas(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_PAINT: {
-      PAINTSTRUCT paint;
-      HDC dc = BeginPaint(canvas_, &paint);
-      PaintCanvas(dc);
-      EndPaint(canvas_, &paint);
+      const Painting painting(canvas_);
+      PaintCanvas(painting.Dc());
       return 0;
     }
     case WM_ERASEBKGND:

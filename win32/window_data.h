@@ -6,6 +6,28 @@
 
 namespace pelk::win32 {
 
+/// The drawing of one WM_PAINT: the window's device context from BeginPaint to EndPaint,
+/// and its client area, filled with the colour of the windows' faces when asked.
+class Painting {
+ public:
+  explicit Painting(HWND window, bool fill = false) : window_(window), dc_(BeginPaint(window, &paint_)) {
+    GetClientRect(window, &area_);
+    if (fill) FillRect(dc_, &area_, GetSysColorBrush(COLOR_BTNFACE));
+  }
+  ~Painting() { EndPaint(window_, &paint_); }
+  Painting(const Painting&) = delete;
+  Painting& operator=(const Painting&) = delete;
+
+  HDC Dc() const { return dc_; }
+  const RECT& Area() const { return area_; }
+
+ private:
+  HWND window_;
+  PAINTSTRUCT paint_{};
+  HDC dc_;
+  RECT area_{};
+};
+
 /// A window class of the program's own: its procedure, the system colour its background
 /// is painted in (none: the window paints all of itself), and whether it shows the
 /// program's icon (a top-level window) in its title and, with `SmallIcon`, the task bar.
