@@ -236,9 +236,8 @@ Job JobFromCommandLine(const BatchOptions& options, ProgressLine& progress, Prep
   job.PicturePath = options.PicturePath;
   job.PictureName = Cp1250FromUtf8(FileNameOf(options.PicturePath));
 
-  LoadPostProcessor(options.PostProcessorPath);
-  job.PostProcessor = Sections;
-  ReadFormatSection();  // a format section that is refused is told before any conversion
+  // A post-processor that is refused is told before any conversion.
+  LoadPostProcessor(options.PostProcessorPath, job.PostProcessor);
   raster = PrepareRaster(options, job, progress);
 
   job.Output =
@@ -251,7 +250,7 @@ Job JobFromCommandLine(const BatchOptions& options, ProgressLine& progress, Prep
 // Values no controller takes, found before the run: a text that is no number is an error,
 // the rest are warnings unless --strict makes them errors. Each is one line naming the
 // option that sets the value. False when the run must not go on.
-bool ValuesAccepted(const BatchOptions& options, const Job& job) {
+bool ValuesAccepted(const BatchOptions& options, const Job& job, const RunContext& run) {
   // The picture the run machines: a converted picture's raster.
   const ReadOnlyFile file(job.PicturePath);
   ReadOnlyFileBuffer buffer(file);
@@ -265,9 +264,9 @@ bool ValuesAccepted(const BatchOptions& options, const Job& job) {
   };
   // With depth from the grey the checks take the deepest dot's depth.
   const std::optional<long double> deepest =
-      DeepestDotDepth(job.PicturePath, Cp1250FromUtf8(FileNameOf(options.PicturePath)));
+      DeepestDotDepth(run, job.PicturePath, Cp1250FromUtf8(FileNameOf(options.PicturePath)));
   bool accepted = true;
-  for (const JobFinding& finding : CheckJob(header.Width, header.Height, deepest)) {
+  for (const JobFinding& finding : CheckJob(run, header.Width, header.Height, deepest)) {
     const bool error = IsError(finding) || options.Strict;
     std::cerr << "pelk-gen: " << (error ? "" : Say(batch::Warning)) << Utf8FromCp1250(DescribeFinding(finding, texts, nameOf))
               << std::endl;
@@ -308,8 +307,8 @@ int Main(const std::vector<std::string>& arguments) {
   PreparedRaster raster;
   SettingsFlags storedFlags{};  // the settings file's reserved bytes go into the one written
   const Job job = JobFromCommandLine(options, progress, raster, storedFlags);
-  PrepareJob(job);
-  if (!ValuesAccepted(options, job)) return 1;
+  RunContext run = PrepareJob(job);
+  if (!ValuesAccepted(options, job, run)) return 1;
 
   bool blocked = false;
   RunCallbacks callbacks;
@@ -335,14 +334,14 @@ int Main(const std::vector<std::string>& arguments) {
   // accelerations are numbers.
   std::optional<TravelModel> travel;
   try {
-    travel = PrepareTravelModel();
+    travel = PrepareTravelModel(run.Params);
   } catch (const ConvertError&) {
   }
   MoveListeners listeners;
   std::optional<MoveListFile> moveList;
   if (!options.MovesPath.empty()) {
     listeners.Add(moveList.emplace(options.MovesPath, travel.value_or(TravelModel{}),
-                                   static_cast<double>(ParseNumber(Params.DepthZText))));
+                                   static_cast<double>(ParseNumber(run.Params.DepthZText))));
   }
   const bool svg = !options.PreviewPath.empty() && PreviewIsSvg(options.PreviewPath);
   std::optional<SvgMoves> svgMoves;
@@ -350,7 +349,7 @@ int Main(const std::vector<std::string>& arguments) {
   if (svg) listeners.Add(svgMoves.emplace());
   if (!options.PreviewPath.empty() && !svg) listeners.Add(pngMoves.emplace(travel.value_or(TravelModel{})));
   callbacks.Moves = &listeners;
-  const RunResult result = RunPreparedJob(job, {}, callbacks);
+  const RunResult result = RunPreparedJob(job, run, {}, callbacks);
   progress.End();
   if (!result.Written || blocked) return 1;
   if (moveList) moveList->Commit();

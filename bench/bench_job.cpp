@@ -13,11 +13,9 @@
 #include "model/job_model.h"
 #include "model/number_text.h"
 #include "model/parameter_set.h"
-#include "model/picture_state.h"
 #include "moves/time_estimate.h"
 #include "postprocessor/format_settings.h"
 #include "postprocessor/post_processor_file.h"
-#include "testing/state_reset.h"
 
 namespace pelk {
 
@@ -29,12 +27,9 @@ const std::string_view BenchPostProcessor =
     "ifsl\r\n[n] G1 X[sl] F[f]\r\nendsl\r\n[n] G0 Z[za]\r\n}\r\n"
     "{pgmend\r\n[n] G0 Z[zh]\r\n[n] G0 X[xh] Y[yh]\r\n[n] M5\r\n[n] M9\r\n[n] M30\r\n%\r\n}\r\n";
 
-void PrepareBenchJob(const BenchJobOptions& options) {
-  ResetSingleInstances();
-
-  LoadPostProcessorText(BenchPostProcessor, "iso-numbered.pkp");
+RunContext PrepareBenchJob(const BenchJobOptions& options) {
   Job job;
-  job.PostProcessor = Sections;
+  LoadPostProcessorText(BenchPostProcessor, "iso-numbered.pkp", job.PostProcessor);
   job.Output = "bench";
   ParameterSet& parameters = job.Parameters;
   parameters = DefaultParameters();
@@ -43,22 +38,24 @@ void PrepareBenchJob(const BenchJobOptions& options) {
   parameters[Box::JoinAdjacent] = options.Join;
   parameters[Box::SinglePoints] = !options.Join;
   parameters[Box::Dwell] = options.Dwell;
-  PrepareJob(job);
-  PrepareTimeModel();
+  RunContext run = PrepareJob(job);
+  run.Timing = PrepareTimeModel(run.Params, run.Options);
 
   // What GenerateProgram sets before the first row.
-  Run.PitchX = static_cast<double>(ParseNumber(Params.PitchXText));
-  Run.PitchY = static_cast<double>(ParseNumber(Params.PitchYText));
-  Run.Flags.DwellOn = Options.DwellOn;
-  Run.ScanLeftToRight = true;
-  Run.Header.Width = options.Width;
-  Run.Header.Height = options.Height;
-  Run.Header.BitCount = 1;
-  Run.Header.IndexOneDark = true;  // a bit of 1 is black, and black is machined
-  Picture.PictureWidth = options.Width;
-  Picture.PictureHeight = options.Height;
-  SetZeroPoint();
-  Params.ShiftText = "0";
+  RunState& scan = run.Scan;
+  scan.PitchX = static_cast<double>(ParseNumber(run.Params.PitchXText));
+  scan.PitchY = static_cast<double>(ParseNumber(run.Params.PitchYText));
+  scan.Flags.DwellOn = run.Options.DwellOn;
+  scan.ScanLeftToRight = true;
+  scan.Header.Width = options.Width;
+  scan.Header.Height = options.Height;
+  scan.Header.BitCount = 1;
+  scan.Header.IndexOneDark = true;  // a bit of 1 is black, and black is machined
+  run.PictureWidth = options.Width;
+  run.PictureHeight = options.Height;
+  SetZeroPoint(run);
+  run.Params.ShiftText = "0";
+  return run;
 }
 
 RowBuffer RandomRow(std::int32_t width, double density, std::uint64_t seed) {

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "bitmap/bitmap_reader.h"
+#include "generation/run_context.h"
 #include "model/temporary_folder.h"
 
 namespace pelk {
@@ -28,10 +29,10 @@ struct BenchJobOptions {
   std::int32_t Height = 4096;
 };
 
-/// Resets every instance the run reads, loads BenchPostProcessor, copies the default
-/// parameters with the given changes and prepares the run state (pitches, zero point,
-/// palette with a bit of 1 black) as GenerateProgram does before its first row.
-void PrepareBenchJob(const BenchJobOptions& options);
+/// The state of a run of BenchPostProcessor and the default parameters with the given
+/// changes, prepared (time model, pitches, zero point, palette with a bit of 1 black) as
+/// GenerateProgram prepares it before its first row.
+RunContext PrepareBenchJob(const BenchJobOptions& options);
 
 /// A row of `width` pixels, each machined (bit 1) with the chance `density`, bits past
 /// the width 0. The same seed gives the same row.

@@ -8,8 +8,7 @@
 
 #include "bench/bench_job.h"
 #include "generation/generation_run.h"
-#include "model/picture_state.h"
-#include "postprocessor/format_settings.h"
+#include "generation/run_context.h"
 
 namespace pelk {
 namespace {
@@ -20,21 +19,21 @@ void BenchGenerateProgram(benchmark::State& state, ScanPath path) {
   const TemporaryFolder folder("pelk-bench-");
   const std::filesystem::path picture = folder.PathOf("random.bmp");
   WriteRandomBmp(picture, size, size, 0.5);
-  PrepareBenchJob({.Width = size, .Height = size});
-  Picture.PicturePath = picture.string();
-  Picture.PictureLoaded = true;
-  OutputPath = folder.PathOf("random.nc").string();
+  RunContext prepared = PrepareBenchJob({.Width = size, .Height = size});
+  prepared.PicturePath = picture.string();
+  prepared.OutputPath = folder.PathOf("random.nc").string();
+  const std::string& output = prepared.OutputPath;
 
   std::int64_t bytes = 0;
   for (auto _ : state) {
-    ReadFormatSection();  // every run numbers from the start, as pelk-gen's does
-    if (!GenerateProgram(RunCallbacks{}, path)) {
+    RunContext run = prepared;  // every run starts from its job, as pelk-gen's does
+    if (!GenerateProgram(run, RunCallbacks{}, path)) {
       state.SkipWithError("the program file cannot be created");
       break;
     }
     state.PauseTiming();
-    bytes += static_cast<std::int64_t>(std::filesystem::file_size(OutputPath));
-    std::filesystem::remove(OutputPath);
+    bytes += static_cast<std::int64_t>(std::filesystem::file_size(output));
+    std::filesystem::remove(output);
     state.ResumeTiming();
   }
   state.SetBytesProcessed(bytes);

@@ -44,21 +44,22 @@ void ReportScan(benchmark::State& state, std::int32_t width, std::int64_t movesP
 // sequence number starts at 10000000, so that its digits stay the same for tens of
 // millions of lines.
 // The job and the row of a case, for a row of `width` pixels.
-void PrepareScan(const ScanCase& scan, std::int32_t width) {
-  PrepareBenchJob(
+RunContext PrepareScan(const ScanCase& scan, std::int32_t width) {
+  RunContext run = PrepareBenchJob(
       {.Join = scan.Join, .Pitch = scan.Pitch, .ZeroPoint = scan.ZeroPoint, .Width = width, .Height = PictureHeight});
-  Variables.Set(Slot::N, "10000000");
-  Run.Row = RandomRow(width, scan.Density);
-  Run.RowIndex = ScannedRow;
+  run.Variables.Set(Slot::N, "10000000");
+  run.Scan.Row = RandomRow(width, scan.Density);
+  run.Scan.RowIndex = ScannedRow;
+  return run;
 }
 
 void BenchScanRow(benchmark::State& state, ScanCase scan) {
   const auto width = static_cast<std::int32_t>(state.range(0));
-  PrepareScan(scan, width);
-  const double newRowY = Run.OffsetY - 1;  // below every row: the first move of a scan has a new Y
+  RunContext run = PrepareScan(scan, width);
+  const double newRowY = run.Scan.OffsetY - 1;  // below every row: the first move of a scan has a new Y
   const auto scanOnce = [&](ProgramText& out) {
-    Run.PreviousY = newRowY;
-    ScanRow(out);
+    run.Scan.PreviousY = newRowY;
+    ScanRow(run, out);
   };
   // The text drained on the way is dropped, so the bytes are those of a scan made first.
   const TemporaryFolder folder("pelk-bench-");
@@ -71,35 +72,36 @@ void BenchScanRow(benchmark::State& state, ScanCase scan) {
     benchmark::DoNotOptimize(out.Text.data());
   }
   state.SetBytesProcessed(bytesPerRow * state.iterations());
-  ReportScan(state, width, MovesOfRow(Run.Row, width, scan.Join));
+  ReportScan(state, width, MovesOfRow(run.Scan.Row, width, scan.Join));
 }
 
 // The same with the scanner and writer that a run uses; every byte passes the drain.
 void BenchFastScanRow(benchmark::State& state, ScanCase scan) {
   const auto width = static_cast<std::int32_t>(state.range(0));
-  PrepareScan(scan, width);
-  const double newRowY = Run.OffsetY - 1;
+  RunContext run = PrepareScan(scan, width);
+  const double newRowY = run.Scan.OffsetY - 1;
   std::int64_t bytes = 0;
-  MoveWriter writer(Options.DwellOn, width, [&](std::string_view text) {
+  MoveWriter writer(run.Templates(), run.Options.DwellOn, width, [&](std::string_view text) {
     bytes += static_cast<std::int64_t>(text.size());
     benchmark::DoNotOptimize(text.data());
   });
   // The estimate is added up in this thread too, as ScanRow adds it.
-  RunEstimate estimate(0);
-  FastRowScanner scanner(writer, estimate);
+  RunEstimate estimate(run.Timing, 0);
+  FastRowScanner scanner(run, writer, estimate);
   // The stretches of the row, as the reading threads find them ahead of a run.
   std::vector<StretchColumn> stretches(MaxStretchColumns(width));
   std::vector<std::uint16_t> words(static_cast<std::size_t>(width) / 64 + 1);
   const std::size_t count =
-      FindStretches(Run.Row.data(), width, MachinedBitsOf(Run.Header, Options.MachineWhite), words.data(),
-                    stretches.data()) / 2;
+      FindStretches(run.Scan.Row.data(), width, MachinedBitsOf(run.Scan.Header, run.Options.MachineWhite), words.data(),
+                    stretches.data()) /
+      2;
   for (auto _ : state) {
-    Run.PreviousY = newRowY;
+    run.Scan.PreviousY = newRowY;
     scanner.ScanStretches(stretches.data(), count);
   }
   writer.Flush();
   state.SetBytesProcessed(bytes);
-  ReportScan(state, width, MovesOfRow(Run.Row, width, scan.Join));
+  ReportScan(state, width, MovesOfRow(run.Scan.Row, width, scan.Join));
 }
 
 BENCHMARK_CAPTURE(BenchScanRow, dense, Dense)->Arg(8192)->Arg(65535)->Unit(benchmark::kMicrosecond);

@@ -39,18 +39,19 @@ void SetMoveFlags(TemplateFlags& flags, MoveCase move) {
 // The texts EmitPoint leaves in xa, ya and sl (at pitch 0.5). Bytes are program bytes,
 // items are moves.
 void BenchWriteMovingSection(benchmark::State& state, MoveCase move) {
-  PrepareBenchJob({.Dwell = move.Dwell});
-  Variables.Set(Slot::N, "10000000");
-  Variables.Set(Slot::Xa, "1234.5");
-  Variables.Set(Slot::Ya, "567.5");
-  Variables.Set(Slot::Sl, move.Stroke ? "1260" : "1234.5");
+  RunContext run = PrepareBenchJob({.Dwell = move.Dwell});
+  run.Variables.Set(Slot::N, "10000000");
+  run.Variables.Set(Slot::Xa, "1234.5");
+  run.Variables.Set(Slot::Ya, "567.5");
+  run.Variables.Set(Slot::Sl, move.Stroke ? "1260" : "1234.5");
+  const TemplateScope templates = run.Templates();
   TemplateFlags flags;
   SetMoveFlags(flags, move);
   std::string out;
   out.reserve(1 << 20);
   std::int64_t bytes = 0;
   for (auto _ : state) {
-    WriteMovingSection(out, flags);
+    WriteMovingSection(templates, out, flags);
     if (out.size() >= FlushAt) {
       bytes += static_cast<std::int64_t>(out.size());
       out.clear();
@@ -70,10 +71,10 @@ BENCHMARK_CAPTURE(BenchWriteMovingSection, stroke_dwell, StrokeWithDwell);
 // pitch 0.1 about the centre gives coordinates such as -204.60000000000002.
 void BenchMoveWriter(benchmark::State& state, MoveCase move, double pitch, double offset) {
   constexpr std::int32_t Columns = 8192;
-  PrepareBenchJob({.Dwell = move.Dwell, .Width = Columns});
-  Variables.Set(Slot::N, "10000000");
+  RunContext run = PrepareBenchJob({.Dwell = move.Dwell, .Width = Columns});
+  run.Variables.Set(Slot::N, "10000000");
   std::int64_t bytes = 0;
-  MoveWriter writer(move.Dwell, Columns, [&](std::string_view text) {
+  MoveWriter writer(run.Templates(), move.Dwell, Columns, [&](std::string_view text) {
     bytes += static_cast<std::int64_t>(text.size());
     benchmark::DoNotOptimize(text.data());
   });
@@ -101,14 +102,15 @@ BENCHMARK_CAPTURE(BenchMoveWriter, point_same_y_awkward, SameRowPoint, 0.1, -409
 
 // Bytes are the expanded line's bytes, items are lines.
 void BenchExpandTemplateLine(benchmark::State& state, const char* line) {
-  PrepareBenchJob({});
-  Variables.Set(Slot::N, "10000000");
-  Variables.Set(Slot::Xa, "1234.5");
-  Variables.Set(Slot::Ya, "567.5");
-  Variables.Set(Slot::Sl, "1260");
+  RunContext run = PrepareBenchJob({});
+  const TemplateScope templates = run.Templates();
+  run.Variables.Set(Slot::N, "10000000");
+  run.Variables.Set(Slot::Xa, "1234.5");
+  run.Variables.Set(Slot::Ya, "567.5");
+  run.Variables.Set(Slot::Sl, "1260");
   std::int64_t bytes = 0;
   for (auto _ : state) {
-    std::string text = ExpandTemplateLine(line);
+    std::string text = ExpandTemplateLine(templates, line);
     bytes += static_cast<std::int64_t>(text.size());
     benchmark::DoNotOptimize(text.data());
   }

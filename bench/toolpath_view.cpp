@@ -23,7 +23,6 @@
 #include "job/job.h"
 #include "model/job_model.h"
 #include "model/parameter_set.h"
-#include "model/picture_state.h"
 #include "moves/time_estimate.h"
 #include "picture/picture_source.h"
 #include "postprocessor/format_settings.h"
@@ -50,9 +49,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   const int width = argc == 6 ? std::stoi(argv[4]) : 1600, height = argc == 6 ? std::stoi(argv[5]) : 1000;
-  Picture.PictureLoaded = true;
-  LoadPostProcessor(argv[2]);
   Job job;
+  LoadPostProcessor(argv[2], job.PostProcessor);
   job.PicturePath = argv[1];
   if (grey) {
     const std::string picture = argv[1], folder = argv[3];
@@ -63,19 +61,18 @@ int main(int argc, char** argv) {
     WriteGreyRaster(job.PicturePath, job.DotDepths.GreyPath, [&] { return OpenPictureSource(picture); },
                     RasterChoice{}, false, picture);
   }
-  job.PostProcessor = Sections;
   job.Output = (std::filesystem::path(argv[3]) / "toolpath-bench").string();
   job.Parameters = DefaultParameters();
   job.Parameters[Box::JoinAdjacent] = false, job.Parameters[Box::SinglePoints] = true;  // --join no
-  PrepareJob(job);
+  RunContext prepared = PrepareJob(job);
 
   const auto runStart = std::chrono::steady_clock::now();
-  ToolpathMoves moves(PrepareTravelModel());
+  ToolpathMoves moves(PrepareTravelModel(prepared.Params));
   RunCallbacks callbacks;
   callbacks.Moves = &moves;
   RunOptions options;
   options.TimeTravel = false;  // the toolpath's moves time the travel, as in the window
-  const RunResult result = RunPreparedJob(job, options, callbacks);
+  const RunResult result = RunPreparedJob(job, prepared, options, callbacks);
   if (!result.Written) return 1;
   const double run = Seconds(runStart);
   std::filesystem::remove(result.OutputPath);

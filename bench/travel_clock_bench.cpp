@@ -17,8 +17,7 @@ namespace {
 // Arg 0: the row's width in pixels. Items are points.
 void BenchTravelClockPoints(benchmark::State& state) {
   const auto width = static_cast<std::int32_t>(state.range(0));
-  PrepareBenchJob({.Width = width});
-  PrepareTimeModel();
+  const RunContext run = PrepareBenchJob({.Width = width});
   // The stretches of eight random rows, half their pixels machined, at pitch 0.5.
   std::vector<double> columnX(static_cast<std::size_t>(width));
   for (std::int32_t c = 0; c < width; ++c) columnX[static_cast<std::size_t>(c)] = 0.5 * c;
@@ -38,6 +37,7 @@ void BenchTravelClockPoints(benchmark::State& state) {
     }
   }
   TravelClock clock(TravelModel{{50, 500}, {40, 300}, 1.5});
+  clock.UseTimeModel(run.Timing);
   double y = 0;
   bool leftToRight = true;
   for (auto _ : state) {

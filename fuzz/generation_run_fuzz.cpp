@@ -15,12 +15,11 @@
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
-#include "job/job.h"
 #include "generation/raster_scan.h"
+#include "job/job.h"
 #include "model/files.h"
 #include "model/job_model.h"
 #include "model/parameter_set.h"
-#include "model/picture_state.h"
 #include "postprocessor/post_processor_file.h"
 #include "testing/bmp_builder.h"
 #include "testing/compare_runs.h"
@@ -129,23 +128,22 @@ RunOutcome RunJob(std::string_view postProcessor, const std::string& picture, co
   fuzz::ResetState();
   RunOutcome outcome;
   const std::string& folder = fuzz::ScratchFolder();
-  LoadPostProcessorText(postProcessor, "fuzz.pkp");
-  Picture.PictureLoaded = true;
   Job job;
+  LoadPostProcessorText(postProcessor, "fuzz.pkp", job.PostProcessor);
   job.PicturePath = picture;
   job.PictureName = "picture.bmp";
-  job.PostProcessor = Sections;
   job.Parameters = parameters;
   job.Output = folder + "/part";
   RunOptions options;
   options.Path = path;
   options.TimeTravel = false;
+  RunContext run = PrepareJob(job);
   try {
     RunCallbacks callbacks;
     callbacks.AccessBlocked = [&](const std::string& message, const std::string& reason) {
       outcome.Error = message + " / " + reason;
     };
-    const RunResult result = Generate(job, options, callbacks);
+    const RunResult result = RunPreparedJob(job, run, options, callbacks);
     outcome.Written = result.Written;
     if (outcome.Written) {
       outcome.Program = ReadWholeFile(result.OutputPath);
@@ -155,7 +153,7 @@ RunOutcome RunJob(std::string_view postProcessor, const std::string& picture, co
     if (!fuzz::IsSystemError(e)) throw;
     outcome.Error = e.what();
   }
-  NoteRunState(outcome);
+  NoteRunState(run, outcome);
   return outcome;
 }
 
@@ -170,7 +168,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // A post-processor that the loader refuses never reaches a run.
   fuzz::ResetState();
   try {
-    LoadPostProcessorText(postProcessor, "fuzz.pkp");
+    SectionStore sections;
+    LoadPostProcessorText(postProcessor, "fuzz.pkp", sections);
   } catch (const std::exception& e) {
     if (!fuzz::IsSystemError(e)) throw;
     return 0;

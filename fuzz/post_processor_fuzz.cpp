@@ -22,7 +22,7 @@ constexpr std::string_view Earlier =
     "{moving\r\n[n] G0 X[xa] Y[ya]\r\n}\r\n{pgmend\r\n[n] M30\r\n}\r\n";
 
 // Plausible texts of a job in the middle of a run.
-void SetJob() {
+void SetJob(JobVariables& variables) {
   const struct {
     int Slot;
     const char* Text;
@@ -33,15 +33,14 @@ void SetJob() {
                {Slot::Tnum, "1"},      {Slot::Sp, "8000"},     {Slot::M34, "3"},     {Slot::Bmpfile, "logo.bmp"},
                {Slot::F, "200"},       {Slot::Fz, "600"},      {Slot::Cs1, "(free text)"},
                {Slot::Cs2, ""},        {Slot::Cs3, "[xa]"},    {Slot::Zt, "0.25"},   {Slot::M78, "8"}};
-  for (const auto& t : texts) Variables.Set(t.Slot, t.Text);
+  for (const auto& t : texts) variables.Set(t.Slot, t.Text);
 }
-
 
 // Every section holds at most its capacity, and its closing line (the first that begins
 // with "}") is its last.
-void CheckStore(std::string_view content) {
+void CheckStore(const SectionStore& sections, std::string_view content) {
   for (std::size_t s = 0; s < 4; ++s) {
-    const std::vector<std::string>& lines = Sections.Lines[s];
+    const std::vector<std::string>& lines = sections.Lines[s];
     if (lines.empty() || lines.size() > SectionCapacities[s]) fuzz::PropertyFailed("a section's size");
     for (std::size_t i = 0; i < lines.size(); ++i) {
       const bool closing = !lines[i].empty() && lines[i][0] == '}';
@@ -52,8 +51,8 @@ void CheckStore(std::string_view content) {
   }
 }
 
-void CheckWrittenLines(Section section) {
-  const std::vector<std::string>& lines = Sections[section];
+void CheckWrittenLines(const SectionStore& sections, Section section) {
+  const std::vector<std::string>& lines = sections[section];
   for (int flags = 0; flags < 8; ++flags) {
     const std::vector<std::size_t> written = WrittenLines(lines, flags & 1, flags & 2, flags & 4);
     for (std::size_t k = 0; k < written.size(); ++k) {
@@ -79,27 +78,31 @@ bool OnlyDigits(const std::string& text) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view content(reinterpret_cast<const char*>(data), size);
   fuzz::ResetState();
-  LoadPostProcessorText(Earlier, "earlier.pkp");
-  const SectionStore before = Sections;
+  SectionStore sections;
+  FormatState format;
+  JobVariables variables;
+  const TemplateScope templates{sections, format, variables};
+  LoadPostProcessorText(Earlier, "earlier.pkp", sections);
+  const SectionStore before = sections;
   try {
-    LoadPostProcessorText(content, "fuzz.pkp");
+    LoadPostProcessorText(content, "fuzz.pkp", sections);
   } catch (const std::exception& e) {
     if (!fuzz::IsSystemError(e)) throw;
-    if (Sections.Lines != before.Lines) fuzz::PropertyFailed("a refused file changed the store");
+    if (sections.Lines != before.Lines) fuzz::PropertyFailed("a refused file changed the store");
     return 0;
   }
-  CheckStore(content);
-  CheckWrittenLines(Section::Moving);
-  CheckWrittenLines(Section::ProgramEnd);
+  CheckStore(sections, content);
+  CheckWrittenLines(sections, Section::Moving);
+  CheckWrittenLines(sections, Section::ProgramEnd);
 
-  SetJob();
-  ReadFormatSection();
-  if (Format.OutputExtension.size() > ExtensionLimit || Format.SequenceLetter.size() > 1 ||
-      Format.SequenceStart.size() > SequenceDigitsLimit || Format.SequenceStep.size() > SequenceDigitsLimit ||
-      !OnlyDigits(Format.SequenceStart) || !OnlyDigits(Format.SequenceStep)) {
+  SetJob(variables);
+  ReadFormatSection(sections, variables, format);
+  if (format.OutputExtension.size() > ExtensionLimit || format.SequenceLetter.size() > 1 ||
+      format.SequenceStart.size() > SequenceDigitsLimit || format.SequenceStep.size() > SequenceDigitsLimit ||
+      !OnlyDigits(format.SequenceStart) || !OnlyDigits(format.SequenceStep)) {
     fuzz::PropertyFailed("format settings beyond their limits");
   }
-  for (const NumberFormat* f : {&Format.XY, &Format.Z, &Format.F}) {
+  for (const NumberFormat* f : {&format.XY, &format.Z, &format.F}) {
     if (f->ScaleExponent < 0 || f->ScaleExponent > 9 || f->Decimals < 0 || f->Decimals > 9) {
       fuzz::PropertyFailed("a number format beyond one digit");
     }
@@ -113,21 +116,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (!fuzz::IsSystemError(e)) throw;
     }
   };
-  attempt([&] { WriteHeaderSection(out); });
+  attempt([&] { WriteHeaderSection(templates, out); });
   for (int flags = 0; flags < 8; ++flags) {
     TemplateFlags f;
     f.SameY = flags & 1;
     f.StrokeMove = flags & 2;
     f.DwellOn = flags & 4;
-    attempt([&] { WriteMovingSection(out, f); });
+    attempt([&] { WriteMovingSection(templates, out, f); });
   }
   for (int flags = 0; flags < 8; ++flags) {
     TemplateFlags f;
     f.SameY = flags & 1;
     f.StrokeInRun = flags & 2;
     f.DwellOn = flags & 4;
-    attempt([&] { WriteProgramEndSection(out, f); });
+    attempt([&] { WriteProgramEndSection(templates, out, f); });
   }
-  if (Variables.Get(Slot::N).size() > VariableTextLimit) fuzz::PropertyFailed("n beyond its limit");
+  if (variables.Get(Slot::N).size() > VariableTextLimit) fuzz::PropertyFailed("n beyond its limit");
   return 0;
 }

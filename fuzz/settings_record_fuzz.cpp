@@ -8,6 +8,7 @@
 
 #include "fuzz/fuzz_support.h"
 #include "generation/job_setup.h"
+#include "generation/run_context.h"
 #include "model/parameter_set.h"
 #include "moves/time_estimate.h"
 #include "settings/settings_record.h"
@@ -46,8 +47,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // The fields reach the job as the generation command copies them.
   try {
-    CopyParametersToJob(parameters);
-    PrepareTimeModel();
+    RunContext run;
+    CopyParametersToJob(run, parameters);
+    PrepareTimeModel(run.Params, run.Options);
   } catch (const std::exception& e) {
     if (!fuzz::IsSystemError(e)) throw;
   }

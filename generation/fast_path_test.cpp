@@ -11,10 +11,10 @@
 
 #include "generation/formatting_threads.h"
 #include "generation/generation_run.h"
-#include "job/job.h"
 #include "generation/move_writer.h"
 #include "generation/raster_scan.h"
 #include "generation/row_stretches.h"
+#include "job/job.h"
 #include "model/errors.h"
 #include "model/files.h"
 #include "model/helper_threads.h"
@@ -27,7 +27,6 @@
 #include "postprocessor/template_expansion.h"
 #include "testing/bmp_builder.h"
 #include "testing/compare_runs.h"
-#include "testing/state_reset.h"
 #include "testing/temp_folder.h"
 #include "testing/thrown_message.h"
 
@@ -151,16 +150,14 @@ struct MoveRecord : MoveListener {
 };
 
 RunOutcome RunJob(const JobCase& job, ScanPath path, MoveListener* listener = nullptr) {
-  ResetSingleInstances();
   RunOutcome outcome;
   TempFolder folder;
   const std::string picture = (folder.Path() / "picture.bmp").string();
   WriteBinaryFile(picture, job.Picture);
-  LoadPostProcessorText(job.PostProcessor, "job.pkp");
   Job run;
+  LoadPostProcessorText(job.PostProcessor, "job.pkp", run.PostProcessor);
   run.PicturePath = picture;
   run.PictureName = "picture.bmp";
-  run.PostProcessor = Sections;
   run.Parameters = job.Parameters;
   run.Output = (folder.Path() / "part").string();
   RunOptions options;
@@ -169,17 +166,17 @@ RunOutcome RunJob(const JobCase& job, ScanPath path, MoveListener* listener = nu
   options.ListenBeside = job.ListenBeside;
   options.Text = job.Text;
   options.TimeTravel = false;
+  RunContext state = PrepareJob(run);
   try {
     RunCallbacks callbacks;
     callbacks.Moves = listener;
-    const RunResult result = Generate(run, options, callbacks);
+    const RunResult result = RunPreparedJob(run, state, options, callbacks);
     outcome.Written = result.Written;
     if (outcome.Written) outcome.Program = ReadWholeFile(result.OutputPath);
   } catch (const std::exception& e) {
     outcome.Error = e.what();
   }
-  StretchOptions = {};
-  NoteRunState(outcome);
+  NoteRunState(state, outcome);
   return outcome;
 }
 

@@ -3,27 +3,28 @@
 #include <cmath>
 
 #include "generation/move_writer.h"
+#include "generation/run_context.h"
 #include "model/job_model.h"
 #include "model/number_text.h"
-#include "model/picture_state.h"
 #include "moves/time_estimate.h"
 
 namespace pelk {
 
-FastRowScanner::FastRowScanner(MoveWriter& writer, MoveListener& told) : writer_(writer), told_(told) {}
+FastRowScanner::FastRowScanner(RunContext& run, MoveWriter& writer, MoveListener& told)
+    : run_(run), scan_(run.Scan), timing_(run.Timing), writer_(writer), told_(told) {}
 
 void FastRowScanner::ScanStretches(const StretchColumn* stretches, std::size_t count, const ShownValue* y) {
-  Run.RunStarted = false;
-  if (Picture.PictureWidth <= 0) return;
-  passY_ = PassY(Run.RowIndex, Run.RowRepeatOffset);
+  scan_.RunStarted = false;
+  if (run_.PictureWidth <= 0) return;
+  passY_ = PassY(scan_, scan_.RowIndex, scan_.RowRepeatOffset);
   if (y && count > 0) writer_.OfferY(*y);
   EmitStretches(stretches, count);
 }
 
 void FastRowScanner::EmitStretches(const StretchColumn* stretches, std::size_t count) {
   if (count == 0) return;
-  const bool leftToRight = Run.ScanLeftToRight;
-  if (Options.JoinAdjacent) {
+  const bool leftToRight = scan_.ScanLeftToRight;
+  if (run_.Options.JoinAdjacent) {
     EmitStrokes(stretches, count);
     return;
   }
@@ -64,18 +65,18 @@ bool FastRowScanner::PointsAtOneY() const {
 }
 
 void FastRowScanner::NoteMove(std::int32_t startColumn, double startX, double lineEndX) {
-  Run.RunStartColumn = startColumn;
-  Run.Flags.StrokeMove = lineEndX != startX;
-  if (Run.Flags.StrokeMove) Run.Flags.StrokeInRun = true;
-  Run.Flags.SameY = Run.PreviousY == passY_;
+  scan_.RunStartColumn = startColumn;
+  scan_.Flags.StrokeMove = lineEndX != startX;
+  if (scan_.Flags.StrokeMove) scan_.Flags.StrokeInRun = true;
+  scan_.Flags.SameY = scan_.PreviousY == passY_;
 }
 
 void FastRowScanner::NotePoints(std::int32_t lastColumn) {
   // Moves to single points at the Y of the move before, without a stroke.
-  Run.RunStartColumn = lastColumn;
-  Run.Flags.StrokeMove = false;
-  Run.Flags.SameY = true;
-  Run.PreviousY = passY_;
+  scan_.RunStartColumn = lastColumn;
+  scan_.Flags.StrokeMove = false;
+  scan_.Flags.SameY = true;
+  scan_.PreviousY = passY_;
 }
 
 void FastRowScanner::EmitStrokes(const StretchColumn* stretches, std::size_t count) {
@@ -83,27 +84,27 @@ void FastRowScanner::EmitStrokes(const StretchColumn* stretches, std::size_t cou
   // they are told at once, as the stretches they run along; the run's flags are those of
   // the last move.
   PrepareXTable();
-  const bool leftToRight = Run.ScanLeftToRight;
-  const bool firstSameY = Run.PreviousY == passY_;
+  const bool leftToRight = scan_.ScanLeftToRight;
+  const bool firstSameY = scan_.PreviousY == passY_;
   const MoveWriter::Strokes written = writer_.WriteStrokes(stretches, count, leftToRight, passY_, firstSameY, shifted_);
-  told_.Strokes(
-      {stretches, count, leftToRight, passY_, Run.PreviousY, writer_.XValues(), shifted_, writer_.XValuesOwner()});
-  if (written.Any) Run.Flags.StrokeInRun = true;
-  Run.Flags.StrokeMove = written.Last;
+  told_.Strokes({stretches, count, leftToRight, passY_, scan_.PreviousY, writer_.XValues(), shifted_,
+                 writer_.XValuesOwner(), &timing_});
+  if (written.Any) scan_.Flags.StrokeInRun = true;
+  scan_.Flags.StrokeMove = written.Last;
   // After the first move of the pass every one starts at the pass's Y.
-  Run.Flags.SameY = count == 1 ? firstSameY : !std::isnan(passY_);
-  Run.RunStartColumn = leftToRight ? stretches[2 * count - 2] : stretches[1];
-  Run.PreviousY = passY_;
+  scan_.Flags.SameY = count == 1 ? firstSameY : !std::isnan(passY_);
+  scan_.RunStartColumn = leftToRight ? stretches[2 * count - 2] : stretches[1];
+  scan_.PreviousY = passY_;
 }
 
 void FastRowScanner::PrepareXTable() {
   if (shiftRead_) return;
-  const std::size_t width = static_cast<std::size_t>(Picture.PictureWidth);
+  const std::size_t width = static_cast<std::size_t>(run_.PictureWidth);
   {
-    const long double shift = ParseNumber(Params.ShiftText);  // the same text for the whole run
+    const long double shift = ParseNumber(run_.Params.ShiftText);  // the same text for the whole run
     shiftRead_ = true;
     for (std::size_t c = 0; c < width; ++c) {
-      const double x = static_cast<double>(static_cast<long double>(c) * Run.PitchX + Run.OffsetX);
+      const double x = static_cast<double>(static_cast<long double>(c) * scan_.PitchX + scan_.OffsetX);
       writer_.SetX(c, x);
       // Without a shift the shifted half of the table is never looked at.
       if (shift != 0) writer_.SetX(width + c, static_cast<double>(x + shift));
@@ -119,10 +120,10 @@ void FastRowScanner::PrepareXTable() {
 // EmitPoint for a move from `startColumn` to `column`, with the same arithmetic: the X of
 // every column, with and without the shift, is worked out once per run.
 void FastRowScanner::Emit(std::int32_t startColumn, std::int32_t column) {
-  Run.RunStartColumn = startColumn;
+  scan_.RunStartColumn = startColumn;
   PrepareXTable();
   std::size_t startEntry, endEntry;
-  if (Run.ScanLeftToRight) {
+  if (scan_.ScanLeftToRight) {
     startEntry = static_cast<std::size_t>(startColumn);
     endEntry = shifted_ + static_cast<std::size_t>(column);
   } else {
@@ -135,11 +136,12 @@ void FastRowScanner::Emit(std::int32_t startColumn, std::int32_t column) {
   const double startX = toItself ? 0 : writer_.X(startEntry);
   const double lineEndX = toItself ? 0 : writer_.X(endEntry);
   NoteMove(startColumn, startX, lineEndX);
-  writer_.Write(startEntry, endEntry, passY_, Run.Flags.SameY, Run.Flags.StrokeMove);
-  const double length = MoveLength(Run.PreviousY, passY_, Run.Flags.SameY, Run.Flags.StrokeMove, startX, lineEndX);
+  writer_.Write(startEntry, endEntry, passY_, scan_.Flags.SameY, scan_.Flags.StrokeMove);
+  const double length =
+      MoveLength(scan_.PreviousY, passY_, scan_.Flags.SameY, scan_.Flags.StrokeMove, startX, lineEndX);
   told_.Move({toItself ? writer_.X(startEntry) : startX, passY_, toItself ? writer_.X(endEntry) : lineEndX,
-              Run.Flags.StrokeMove, TimeOf(length)});
-  Run.PreviousY = passY_;
+              scan_.Flags.StrokeMove, TimeOf(length)});
+  scan_.PreviousY = passY_;
 }
 
 }  // namespace pelk

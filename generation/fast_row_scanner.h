@@ -10,13 +10,13 @@
 #include "generation/coordinate_text.h"
 #include "generation/raster_scan.h"
 #include "model/repeated_values.h"
-#include "model/repeated_values.h"
 #include "moves/move_listener.h"
 #include "moves/time_estimate.h"
 
 namespace pelk {
 
 class MoveWriter;
+struct RunContext;
 
 /// The same scan and moves, writing the very same text, from the stretches of a row found
 /// ahead (see RowStretchReader): the moving section is written by a MoveWriter prepared
@@ -25,7 +25,7 @@ class FastRowScanner {
  public:
   /// Writes the moves with `writer` and tells every one to `told`, with its time, in the
   /// order of the program: the run's estimate adds them up from there.
-  FastRowScanner(MoveWriter& writer, MoveListener& told);
+  FastRowScanner(RunContext& run, MoveWriter& writer, MoveListener& told);
   /// Emits the moves of a row whose stretches were found already (pairs of first and last
   /// column, left to right, `count` pairs), once in the current direction, as ScanRow does.
   /// `y`, when given, is the text of this pass's Y made ahead.
@@ -46,9 +46,12 @@ class FastRowScanner {
   void NotePoints(std::int32_t lastColumn);
   // The estimate's time of a move of XY length `length`.
   long double TimeOf(double length) {
-    return times_.Of(length, [](double d) { return MoveTime(d); });
+    return times_.Of(length, [this](double d) { return MoveTime(d, timing_); });
   }
 
+  RunContext& run_;
+  RunState& scan_;  // the run's scan state, which every move notes its flags in
+  const TimeModel& timing_;
   MoveWriter& writer_;
   MoveListener& told_;
   bool shiftRead_ = false;          // the shift was read and the writer's X table filled

@@ -8,8 +8,6 @@
 
 namespace pelk {
 
-FormattingOptions Formatting;
-
 namespace {
 
 // The block a formatting thread's writer fills before it adds the text to its batch's.
@@ -41,16 +39,20 @@ struct FormattingThreads::Producer {
   std::exception_ptr Parked;
 };
 
-FormattingThreads::FormattingThreads(int threads, bool dwellOn, std::int32_t width, const double* xValues,
-                                     std::size_t xCount, SequenceCounter& sequence,
-                                     std::function<void(std::string_view)> drain)
-    : sequence_(sequence), xValues_(xValues), xCount_(xCount), drain_(std::move(drain)) {
+FormattingThreads::FormattingThreads(const TemplateScope& scope, const FormattingOptions& options, int threads,
+                                     bool dwellOn, std::int32_t width, const double* xValues, std::size_t xCount,
+                                     SequenceCounter& sequence, std::function<void(std::string_view)> drain)
+    : sequence_(sequence),
+      batchBytes_(options.BatchBytes),
+      xValues_(xValues),
+      xCount_(xCount),
+      drain_(std::move(drain)) {
   for (int i = 0; i < std::max(threads, 1); ++i) {
     auto producer = std::make_unique<Producer>();
     Producer& p = *producer;
     // Its text goes on in the batch's text in small blocks, which stay in the cache.
-    p.Writer = std::make_unique<MoveWriter>(dwellOn, width, [&p](std::string_view bytes) { p.Out->append(bytes); },
-                                            SmallBlock);
+    p.Writer = std::make_unique<MoveWriter>(
+        scope, dwellOn, width, [&p](std::string_view bytes) { p.Out->append(bytes); }, SmallBlock);
     p.Writer->LeaveVariables();
     producers_.push_back(std::move(producer));
   }
@@ -113,7 +115,7 @@ void FormattingThreads::Add(Job job, const std::uint16_t* stretches, std::size_t
     }
   }
   currentBytes_ += bytes;
-  if (currentBytes_ >= Formatting.BatchBytes) Publish();
+  if (currentBytes_ >= batchBytes_) Publish();
 }
 
 void FormattingThreads::Publish() {
@@ -160,7 +162,7 @@ void FormattingThreads::Produce(Producer& producer) {
     Text& text = *claimed.Item;
     text.Bytes.clear();
     // Room for the batch's text at once, which no batch writes more than.
-    text.Bytes.reserve(Formatting.BatchBytes + 2 * SmallBlock);
+    text.Bytes.reserve(batchBytes_ + 2 * SmallBlock);
     text.Error = nullptr;
     try {
       if (batch->Unreachable) throw std::logic_error("a batch after a failed one");

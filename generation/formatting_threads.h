@@ -24,13 +24,12 @@ namespace pelk {
 
 class MoveWriter;
 
+/// How the fast path makes its text. A seam for tests, which see one to four threads on
+/// any machine; the program keeps the defaults.
 struct FormattingOptions {
   int Threads = -1;                   // threads that make text; -1: as the processors allow
   std::size_t BatchBytes = 5 << 18;   // a batch is handed over once its moves may write this much
 };
-/// How the fast path makes its text. A seam for tests, which see one to four threads on
-/// any machine; the program keeps the defaults.
-extern FormattingOptions Formatting;
 
 /// The formatting threads a run starts for a picture of `pictureBytes` bytes of pixels:
 /// none below four usable processors (the run, the readers, the listener and the writer
@@ -51,12 +50,14 @@ class FormattingThreads {
     double Y = 0;
   };
 
-  /// Starts up to `threads` formatting threads and the writing thread. Each formatting
-  /// thread's writer is prepared with DwellOn and the picture's width, and takes the first
+  /// Starts up to `threads` formatting threads and the writing thread, in batches of
+  /// `options`. Each formatting thread's writer is prepared with the run's `scope`
+  /// (leaving its job variables alone), DwellOn and the picture's width, and takes the first
   /// `xCount` X values of the run's table before its first batch; `sequence` is the run's
   /// counter, advanced here batch by batch; the texts go to `drain`.
-  FormattingThreads(int threads, bool dwellOn, std::int32_t width, const double* xValues, std::size_t xCount,
-                    SequenceCounter& sequence, std::function<void(std::string_view)> drain);
+  FormattingThreads(const TemplateScope& scope, const FormattingOptions& options, int threads, bool dwellOn,
+                    std::int32_t width, const double* xValues, std::size_t xCount, SequenceCounter& sequence,
+                    std::function<void(std::string_view)> drain);
   /// Stops the threads; batches not yet written are dropped.
   ~FormattingThreads();
   FormattingThreads(const FormattingThreads&) = delete;
@@ -94,6 +95,7 @@ class FormattingThreads {
 
   std::vector<std::unique_ptr<Producer>> producers_;
   SequenceCounter& sequence_;
+  const std::size_t batchBytes_;
   const double* const xValues_;
   const std::size_t xCount_;
   std::function<void(std::string_view)> drain_;

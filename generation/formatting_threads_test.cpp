@@ -6,10 +6,10 @@
 #include <string_view>
 
 #include "generation/move_writer.h"
+#include "generation/run_context.h"
 #include "model/errors.h"
 #include "postprocessor/format_settings.h"
 #include "postprocessor/post_processor_file.h"
-#include "testing/state_reset.h"
 
 namespace pelk {
 namespace {
@@ -20,21 +20,22 @@ constexpr const char* PostProcessor =
 
 // The moves of a few rows, a row's points at once after its first, written by one writer.
 std::string Written(int threads, int failAtWrite, std::string* error, int* writes) {
-  ResetSingleInstances();
-  LoadPostProcessorText(PostProcessor, "job.pkp");
-  ReadFormatSection();
-  Formatting.BatchBytes = 700;
+  RunContext run;
+  LoadPostProcessorText(PostProcessor, "job.pkp", run.Sections);
+  ReadFormatSection(run.Sections, run.Variables, run.Format);
+  FormattingOptions formatting;
+  formatting.BatchBytes = 700;
   std::string text;
   *writes = 0;
   error->clear();
   MoveWriter writer(
-      false, 64,
+      run.Templates(), false, 64,
       [&](std::string_view bytes) {
         if (++*writes == failAtWrite) throw InOutError("the disk is full");
         text.append(bytes);
       },
       true);
-  writer.FormatOnThreads(threads);
+  writer.FormatOnThreads(formatting, threads);
   for (std::size_t c = 0; c < 64; ++c) writer.SetX(c, 0.5 * static_cast<double>(c));
   const std::uint16_t stretches[] = {0, 9, 20, 20, 30, 63};
   try {
@@ -68,7 +69,6 @@ TEST(FormattingThreadsTest, WriteTheOneWritersTextInOrderAndHandAFailedWriteBack
     EXPECT_EQ(writes, 40);
     EXPECT_TRUE(cut == alone.substr(0, cut.size()));
   }
-  Formatting = {};
 }
 
 }  // namespace

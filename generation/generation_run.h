@@ -31,49 +31,43 @@ struct RunCallbacks {
   MoveListener* Moves = nullptr;
 };
 
-/// The program file that the next run writes.
-extern std::string OutputPath;
-
-/// How the fast path reads the picture's rows ahead of the run. A seam for tests, which
-/// make the bands small to see many of them; the program keeps the defaults.
-extern RowStretchOptions StretchOptions;
-
 /// Whether the fast path adds up its estimate (RunEstimate) and tells its listener the
 /// moves from a thread of its own (see ListenerThread): by default when the process may
-/// use two processors or more and the run has a listener, from four for the estimate alone. A seam for tests, which see both ways on any machine; the
-/// program keeps the default.
+/// use two processors or more and the run has a listener, from four for the estimate alone.
+/// A seam for tests, which see both ways on any machine; the program keeps the default.
 enum class BesideThreads { AsProcessorsAllow, Always, Never };
-extern BesideThreads ListenBeside;
 
 struct ProgramText;
+struct RunContext;
 class ReadOnlyFile;
+class GreyDepthPlan;
 
 /// Writes the moving sections of a run in an order other than the rows', after the header
-/// section (GenerateProgram's steps before the rows are scanned are done); returns false,
-/// having written nothing, when the rows order is to be written instead. The order of
-/// least travel (order/ordered_run.h) is one, set with the order a run is asked for.
-using OrderWriter = bool (*)(const ReadOnlyFile& picture, const std::string& pictureName, ProgramText& out,
-                             const RunCallbacks& callbacks);
-/// The writer of the order the next run uses; none (the default) for the rows order.
-extern OrderWriter OtherOrder;
-class GreyDepthPlan;
-/// Writes the dots of depth from the grey in another order, as OrderWriter does the moves.
-using DotOrderWriter = bool (*)(const GreyDepthPlan& plan, ProgramText& out, const RunCallbacks& callbacks);
-/// The writer of the order of such dots the next run uses; none for the rows order.
-extern DotOrderWriter OtherDotOrder;
-
-/// Writes the program for Picture.PicturePath to OutputPath from the job variables,
-/// parameter texts, options, the loaded post-processor and the format settings; the
-/// caller has run ReadFormatSection and PrepareTimeModel. Returns false, after showing
-/// MsgAccessBlocked, when the output file cannot be created. The program is written to a
-/// temporary file beside the target and renamed over it only when complete, so any
-/// failure (thrown to the caller) leaves an existing file of that name as it was.
-bool GenerateProgram(const RunCallbacks& callbacks);
+/// section (GenerateProgram's steps before the rows are scanned are done). Each call
+/// returns false, having written nothing, when the rows order is to be written instead.
+/// The order of least travel (order/ordered_run.h) is one, chosen by the job's order.
+class OrderWriter {
+ public:
+  virtual ~OrderWriter() = default;
+  /// The moves of the picture's rows.
+  virtual bool WriteMoves(RunContext& run, const ReadOnlyFile& picture, const std::string& pictureName,
+                          ProgramText& out, const RunCallbacks& callbacks) = 0;
+  /// The dots of depth from the grey.
+  virtual bool WriteDots(RunContext& run, const GreyDepthPlan& plan, ProgramText& out,
+                         const RunCallbacks& callbacks) = 0;
+};
 
 /// How the rows are turned into program text: the prepared fast writer, or the
 /// straightforward ScanRow and WriteMovingSection (which tests compare it with). Both
 /// write the same bytes.
 enum class ScanPath { Fast, Straightforward };
-bool GenerateProgram(const RunCallbacks& callbacks, ScanPath path);
+
+/// Writes the program for the run's picture to its OutputPath from its job variables,
+/// parameter texts, options, post-processor and format settings (PrepareJob made them);
+/// makes the run's time model first. Returns false, after showing MsgAccessBlocked, when
+/// the output file cannot be created. The program is written to a temporary file beside
+/// the target and renamed over it only when complete, so any failure (thrown to the
+/// caller) leaves an existing file of that name as it was.
+bool GenerateProgram(RunContext& run, const RunCallbacks& callbacks, ScanPath path = ScanPath::Fast);
 
 }  // namespace pelk

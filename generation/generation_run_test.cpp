@@ -16,7 +16,7 @@
 #include "postprocessor/format_settings.h"
 #include "postprocessor/post_processor_file.h"
 #include "testing/bmp_builder.h"
-#include "testing/state_reset.h"
+#include "testing/run_fixture.h"
 #include "testing/temp_folder.h"
 
 namespace pelk {
@@ -33,10 +33,10 @@ constexpr const char* ExamplePostProcessor =
 // Prints each move as "xa,ya" on one line.
 constexpr const char* MovesOnly = "{format\r\n[ext]txt\r\n}\r\n{header\r\n}\r\n{moving\r\n[xa],[ya]\r\n}\r\n{pgmend\r\n}\r\n";
 
-class GenerationRunTest : public ::testing::Test {
+class GenerationRunTest : public RunFixture {
  protected:
   void SetUp() override {
-    ResetSingleInstances();
+    State = {};
     Parameters = DefaultParameters();
     Folder.Enter();
   }
@@ -46,24 +46,22 @@ class GenerationRunTest : public ::testing::Test {
   }
   void UsePictureBytes(const std::string& bytes, const char* name = "picture.bmp") {
     WriteBinaryFile(name, bytes);
-    Picture.PicturePath = name;
-    Picture.PictureLoaded = true;
+    State.PicturePath = name;
   }
   void UsePostProcessor(const std::string& text) { LoadPostProcessorText(text, "test.pkp"); }
 
   // What the generation command does: format section, copying, time model, run.
   bool Generate(const std::string& chosenName = "part") {
     ReadFormatSection();
-    SetOutputFor(chosenName, Format.OutputExtension);
-    CopyParametersToJob(Parameters);
-    PrepareTimeModel();
+    SetOutputFor(State, chosenName, Format.OutputExtension);
+    CopyParametersToJob(State, Parameters);
     RunCallbacks callbacks;
     callbacks.Warning = [this](const std::string& text) { Warnings.push_back(text); };
     callbacks.AccessBlocked = [this](const std::string& text, const std::string&) { Errors.push_back(text); };
     callbacks.Progress = [this](std::int64_t done, std::int64_t total) { Progress.emplace_back(done, total); };
-    return GenerateProgram(callbacks);
+    return GenerateProgram(State, callbacks);
   }
-  static std::string Program(const std::string& path = "part.nc") { return ReadWholeFile(path); }
+  std::string Program(const std::string& path = "part.nc") { return ReadWholeFile(path); }
 
   TempFolder Folder;
   ParameterSet Parameters;
@@ -82,11 +80,11 @@ TEST_F(GenerationRunTest, WritesTheWholeProgram) {
             "N15 G0 X1.5\r\nN16 G1 Z-1 F600\r\nN17 G0 Z2\r\n"
             "N18 G0 Y0.5\r\nN19 G0 X0.5\r\nN20 G1 Z-1 F600\r\nN21 G1 X1 F200\r\nN22 G0 Z2\r\n"
             "N23 M30\r\n%\r\n");
-  EXPECT_EQ(FormatEstimate(pelk::Run.TotalTime), "0:0:0:1");
+  EXPECT_EQ(FormatEstimate(Run.TotalTime), "0:0:0:1");
   EXPECT_EQ(Progress.back(), (std::pair<std::int64_t, std::int64_t>{2, 2}));
   EXPECT_TRUE(Warnings.empty());
-  EXPECT_EQ(Picture.PictureWidth, 4);
-  EXPECT_EQ(Picture.PictureHeight, 2);
+  EXPECT_EQ(State.PictureWidth, 4);
+  EXPECT_EQ(State.PictureHeight, 2);
 }
 
 TEST_F(GenerationRunTest, APictureWithoutMachinedPixelsWritesHeaderAndEnd) {
@@ -94,8 +92,8 @@ TEST_F(GenerationRunTest, APictureWithoutMachinedPixelsWritesHeaderAndEnd) {
   UsePostProcessor(ExamplePostProcessor);
   ASSERT_TRUE(Generate());
   EXPECT_EQ(Program(), "%\r\n(PART)\r\nN10 G90\r\nN11 M30\r\n%\r\n");
-  EXPECT_EQ(pelk::Run.TotalTime, 0);
-  EXPECT_EQ(FormatEstimate(pelk::Run.TotalTime), "0:0:0:0");
+  EXPECT_EQ(Run.TotalTime, 0);
+  EXPECT_EQ(FormatEstimate(Run.TotalTime), "0:0:0:0");
 }
 
 TEST_F(GenerationRunTest, DwellAndOptionsReachTheTemplates) {
@@ -148,7 +146,7 @@ TEST_F(GenerationRunTest, EveryRunStartsLeftToRight) {
   Parameters.Boxes[7] = false;
   Parameters.Boxes[6] = true;
   ASSERT_TRUE(Generate());
-  EXPECT_FALSE(pelk::Run.ScanLeftToRight);  // three rows toggled it three times
+  EXPECT_FALSE(Run.ScanLeftToRight);  // three rows toggled it three times
   UsePicture({"00"});  // one stroke, from its first pixel in scan order
   ASSERT_TRUE(Generate());
   EXPECT_EQ(Program("part.txt"), "0,0\r\n");
@@ -233,7 +231,7 @@ TEST_F(GenerationRunTest, AnOutputThatCannotBeCreatedShowsTheAccessMessage) {
 
 TEST_F(GenerationRunTest, AMissingPictureIsAnInOutErrorAndCreatesNothing) {
   UsePostProcessor(ExamplePostProcessor);
-  Picture.PicturePath = "missing.bmp";
+  State.PicturePath = "missing.bmp";
   EXPECT_THROW(Generate(), InOutError);
   EXPECT_FALSE(std::filesystem::exists("part.nc"));
 }

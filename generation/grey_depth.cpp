@@ -6,17 +6,15 @@
 
 #include "bitmap/bitmap_reader.h"
 #include "generation/raster_scan.h"
-#include "moves/time_estimate.h"
+#include "generation/run_context.h"
 #include "halftone/grey_raster.h"
 #include "model/errors.h"
 #include "model/files.h"
 #include "model/job_model.h"
 #include "model/number_text.h"
-#include "model/picture_state.h"
+#include "moves/time_estimate.h"
 
 namespace pelk {
-
-DotDepthOptions DotDepths;
 
 long double GreyDotDepth(long double field, int darkness) {
   return field * std::sqrt(static_cast<long double>(darkness) / 255);
@@ -27,11 +25,12 @@ double DotDiameter(double depth, double toolAngle) {
 }
 
 GreyDepthPlan::GreyDepthPlan(const ReadOnlyFile& picture, const BitmapHeaderInfo& header,
-                             const std::string& pictureName, long double field)
+                             const std::string& pictureName, long double field, const DotDepthOptions& depths,
+                             bool machineWhite)
     : width_(static_cast<std::uint32_t>(header.Width)), height_(header.Height) {
   const std::size_t points = static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_);
-  const bool white = Options.MachineWhite;
-  if (DotDepths.GreyPath.empty()) {
+  const bool white = machineWhite;
+  if (depths.GreyPath.empty()) {
     // A one-bit picture: its machined pixels are the darkest dots.
     darkness_.assign(points, 0);
     ReadOnlyFileBuffer buffer(picture);
@@ -46,7 +45,7 @@ GreyDepthPlan::GreyDepthPlan(const ReadOnlyFile& picture, const BitmapHeaderInfo
       }
     }
   } else {
-    const GreyLevels grey = ReadGreyRaster(DotDepths.GreyPath, pictureName);
+    const GreyLevels grey = ReadGreyRaster(depths.GreyPath, pictureName);
     if (grey.Width != width_ || static_cast<std::int64_t>(grey.Height) != height_) {
       throw RefusedFileError("'" + pictureName + "': the grey of its raster is not of the raster's size");
     }
@@ -63,7 +62,7 @@ GreyDepthPlan::GreyDepthPlan(const ReadOnlyFile& picture, const BitmapHeaderInfo
   for (int k = 1; k < 256; ++k) {
     Level& level = levels_[static_cast<std::size_t>(k)];
     const long double depth = GreyDotDepth(field, k);
-    level.Dot = !(std::fabs(depth) < DotDepths.MinDepth);
+    level.Dot = !(std::fabs(depth) < depths.MinDepth);
     level.Depth = static_cast<double>(depth);
     level.Text = FormatGeneral(level.Depth);
     if (level.Dot && present[static_cast<std::size_t>(k)]) darkest_ = k;
@@ -74,23 +73,24 @@ const GreyDepthPlan::Level* GreyDepthPlan::Deepest() const {
   return darkest_ ? &levels_[static_cast<std::size_t>(darkest_)] : nullptr;
 }
 
-void GreyDepthPlan::PrepareCycles() {
-  for (Level& level : levels_) level.CycleZ = CycleZAt(level.Depth, Timing);
+void GreyDepthPlan::PrepareCycles(const TimeModel& timing) {
+  for (Level& level : levels_) level.CycleZ = CycleZAt(level.Depth, timing);
 }
 
-void GreyDepthPlan::Use(std::uint8_t darkness) const {
+void GreyDepthPlan::Use(RunContext& run, std::uint8_t darkness) const {
   const Level& level = levels_[darkness];
-  Variables.Set(Slot::Zd, level.Text);
-  Run.OwnDepth = true;
-  Run.MoveZ = level.Depth;
-  Run.MoveCycleZ = level.CycleZ;
+  run.Variables.Set(Slot::Zd, level.Text);
+  run.Scan.OwnDepth = true;
+  run.Scan.MoveZ = level.Depth;
+  run.Scan.MoveCycleZ = level.CycleZ;
 }
 
-std::optional<long double> DeepestDotDepth(const std::string& picturePath, const std::string& name) {
-  if (DotDepths.Mode != DotDepth::Grey) return std::nullopt;
+std::optional<long double> DeepestDotDepth(const RunContext& run, const std::string& picturePath,
+                                           const std::string& name) {
+  if (run.DotDepths.Mode != DotDepth::Grey) return std::nullopt;
   long double field = 0;
   try {
-    field = ParseNumber(Params.DepthZText);
+    field = ParseNumber(run.Params.DepthZText);
   } catch (const ConvertError&) {
     return std::nullopt;
   }
@@ -98,31 +98,32 @@ std::optional<long double> DeepestDotDepth(const std::string& picturePath, const
   ReadOnlyFileBuffer buffer(file);
   std::istream stream(&buffer);
   const BitmapHeaderInfo header = ReadBitmapHeader(stream, name);
-  const GreyDepthPlan plan(file, header, name, field);
+  const GreyDepthPlan plan(file, header, name, field, run.DotDepths, run.Options.MachineWhite);
   const GreyDepthPlan::Level* deepest = plan.Deepest();
   if (!deepest) return std::nullopt;
   return deepest->Depth;
 }
 
-void ScanGreyRow(const GreyDepthPlan& plan, ProgramText& out) {
-  const std::int32_t width = Picture.PictureWidth;
-  std::int32_t x = Run.ScanLeftToRight ? 0 : width - 1;
+void ScanGreyRow(RunContext& run, const GreyDepthPlan& plan, ProgramText& out) {
+  RunState& scan = run.Scan;
+  const std::int32_t width = run.PictureWidth;
+  std::int32_t x = scan.ScanLeftToRight ? 0 : width - 1;
   for (std::int32_t i = 0; i < width; ++i) {
-    const std::uint8_t darkness = plan.DarknessAt(x, Run.RowIndex);
+    const std::uint8_t darkness = plan.DarknessAt(x, scan.RowIndex);
     if (plan.OfDarkness(darkness).Dot) {
-      plan.Use(darkness);
-      Run.RunStartColumn = x;
-      EmitPoint(x, out);
+      plan.Use(run, darkness);
+      scan.RunStartColumn = x;
+      EmitPoint(run, x, out);
     }
-    x = Run.ScanLeftToRight ? x + 1 : x - 1;
+    x = scan.ScanLeftToRight ? x + 1 : x - 1;
   }
 }
 
-FieldDepthAfterwards::FieldDepthAfterwards() : field_(Variables.Get(Slot::Zd)) {}
+FieldDepthAfterwards::FieldDepthAfterwards(RunContext& run) : run_(run), field_(run.Variables.Get(Slot::Zd)) {}
 
 FieldDepthAfterwards::~FieldDepthAfterwards() {
-  Variables.Set(Slot::Zd, field_);
-  Run.OwnDepth = false;
+  run_.Variables.Set(Slot::Zd, field_);
+  run_.Scan.OwnDepth = false;
 }
 
 }  // namespace pelk

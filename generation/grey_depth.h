@@ -9,27 +9,15 @@
 #include <string>
 #include <vector>
 
+#include "model/dot_depth_options.h"
+
 namespace pelk {
 
 struct ProgramText;
+struct RunContext;
 class ReadOnlyFile;
 struct BitmapHeaderInfo;
-
-enum class DotDepth { Field, Grey };
-
-inline constexpr double DefaultToolAngle = 90;
-
-/// How the dots of the next run are plunged. pelk-gen and the window set it; it is no
-/// part of the settings files.
-struct DotDepthOptions {
-  DotDepth Mode = DotDepth::Field;  // Field: every dot to the depth field, the program as it always was
-  long double MinDepth = 0;         // a dot shallower than this (in magnitude) is left out
-  double ToolAngle = DefaultToolAngle;  // the V tool's included angle, degrees, for the drawings
-  /// The grey of the raster (a PGM of halftone/grey_raster.h) of the run's picture; empty:
-  /// the one-bit picture's own, its machined pixels the darkest.
-  std::string GreyPath;
-};
-extern DotDepthOptions DotDepths;
+struct TimeModel;
 
 /// The depth of a dot of darkness k / 255 (k of 0 to 255) for the depth field zd:
 /// zd x sqrt(k / 255), in long double (division and root correctly rounded, so every
@@ -46,10 +34,10 @@ double DotDiameter(double depth, double toolAngle);
 class GreyDepthPlan {
  public:
   /// Reads the grey of the run's picture `picture`, whose header is `header`, for the
-  /// depth field `field`. Throws RefusedFileError for a grey raster of another size than
-  /// the picture, and what reading throws.
+  /// depth field `field`, as `depths` and the machined colour ask. Throws RefusedFileError
+  /// for a grey raster of another size than the picture, and what reading throws.
   GreyDepthPlan(const ReadOnlyFile& picture, const BitmapHeaderInfo& header, const std::string& pictureName,
-                long double field);
+                long double field, const DotDepthOptions& depths, bool machineWhite);
 
   struct Level {
     bool Dot = false;        // some darkness, and not shallower than the least depth
@@ -65,10 +53,10 @@ class GreyDepthPlan {
 
   /// The deepest dot of the picture (that of its greatest darkness), when it has one.
   const Level* Deepest() const;
-  /// Works out each depth's Z cycle with the prepared time model.
-  void PrepareCycles();
-  /// Makes the next move a dot of `darkness`: its depth in [zd], its Z cycle in the run.
-  void Use(std::uint8_t darkness) const;
+  /// Works out each depth's Z cycle with the run's time model.
+  void PrepareCycles(const TimeModel& timing);
+  /// Makes the run's next move a dot of `darkness`: its depth in [zd], its Z cycle in the run.
+  void Use(RunContext& run, std::uint8_t darkness) const;
 
  private:
   std::uint32_t width_ = 0;
@@ -79,24 +67,27 @@ class GreyDepthPlan {
 };
 
 /// For the checks before a run: the depth of the deepest dot of the picture at
-/// `picturePath` (named `name` in messages) under the job's depth field, with depth from
-/// the grey; nothing with the depth field's depth, a depth field that is no number (the
-/// checks say so) or a picture without a dot. Throws what reading the picture throws.
-std::optional<long double> DeepestDotDepth(const std::string& picturePath, const std::string& name);
+/// `picturePath` (named `name` in messages) under the depth field of the prepared run,
+/// with depth from the grey; nothing with the depth field's depth, a depth field that is
+/// no number (the checks say so) or a picture without a dot. Throws what reading the
+/// picture throws.
+std::optional<long double> DeepestDotDepth(const RunContext& run, const std::string& picturePath,
+                                           const std::string& name);
 
-/// Scans the row Run.RowIndex of the plan once in the current direction and emits a dot
+/// Scans the row Scan.RowIndex of the plan once in the current direction and emits a dot
 /// at each of its points that is one, as ScanRow does without joining.
-void ScanGreyRow(const GreyDepthPlan& plan, ProgramText& out);
+void ScanGreyRow(RunContext& run, const GreyDepthPlan& plan, ProgramText& out);
 
 /// Puts [zd] back to the depth field and ends the dots' own depths, however a run ends.
 class FieldDepthAfterwards {
  public:
-  FieldDepthAfterwards();
+  explicit FieldDepthAfterwards(RunContext& run);
   ~FieldDepthAfterwards();
   FieldDepthAfterwards(const FieldDepthAfterwards&) = delete;
   FieldDepthAfterwards& operator=(const FieldDepthAfterwards&) = delete;
 
  private:
+  RunContext& run_;
   std::string field_;
 };
 

@@ -42,44 +42,57 @@ constexpr const char* DepthPostProcessor =
 class GreyDepthTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetSingleInstances();
     Parameters = DefaultParameters();
     Parameters.Edits[2] = Parameters.Edits[5] = "50";     // rapid X and Y
     Parameters.Edits[21] = Parameters.Edits[22] = "500";  // their accelerations
     Parameters.Boxes[11] = false, Parameters.Boxes[12] = true;  // points
     Folder.Enter();
   }
-  void TearDown() override { ResetSingleInstances(); }
 
   // Converts the picture as pelk-gen does for depth from the grey: its raster and its grey.
   void UsePicture(const MemoryPictureLevels& picture, bool machineWhite = false) {
     RasterChoice choice;
     WriteGreyRaster("raster.bmp", "grey.pgm", MemoryPictureOpener{picture}, choice, machineWhite, "picture.png");
-    Picture.PicturePath = "raster.bmp";
-    Picture.PictureLoaded = true;
+    PicturePath = "raster.bmp";
     DotDepths.Mode = DotDepth::Grey;
     DotDepths.GreyPath = "grey.pgm";
   }
   std::string Generate(ScanPath path, MoveListener* listener = nullptr) {
-    LoadPostProcessorText(DepthPostProcessor, "depth.pkp");
     Job job;
-    job.PicturePath = Picture.PicturePath;  // as UsePicture set it
-    job.PostProcessor = Sections;
+    LoadPostProcessorText(DepthPostProcessor, "depth.pkp", job.PostProcessor);
+    job.PicturePath = PicturePath;  // as UsePicture set it
     job.Parameters = Parameters;
     job.DotDepths = DotDepths;  // as UsePicture and the test set them
-    job.Order = Ordering;       // the order the test asked for with UseOrder
+    job.Order = Order;
     job.Output = "part";
     RunOptions options;
     options.Path = path;
     options.TimeTravel = false;
     RunCallbacks callbacks;
     callbacks.Moves = listener;
-    EXPECT_TRUE(pelk::Generate(job, options, callbacks).Written);
+    LastRun = PrepareJob(job);
+    Last = RunPreparedJob(job, LastRun, options, callbacks);
+    EXPECT_TRUE(Last.Written);
     return ReadWholeFile("part.txt");
+  }
+  long double MoveTime(double d) const { return pelk::MoveTime(d, LastRun.Timing); }
+  long double MoveTime(double d, const TimeModel& timing, long double cycleZ) const {
+    return pelk::MoveTime(d, timing, cycleZ);
+  }
+  // The frame of the last run, drawn with the tool of DotDepths.
+  JobFrame Frame() const {
+    JobFrame frame = Last.Frame;
+    frame.ToolAngle = DotDepths.ToolAngle;
+    return frame;
   }
 
   TempFolder Folder;
   ParameterSet Parameters;
+  std::string PicturePath;
+  DotDepthOptions DotDepths;
+  OrderOptions Order;
+  RunContext LastRun;  // the state the last run ran with
+  RunResult Last;
 };
 
 // Every level once: level 16 r + c at row r (from the top) and column c.
@@ -122,9 +135,9 @@ TEST_F(GreyDepthTest, ARampOfEveryLevelGivesEveryDepthOnBothPaths) {
   }
   expected += "zd -1\r\n";
   EXPECT_EQ(Generate(ScanPath::Straightforward), expected);
-  const long double straightforward = pelk::Run.TotalTime;
+  const long double straightforward = Last.Estimate;
   EXPECT_EQ(Generate(ScanPath::Fast), expected);
-  EXPECT_EQ(pelk::Run.TotalTime, straightforward);
+  EXPECT_EQ(Last.Estimate, straightforward);
 }
 
 TEST_F(GreyDepthTest, ShallowerDotsThanTheLeastDepthAreLeftOutAndTheDeepestIsZmin) {
@@ -149,10 +162,10 @@ TEST_F(GreyDepthTest, ABlackPictureIsTheProgramAndTheTimesOfTheDepthField) {
   UsePicture(black);
   MoveListeners none;
   const std::string grey = Generate(ScanPath::Fast);
-  const long double greyTime = pelk::Run.TotalTime;
+  const long double greyTime = Last.Estimate;
   DotDepths = {};
   EXPECT_EQ(Generate(ScanPath::Fast), grey);
-  EXPECT_EQ(pelk::Run.TotalTime, greyTime);
+  EXPECT_EQ(Last.Estimate, greyTime);
 }
 
 TEST_F(GreyDepthTest, EveryDotCountsItsOwnZTravel) {
@@ -161,17 +174,19 @@ TEST_F(GreyDepthTest, EveryDotCountsItsOwnZTravel) {
   Generate(ScanPath::Straightforward, &heard);
   ASSERT_EQ(heard.Moves.size(), 5u);
   long double sum = 0;
-  double previousY = pelk::Run.OffsetY - 1;
+  double previousY = LastRun.Scan.OffsetY - 1;
   for (const MachineMove& move : heard.Moves) {
     ASSERT_TRUE(move.OwnDepth);
     const double length = MoveLength(previousY, move.Y, previousY == move.Y, false, move.StartX, move.EndX);
-    EXPECT_EQ(move.Time, MoveTime(length, Timing, CycleZAt(move.Z, Timing)));
+    EXPECT_EQ(move.Time, MoveTime(length, LastRun.Timing, CycleZAt(move.Z, LastRun.Timing)));
     // A shallower plunge is quicker than one to the depth field.
-    if (move.Z > -1) EXPECT_LT(move.Time, MoveTime(length)) << move.Z;
+    if (move.Z > -1) {
+      EXPECT_LT(move.Time, MoveTime(length)) << move.Z;
+    }
     sum += move.Time;
     previousY = move.Y;
   }
-  EXPECT_EQ(pelk::Run.TotalTime, sum);
+  EXPECT_EQ(Last.Estimate, sum);
   EXPECT_EQ(heard.Moves[0].Z, static_cast<double>(GreyDotDepth(-1, 255 - 64)));
 }
 
@@ -181,9 +196,9 @@ TEST_F(GreyDepthTest, TheShortestOrderOrdersTheDotsWithTheirDepths) {
   UsePicture(picture);
   Parameters.Boxes[6] = Parameters.Boxes[8] = false, Parameters.Boxes[7] = true;  // left to right
   const std::string rows = Generate(ScanPath::Fast);
-  UseOrder({MoveOrder::Shortest, Ordering.BudgetSeconds});
+  Order.Order = MoveOrder::Shortest;
   const std::string shortest = Generate(ScanPath::Fast);
-  ASSERT_TRUE(LastOrder.Reordered) << LastOrder.Note;
+  ASSERT_TRUE(Last.Order.Reordered) << Last.Order.Note;
   const auto sortedLines = [](const std::string& text) {
     std::vector<std::string> lines;
     for (std::size_t at = 0; at < text.size();) {
@@ -199,13 +214,14 @@ TEST_F(GreyDepthTest, TheShortestOrderOrdersTheDotsWithTheirDepths) {
 }
 
 TEST_F(GreyDepthTest, TheChecksTakeTheDeepestDot) {
-  Params = {};
-  CopyParametersToJob(Parameters);
-  Params.SafeZText = "2";
-  Params.DepthZText = "3";  // not below the safety level
-  const auto depthFindings = [](const std::optional<long double>& deepest) {
+  RunContext run;
+  CopyParametersToJob(run, Parameters);
+  run.Params.SafeZText = "2";
+  run.Params.DepthZText = "3";  // not below the safety level
+  const auto depthFindings = [&run](const std::optional<long double>& deepest) {
     std::size_t found = 0;
-    for (const JobFinding& finding : CheckJob(4, 4, deepest)) found += finding.Kind == FindingKind::DepthNotBelowSafety;
+    for (const JobFinding& finding : CheckJob(run, 4, 4, deepest))
+      found += finding.Kind == FindingKind::DepthNotBelowSafety;
     return found;
   };
   EXPECT_EQ(depthFindings(std::nullopt), 1u);
@@ -222,7 +238,7 @@ TEST_F(GreyDepthTest, TheDrawingsShowEveryDotAtTheDiameterOfTheTool) {
   ToolpathMoves drawn(TravelModel{{50, 500}, {50, 500}, 1});
   MoveListeners both{&svg, &drawn};
   Generate(ScanPath::Fast, &both);
-  const std::string text = SvgDrawing(svg.Moves(), FrameOfLastRun());
+  const std::string text = SvgDrawing(svg.Moves(), Frame());
   const std::regex circle("<circle cx=\"([^\"]+)\" cy=\"([^\"]+)\" r=\"([^\"]+)\"");
   std::vector<std::vector<double>> circles;
   for (auto it = std::sregex_iterator(text.begin(), text.end(), circle); it != std::sregex_iterator(); ++it) {
@@ -241,18 +257,18 @@ TEST_F(GreyDepthTest, TheDrawingsShowEveryDotAtTheDiameterOfTheTool) {
   EXPECT_EQ(text.find("id=\"travel\""), std::string::npos);  // the panel, not the path
   // The sizes beside the pitch (2): the darkest dot is 2 / sqrt(3) wide, apart from its
   // neighbours; with a tool of 150 degrees 2 tan(75 degrees) = 7.46... wide, into them.
-  const DotSizes sizes = drawn.SizesOfDots(FrameOfLastRun());
+  const DotSizes sizes = drawn.SizesOfDots(Frame());
   ASSERT_TRUE(sizes.Any);
   EXPECT_NEAR(sizes.Largest, 2 / std::sqrt(3.0), 1e-6);
   EXPECT_NEAR(sizes.Smallest, 2 * std::sqrt(64 / 255.0) / std::sqrt(3.0), 1e-6);
   EXPECT_FALSE(sizes.Overlap);
   DotDepths.ToolAngle = 150;
-  EXPECT_TRUE(drawn.SizesOfDots(FrameOfLastRun()).Overlap);
+  EXPECT_TRUE(drawn.SizesOfDots(Frame()).Overlap);
   // In pixels the darker dots cover more of the material.
   DotDepths.ToolAngle = 60;
-  const RgbaImage image = DrawWholeJob(drawn, FrameOfLastRun(), 400);
+  const RgbaImage image = DrawWholeJob(drawn, Frame(), 400);
   double l, b, r, t;
-  JobExtent(drawn, FrameOfLastRun(), l, b, r, t);
+  JobExtent(drawn, Frame(), l, b, r, t);
   const ViewTransform view = FitView(l, b, r, t, image.Width, image.Height);
   const int near = static_cast<int>(0.7 * view.PixelsPerMm);  // 0.7 mm about each point
   // The ink about a point, in pixels: each grey pixel by how far it is from the material's
@@ -291,7 +307,7 @@ TEST_F(GreyDepthTest, FromAfarAFlatGreyIsOneEvenTone) {
     DotDepths.ToolAngle = angle;
     ToolpathMoves drawn(TravelModel{{50, 500}, {50, 500}, 1});
     Generate(ScanPath::Fast, &drawn);
-    const JobFrame frame = FrameOfLastRun();
+    const JobFrame frame = Frame();
     double l, b, r, t;
     JobExtent(drawn, frame, l, b, r, t);
     const RgbaImage image = DrawWholeJob(drawn, frame, 130);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <optional>
 
+#include "generation/run_context.h"
 #include "model/errors.h"
 #include "model/job_model.h"
 #include "model/language_texts.h"
@@ -18,10 +19,10 @@ namespace {
 using SlotSet = std::array<bool, VariableCount + 1>;
 
 // The slots whose placeholders the header, moving and program-end sections hold.
-SlotSet UsedSlots() {
+SlotSet UsedSlots(const SectionStore& sections) {
   SlotSet used{};
   for (Section section : {Section::Header, Section::Moving, Section::ProgramEnd}) {
-    for (const std::string& line : Sections[section]) {
+    for (const std::string& line : sections[section]) {
       for (const TemplatePart& part : SplitTemplateLine(line)) {
         if (part.Placeholder) used[static_cast<std::size_t>(SlotOfName(part.Text))] = true;
       }
@@ -39,8 +40,8 @@ bool AnyUsed(const SlotSet& used, std::initializer_list<int> slots) {
 
 // What the program writes for a number in a slot's format; nothing when it would need an
 // exponent or cannot be written at all (beyond the whole numbers, infinite).
-std::optional<std::string> WrittenText(long double value, int slot) {
-  const NumberFormat& format = Format.SlotFormats[static_cast<std::size_t>(slot)];
+std::optional<std::string> WrittenText(const FormatState& formats, long double value, int slot) {
+  const NumberFormat& format = formats.SlotFormats[static_cast<std::size_t>(slot)];
   try {
     std::string text = FormatNumber(format.ScaleExponent, format.Decimals, value);
     if (text.find_first_of("Ee") != std::string::npos) return std::nullopt;
@@ -52,8 +53,8 @@ std::optional<std::string> WrittenText(long double value, int slot) {
 
 // The text a number would be written as, for the message: with its exponent when that is
 // what the program would write.
-std::string ShownAs(long double value, int slot) {
-  const NumberFormat& format = Format.SlotFormats[static_cast<std::size_t>(slot)];
+std::string ShownAs(const FormatState& formats, long double value, int slot) {
+  const NumberFormat& format = formats.SlotFormats[static_cast<std::size_t>(slot)];
   try {
     return FormatNumber(format.ScaleExponent, format.Decimals, value);
   } catch (const std::exception&) {
@@ -78,28 +79,28 @@ struct Field {
 
 }  // namespace
 
-std::vector<JobFinding> CheckJob(std::int32_t width, std::int32_t height,
+std::vector<JobFinding> CheckJob(const RunContext& run, std::int32_t width, std::int32_t height,
                                  const std::optional<long double>& deepestDot) {
-  const SlotSet used = UsedSlots();
+  const SlotSet used = UsedSlots(run.Sections);
   std::vector<JobFinding> findings;
   // In the order of the fields on the window.
   const Field fields[] = {
-      {4, &Params.FeedXYText, true},
-      {6, &Params.FeedZText, true},
-      {7, &Params.RowRepeatText, Options.RowRepeatOn},
-      {8, &Params.ShiftText, Options.ShiftOn},
-      {9, &Params.PitchXText, true},
-      {10, &Params.PitchYText, true},
-      {11, &Params.SafeZText, true},
-      {13, &Params.DepthZText, true},
-      {20, &Params.DwellText, Options.DwellOn},
-      {14, &Variables.Get(Slot::Xh), used[Slot::Xh]},
-      {15, &Variables.Get(Slot::Yh), used[Slot::Yh]},
-      {16, &Params.HomeZText, true},
-      {21, &Params.AccelXText, true},
-      {23, &Params.AccelZText, true},
-      {24, &Params.TimeFactorXYText, true},
-      {25, &Params.TimeFactorZText, true},
+      {4, &run.Params.FeedXYText, true},
+      {6, &run.Params.FeedZText, true},
+      {7, &run.Params.RowRepeatText, run.Options.RowRepeatOn},
+      {8, &run.Params.ShiftText, run.Options.ShiftOn},
+      {9, &run.Params.PitchXText, true},
+      {10, &run.Params.PitchYText, true},
+      {11, &run.Params.SafeZText, true},
+      {13, &run.Params.DepthZText, true},
+      {20, &run.Params.DwellText, run.Options.DwellOn},
+      {14, &run.Variables.Get(Slot::Xh), used[Slot::Xh]},
+      {15, &run.Variables.Get(Slot::Yh), used[Slot::Yh]},
+      {16, &run.Params.HomeZText, true},
+      {21, &run.Params.AccelXText, true},
+      {23, &run.Params.AccelZText, true},
+      {24, &run.Params.TimeFactorXYText, true},
+      {25, &run.Params.TimeFactorZText, true},
   };
   // The value of each field read, by its number; none for a text that is no number.
   std::array<std::optional<long double>, 26> number;
@@ -140,8 +141,8 @@ std::vector<JobFinding> CheckJob(std::int32_t width, std::int32_t height,
         ShownField{11, Slot::Za, AnyUsed(used, {Slot::Za, Slot::Zmax})},
         ShownField{13, Slot::Zd, AnyUsed(used, {Slot::Zd, Slot::Zmin})}, ShownField{14, Slot::Xh, used[Slot::Xh]},
         ShownField{15, Slot::Yh, used[Slot::Yh]}, ShownField{16, Slot::Zh, AnyUsed(used, {Slot::Zh, Slot::Zmax})}}) {
-    if (!shown || !valueOf(edit) || WrittenText(*valueOf(edit), slot)) continue;
-    findings.push_back({FindingKind::NeedsExponent, edit, 0, ShownAs(*valueOf(edit), slot), {}});
+    if (!shown || !valueOf(edit) || WrittenText(run.Format, *valueOf(edit), slot)) continue;
+    findings.push_back({FindingKind::NeedsExponent, edit, 0, ShownAs(run.Format, *valueOf(edit), slot), {}});
   }
 
   // The raster: the first and last column or row with the shift or the repeated pass's
@@ -154,7 +155,7 @@ std::vector<JobFinding> CheckJob(std::int32_t width, std::int32_t height,
     const bool area = AnyUsed(used, areaSlots);
     if (!pitch || !(moves || area)) return;
     const long double size = static_cast<long double>(pixels) * *pitch;
-    const ZeroPointAt zero = Options.ZeroPoint;
+    const ZeroPointAt zero = run.Options.ZeroPoint;
     long double offset = 0;
     if (axis == 'X' && (zero == ZeroPointAt::LowerRight || zero == ZeroPointAt::UpperRight)) offset = -size;
     if (axis == 'Y' && (zero == ZeroPointAt::UpperRight || zero == ZeroPointAt::UpperLeft)) offset = -size;
@@ -167,18 +168,21 @@ std::vector<JobFinding> CheckJob(std::int32_t width, std::int32_t height,
     const long double* worst = nullptr;
     for (const long double& value : values) {
       const std::optional<long double> moved = AsMoveText(value);
-      if (moved && WrittenText(*moved, *moveSlots.begin())) continue;
+      if (moved && WrittenText(run.Format, *moved, *moveSlots.begin())) continue;
       if (!worst || !(std::fabs(value) <= std::fabs(*worst))) worst = &value;
     }
     if (!worst) return;
     const std::optional<long double> moved = AsMoveText(*worst);
-    findings.push_back({FindingKind::NeedsExponent, 0, axis,
-                        moved ? ShownAs(*moved, *moveSlots.begin()) : FormatGeneral(static_cast<double>(*worst)),
-                        {}});
+    findings.push_back(
+        {FindingKind::NeedsExponent,
+         0,
+         axis,
+         moved ? ShownAs(run.Format, *moved, *moveSlots.begin()) : FormatGeneral(static_cast<double>(*worst)),
+         {}});
   };
-  checkAxis('X', valueOf(9), width, Options.ShiftOn ? valueOf(8) : std::nullopt, {Slot::Xa, Slot::Sl},
+  checkAxis('X', valueOf(9), width, run.Options.ShiftOn ? valueOf(8) : std::nullopt, {Slot::Xa, Slot::Sl},
             {Slot::Xmin, Slot::Xmax});
-  checkAxis('Y', valueOf(10), height, Options.RowRepeatOn ? valueOf(7) : std::nullopt, {Slot::Ya},
+  checkAxis('Y', valueOf(10), height, run.Options.RowRepeatOn ? valueOf(7) : std::nullopt, {Slot::Ya},
             {Slot::Ymin, Slot::Ymax});
   return findings;
 }

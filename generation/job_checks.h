@@ -29,7 +29,9 @@ struct JobFinding {
 
 inline bool IsError(const JobFinding& finding) { return finding.Kind == FindingKind::NotANumber; }
 
-/// Checks the job as CopyParametersToJob and ReadFormatSection left it, for a picture of
+struct RunContext;
+
+/// Checks the job as PrepareJob made the run's state of it, for a picture of
 /// `width` x `height` pixels: every text the command will read as a number (the run's,
 /// the time model's, and the fields whose placeholders the post-processor uses), the
 /// pitches and feeds, the depth against the safety level, and the extremes of every
@@ -37,7 +39,7 @@ inline bool IsError(const JobFinding& finding) { return finding.Kind == FindingK
 /// them. Findings come in the order of the fields on the window, the raster's X and Y
 /// last. With `deepestDot` (depth from the grey) the depth checked and shown is that of
 /// the deepest dot instead of the depth field's.
-std::vector<JobFinding> CheckJob(std::int32_t width, std::int32_t height,
+std::vector<JobFinding> CheckJob(const RunContext& run, std::int32_t width, std::int32_t height,
                                  const std::optional<long double>& deepestDot = std::nullopt);
 
 /// The texts a finding is told with: %1 the field, %2 the value, %3 the limit.

@@ -6,11 +6,11 @@
 #include <gtest/gtest.h>
 
 #include "generation/job_setup.h"
+#include "generation/run_context.h"
 #include "model/job_model.h"
 #include "model/parameter_set.h"
 #include "postprocessor/format_settings.h"
 #include "postprocessor/post_processor_file.h"
-#include "testing/state_reset.h"
 
 namespace pelk {
 namespace {
@@ -21,11 +21,11 @@ constexpr const char* Moves =
     "{moving\r\nG0 X[xa] Y[ya]\r\nG1 Z[zd] F[fz]\r\nG1 X[sl] F[f]\r\nG0 Z[za]\r\n}\r\n{pgmend\r\n}\r\n";
 
 std::vector<JobFinding> Check(const ParameterSet& p, const char* postProcessor = Moves) {
-  ResetSingleInstances();
-  LoadPostProcessorText(postProcessor, "job.pkp");
-  ReadFormatSection();
-  CopyParametersToJob(p);
-  return CheckJob(37, 23);
+  RunContext run;
+  LoadPostProcessorText(postProcessor, "job.pkp", run.Sections);
+  ReadFormatSection(run.Sections, run.Variables, run.Format);
+  CopyParametersToJob(run, p);
+  return CheckJob(run, 37, 23);
 }
 
 TEST(CheckJobTest, FindsWhatNoControllerTakes) {

@@ -1,6 +1,6 @@
 #include "generation/job_setup.h"
 
-#include "generation/generation_run.h"
+#include "generation/run_context.h"
 #include "model/files.h"
 #include "model/job_model.h"
 #include "model/text_encoding.h"
@@ -22,13 +22,13 @@ void Choose(const ParameterSet& p, std::initializer_list<std::pair<Box, T>> boxe
 
 }  // namespace
 
-void CopyParametersToJob(const ParameterSet& p) {
+void CopyParametersToJob(RunContext& run, const ParameterSet& p) {
   // Every field's text to its job variable and its parameter text, as FieldOf describes it.
   for (int edit = 1; edit <= EditCount; ++edit) {
     const FieldDescription& field = FieldOf(edit);
     const std::string& text = p.Edits[edit];
-    if (field.Variable != 0) Variables.Set(field.Variable, text);
-    if (field.CopiedByRun) SetParameterTextOfEdit(edit, text);
+    if (field.Variable != 0) run.Variables.Set(field.Variable, text);
+    if (field.CopiedByRun) SetParameterTextOfEdit(run.Params, edit, text);
   }
   Choose<ZeroPointAt>(p,
                       {{Box::ZeroLowerLeft, ZeroPointAt::LowerLeft},
@@ -36,23 +36,23 @@ void CopyParametersToJob(const ParameterSet& p) {
                        {Box::ZeroUpperRight, ZeroPointAt::UpperRight},
                        {Box::ZeroUpperLeft, ZeroPointAt::UpperLeft},
                        {Box::ZeroCentre, ZeroPointAt::Centre}},
-                      Options.ZeroPoint);
+                      run.Options.ZeroPoint);
   Choose<ScanDirection>(p,
                         {{Box::Alternating, ScanDirection::Alternating},
                          {Box::LeftToRight, ScanDirection::LeftToRight},
                          {Box::RightToLeft, ScanDirection::RightToLeft}},
-                        Options.ScanMode);
-  Choose<bool>(p, {{Box::MachineWhite, true}, {Box::MachineBlack, false}}, Options.MachineWhite);
-  Choose<bool>(p, {{Box::JoinAdjacent, true}, {Box::SinglePoints, false}}, Options.JoinAdjacent);
-  std::string spindle = Variables.Get(Slot::M34);
+                        run.Options.ScanMode);
+  Choose<bool>(p, {{Box::MachineWhite, true}, {Box::MachineBlack, false}}, run.Options.MachineWhite);
+  Choose<bool>(p, {{Box::JoinAdjacent, true}, {Box::SinglePoints, false}}, run.Options.JoinAdjacent);
+  std::string spindle = run.Variables.Get(Slot::M34);
   Choose<std::string>(p, {{Box::SpindleM3, "3"}, {Box::SpindleM4, "4"}, {Box::SpindleM5, "5"}}, spindle);
-  Variables.Set(Slot::M34, spindle);
-  std::string coolant = Variables.Get(Slot::M78);
+  run.Variables.Set(Slot::M34, spindle);
+  std::string coolant = run.Variables.Get(Slot::M78);
   Choose<std::string>(p, {{Box::CoolantM7, "7"}, {Box::CoolantM8, "8"}, {Box::CoolantM9, "9"}}, coolant);
-  Variables.Set(Slot::M78, coolant);
-  Options.RowRepeatOn = p[Box::RowRepeat];
-  Options.ShiftOn = p[Box::Shift];
-  Options.DwellOn = p[Box::Dwell];
+  run.Variables.Set(Slot::M78, coolant);
+  run.Options.RowRepeatOn = p[Box::RowRepeat];
+  run.Options.ShiftOn = p[Box::Shift];
+  run.Options.DwellOn = p[Box::Dwell];
 }
 
 std::string OutputPathFor(const std::string& chosenPath, const std::string& extension) {
@@ -67,9 +67,9 @@ std::string ProgramNameFor(const std::string& chosenPath, const std::string& ext
   return CutText(Cp1250FromUtf8(name), ParameterTextLimit);
 }
 
-void SetOutputFor(const std::string& chosenPath, const std::string& extension) {
-  OutputPath = OutputPathFor(chosenPath, extension);
-  Params.ProgramNameText = ProgramNameFor(chosenPath, extension);
+void SetOutputFor(RunContext& run, const std::string& chosenPath, const std::string& extension) {
+  run.OutputPath = OutputPathFor(chosenPath, extension);
+  run.Params.ProgramNameText = ProgramNameFor(chosenPath, extension);
 }
 
 }  // namespace pelk

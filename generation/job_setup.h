@@ -1,6 +1,6 @@
 #pragma once
-// What the generation command does before a run: copies the window's fields and boxes
-// into the job variables, parameter texts and options, and names the output file.
+// What a run's state is made of before the run: the job's fields and boxes copied into the
+// run's job variables, parameter texts and options, and the output file's name.
 
 #include <string>
 
@@ -8,11 +8,13 @@
 
 namespace pelk {
 
-/// Copies the fields into the job variables (63 characters) and parameter texts (39; the
-/// pitches whole), and the boxes into the options and the spindle and coolant variables.
-/// Within a group every checked box sets its value in table order, so a later one wins;
-/// with no box checked the target keeps its value.
-void CopyParametersToJob(const ParameterSet& parameters);
+struct RunContext;
+
+/// Copies the fields into the run's job variables (63 characters) and parameter texts (39;
+/// the pitches whole), and the boxes into its options and the spindle and coolant
+/// variables. Within a group every checked box sets its value in table order, so a later
+/// one wins; with no box checked the target keeps its value (a fresh run's: none).
+void CopyParametersToJob(RunContext& run, const ParameterSet& parameters);
 
 /// The program file for a chosen path: the path, "." and the extension, unless the path
 /// already ends with them (compared without regard to ASCII case).
@@ -22,7 +24,7 @@ std::string OutputPathFor(const std::string& chosenPath, const std::string& exte
 /// OutputPathFor would add, converted to a text and cut to 39 characters.
 std::string ProgramNameFor(const std::string& chosenPath, const std::string& extension);
 
-/// Sets OutputPath and ProgramNameText for a chosen path.
-void SetOutputFor(const std::string& chosenPath, const std::string& extension);
+/// Sets the run's OutputPath and ProgramNameText for a chosen path.
+void SetOutputFor(RunContext& run, const std::string& chosenPath, const std::string& extension);
 
 }  // namespace pelk

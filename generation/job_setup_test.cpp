@@ -4,20 +4,20 @@
 
 #include "generation/generation_run.h"
 #include "model/job_model.h"
-#include "testing/state_reset.h"
+#include "testing/run_fixture.h"
 
 namespace pelk {
 namespace {
 
-class JobSetupTest : public ::testing::Test {
+class OutputPathTest : public RunFixture {};
+
+class JobSetupTest : public RunFixture {
  protected:
-  void SetUp() override {
-    ResetSingleInstances();
-  }
+  void SetUp() override { State = {}; }
 };
 
 TEST_F(JobSetupTest, CopiesTheDefaultsIntoVariablesTextsAndOptions) {
-  CopyParametersToJob(DefaultParameters());
+  CopyParametersToJob(State, DefaultParameters());
   EXPECT_EQ(Variables.Get(Slot::Tnum), "1");
   EXPECT_EQ(Variables.Get(Slot::Sp), "8000");
   EXPECT_EQ(Variables.Get(Slot::F), "200");
@@ -45,7 +45,7 @@ TEST_F(JobSetupTest, LongTextsAreCutToEachDestination) {
   p.Edits[1] = std::string(70, '7');
   p.Edits[4] = std::string(70, '4');
   p.Edits[9] = std::string(70, '9');
-  CopyParametersToJob(p);
+  CopyParametersToJob(State, p);
   EXPECT_EQ(Variables.Get(Slot::Tnum), std::string(63, '7'));
   EXPECT_EQ(Variables.Get(Slot::F), std::string(63, '4'));
   EXPECT_EQ(Params.FeedXYText, std::string(39, '4'));
@@ -61,18 +61,18 @@ TEST_F(JobSetupTest, ALaterCheckedBoxWinsAndAnEmptyGroupKeepsItsValue) {
   p.Boxes[18] = false;                     // no coolant box
   Options.ScanMode = ScanDirection::RightToLeft;
   Variables.Set(Slot::M78, "8");
-  CopyParametersToJob(p);
+  CopyParametersToJob(State, p);
   EXPECT_EQ(Options.ZeroPoint, ZeroPointAt::UpperLeft);
   EXPECT_EQ(Options.ScanMode, ScanDirection::RightToLeft);
   EXPECT_EQ(Variables.Get(Slot::M34), "4");
   EXPECT_EQ(Variables.Get(Slot::M78), "8");
   p.Boxes[6] = p.Boxes[18] = true;
-  CopyParametersToJob(p);
+  CopyParametersToJob(State, p);
   EXPECT_EQ(Options.ScanMode, ScanDirection::Alternating);
   EXPECT_EQ(Variables.Get(Slot::M78), "9");
 }
 
-TEST(OutputPathTest, AppendsTheExtensionOnlyWhenMissing) {
+TEST_F(OutputPathTest, AppendsTheExtensionOnlyWhenMissing) {
   struct Case {
     const char* Chosen;
     const char* Extension;

@@ -84,6 +84,7 @@ void ListenerThread::Strokes(const StrokesAtY& strokes) {
   Part part = PassPart(PartKind::Strokes, strokes.LeftToRight, strokes.Y);
   part.PreviousY = strokes.PreviousY;
   part.Shifted = static_cast<std::uint32_t>(strokes.Shifted);
+  part.Timing = strokes.Timing;
   AddStretches(part, strokes.Stretches, strokes.Count, strokes.Count, strokes.ColumnX, strokes.ColumnXOwner,
                strokes.Shifted + strokes.Stretches[2 * strokes.Count - 1] + 1u);
 }
@@ -155,7 +156,7 @@ void ListenerThread::Tell(const Batch& batch) {
         break;
       case PartKind::Strokes:
         listener_.Strokes({stretches, part.Count, part.LeftToRight, part.Y, part.PreviousY, part.ColumnX, part.Shifted,
-                          nullptr});
+                           nullptr, part.Timing});
         break;
       case PartKind::Points:
         listener_.Points({stretches, part.Count, part.LeftToRight, part.Y, part.ColumnX, part.Time, nullptr});

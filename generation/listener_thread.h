@@ -48,6 +48,7 @@ class ListenerThread : public MoveListener {
     long double Time = 0;               // Points
     double Y = 0, PreviousY = 0;        // PreviousY: Strokes
     const double* ColumnX = nullptr;    // owned by one of the batch's Owners
+    const TimeModel* Timing = nullptr;  // Strokes: the run's, which outlives the listener's thread
     std::uint32_t First = 0, Count = 0;  // moves, or stretches, of the batch
     std::uint32_t Shifted = 0;           // Strokes
     PartKind Kind = PartKind::Moves;

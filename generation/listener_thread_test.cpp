@@ -73,13 +73,14 @@ TEST(ListenerThreadTest, ABatchKeepsTheXValuesItPointsTo) {
   const std::uint16_t stretches[] = {0, 2, 5, 9};
   Heard heard;
   ListenerThread thread(heard, true);
+  const TimeModel timing;  // the strokes' times, which this test does not look at
   for (const bool owned : {true, false}) {
     std::shared_ptr<double[]> owner(new double[10]);
     std::vector<double> unowned(10);
     double* const x = owned ? owner.get() : unowned.data();
     for (int c = 0; c < 10; ++c) x[c] = c + (owned ? 0.25 : 0.5);
     thread.Points({stretches, 2, true, 1, x, 0.5, owned ? owner : nullptr});
-    thread.Strokes({stretches, 2, false, 2, 1, x, 0, owned ? owner : nullptr});
+    thread.Strokes({stretches, 2, false, 2, 1, x, 0, owned ? owner : nullptr, &timing});
     // The writer's values go (AddressSanitizer sees a batch that reads them after that);
     // the values of no owner are overwritten where they were.
     owner.reset();

@@ -7,7 +7,8 @@
 
 namespace pelk {
 
-MovePlans::MovePlans(const std::vector<std::string>& section, bool dwellOn) {
+MovePlans::MovePlans(const TemplateScope& scope, const std::vector<std::string>& section, bool dwellOn)
+    : scope_(scope) {
   // Every line's pieces, with the line end and the advance of the sequence number.
   std::vector<std::vector<Piece>> lines(section.size());
   std::vector<std::size_t> lineBytes(section.size());
@@ -59,7 +60,7 @@ const std::string& MovePlans::ConstantText(std::uint32_t index) {
   Constant& constant = constants_[index];
   if (!constant.Text) {
     bool sequenceUsed = false;
-    constant.Text = LookupVariable(constant.Name, sequenceUsed);
+    constant.Text = LookupVariable(scope_, constant.Name, sequenceUsed);
     constant.Text->reserve(Slack);  // room for a whole copy of Slack bytes
   }
   return *constant.Text;

@@ -36,8 +36,9 @@ class MovePlans {
   /// Bytes that Write may copy past the end of the text it writes.
   static constexpr std::size_t Slack = 32;
 
-  /// Prepares the moving section `lines` (the closing line last) with dwell on or off.
-  MovePlans(const std::vector<std::string>& lines, bool dwellOn);
+  /// Prepares the moving section `lines` (the closing line last) with dwell on or off; its
+  /// constants are shown as `scope` shows them.
+  MovePlans(const TemplateScope& scope, const std::vector<std::string>& lines, bool dwellOn);
 
   /// The most bytes a move of the plan writes, and of any plan.
   std::size_t MostBytes(MovePlan plan) const { return bytes_[Index(plan)]; }
@@ -77,6 +78,7 @@ class MovePlans {
                       const PieceText& y, const PieceText& lineEndX) const;
 
  private:
+  TemplateScope scope_;
   enum class PieceKind : std::uint8_t { Text, Constant, Sequence, StartX, Y, LineEndX, LineEnd, Advance, AdvanceAndShow };
   struct Piece {
     PieceKind Kind;

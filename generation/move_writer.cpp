@@ -27,18 +27,19 @@ constexpr std::size_t WriteAhead = 1024;
 
 }  // namespace
 
-MoveWriter::MoveWriter(bool dwellOn, std::int32_t width, std::function<void(std::string_view)> drain,
-                       bool writeBehind)
-    : MoveWriter(dwellOn, width, std::move(drain), BufferSize, writeBehind) {}
+MoveWriter::MoveWriter(const TemplateScope& scope, bool dwellOn, std::int32_t width,
+                       std::function<void(std::string_view)> drain, bool writeBehind)
+    : MoveWriter(scope, dwellOn, width, std::move(drain), BufferSize, writeBehind) {}
 
-MoveWriter::MoveWriter(bool dwellOn, std::int32_t width, std::function<void(std::string_view)> drain,
-                       std::size_t blockBytes)
-    : MoveWriter(dwellOn, width, std::move(drain), blockBytes, false) {}
+MoveWriter::MoveWriter(const TemplateScope& scope, bool dwellOn, std::int32_t width,
+                       std::function<void(std::string_view)> drain, std::size_t blockBytes)
+    : MoveWriter(scope, dwellOn, width, std::move(drain), blockBytes, false) {}
 
-MoveWriter::MoveWriter(bool dwellOn, std::int32_t width, std::function<void(std::string_view)> drain,
-                       std::size_t blockBytes, bool writeBehind)
-    : plans_(Sections[Section::Moving], dwellOn),
-      sequence_(Format.SequenceLetter, Variables.Get(Slot::N)),
+MoveWriter::MoveWriter(const TemplateScope& scope, bool dwellOn, std::int32_t width,
+                       std::function<void(std::string_view)> drain, std::size_t blockBytes, bool writeBehind)
+    : scope_(scope),
+      plans_(scope, scope.Sections[Section::Moving], dwellOn),
+      sequence_(scope.Format.SequenceLetter, scope.Variables.Get(Slot::N), scope.Format.SequenceStep),
       x_(new Coordinate[2 * static_cast<std::size_t>(std::max(width, 1))]),
       xValues_(new double[2 * static_cast<std::size_t>(std::max(width, 1))]),
       drain_(std::move(drain)),
@@ -56,14 +57,16 @@ MoveWriter::~MoveWriter() {
   StoreVariables();
 }
 
-void MoveWriter::RestartSequence(std::string_view digits) { sequence_ = SequenceCounter(Format.SequenceLetter, digits); }
+void MoveWriter::RestartSequence(std::string_view digits) {
+  sequence_ = SequenceCounter(scope_.Format.SequenceLetter, digits, scope_.Format.SequenceStep);
+}
 
 bool MoveWriter::Formatted() {
   if (formattingThreads_ <= 0) return false;
   if (!formatting_) {
     // Started at the first move, when the X table is filled: the threads copy it.
-    formatting_ = std::make_unique<FormattingThreads>(formattingThreads_, dwellOn_, width_, xValues_.get(),
-                                                      xSet_, sequence_, drain_);
+    formatting_ = std::make_unique<FormattingThreads>(scope_, formattingOptions_, formattingThreads_, dwellOn_, width_,
+                                                      xValues_.get(), xSet_, sequence_, drain_);
     if (!formatting_->Running()) {
       formatting_.reset();
       formattingThreads_ = 0;
@@ -76,11 +79,11 @@ bool MoveWriter::Formatted() {
 void MoveWriter::StoreVariables() {
   if (stored_) return;
   stored_ = true;
-  Variables.Set(Slot::N, sequence_.Digits());
+  scope_.Variables.Set(Slot::N, sequence_.Digits());
   if (moved_) {
-    Variables.Set(Slot::Xa, FormatGeneral(x_[lastStartEntry_].Value));
-    Variables.Set(Slot::Ya, FormatGeneral(lastY_));
-    Variables.Set(Slot::Sl, FormatGeneral(x_[lastEndEntry_].Value));
+    scope_.Variables.Set(Slot::Xa, FormatGeneral(x_[lastStartEntry_].Value));
+    scope_.Variables.Set(Slot::Ya, FormatGeneral(lastY_));
+    scope_.Variables.Set(Slot::Sl, FormatGeneral(x_[lastEndEntry_].Value));
   }
 }
 
@@ -105,7 +108,7 @@ void MoveWriter::Flush() {
 const MoveWriter::Coordinate& MoveWriter::FindX(std::size_t index, int slot) {
   Coordinate& entry = x_[index];
   if (!entry.Made) {
-    entry.Length = ShownText(entry.Value, Format.SlotFormats[slot], entry.Text);
+    entry.Length = ShownText(entry.Value, scope_.Format.SlotFormats[slot], entry.Text);
     entry.Made = true;
   }
   return entry;
@@ -118,7 +121,7 @@ const MoveWriter::Coordinate& MoveWriter::FindY(double value) {
   std::memcpy(&shownBits, &y_.Value, sizeof shownBits);
   if (!y_.Made || shownBits != bits) {
     y_.Value = value;
-    y_.Length = ShownText(value, Format.SlotFormats[Slot::Ya], y_.Text);
+    y_.Length = ShownText(value, scope_.Format.SlotFormats[Slot::Ya], y_.Text);
     y_.Made = true;
   }
   return y_;

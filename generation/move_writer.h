@@ -17,6 +17,7 @@
 #include <string_view>
 
 #include "generation/coordinate_text.h"
+#include "generation/formatting_threads.h"
 #include "generation/move_text.h"
 #include "model/block_writer.h"
 #include "postprocessor/sequence_counter.h"
@@ -27,13 +28,16 @@ class FormattingThreads;
 
 class MoveWriter {
  public:
-  /// Prepares the stored moving section with the current format settings, DwellOn and the
-  /// picture's width. Full blocks of program text go to `drain`; with `writeBehind` from
-  /// a thread of their own while the next block is made (see BlockWriter).
-  MoveWriter(bool dwellOn, std::int32_t width, std::function<void(std::string_view)> drain,
+  /// Prepares the moving section of `scope` with its format settings, DwellOn and the
+  /// picture's width; the sequence number goes on from the job variable n of `scope`, and
+  /// the texts of the last move go back there (StoreVariables). Full blocks of program
+  /// text go to `drain`; with `writeBehind` from a thread of their own while the next
+  /// block is made (see BlockWriter).
+  MoveWriter(const TemplateScope& scope, bool dwellOn, std::int32_t width, std::function<void(std::string_view)> drain,
              bool writeBehind = false);
   /// The same with blocks of about `blockBytes` bytes, written where they are filled.
-  MoveWriter(bool dwellOn, std::int32_t width, std::function<void(std::string_view)> drain, std::size_t blockBytes);
+  MoveWriter(const TemplateScope& scope, bool dwellOn, std::int32_t width, std::function<void(std::string_view)> drain,
+             std::size_t blockBytes);
   ~MoveWriter();
   MoveWriter(const MoveWriter&) = delete;
   MoveWriter& operator=(const MoveWriter&) = delete;
@@ -92,7 +96,10 @@ class MoveWriter {
   /// From the next move on, the text is made by up to `threads` formatting threads (see
   /// FormattingThreads) and written to the drain from a thread of their own; this writer
   /// then only decides the moves and counts the sequence number ahead. None: made here.
-  void FormatOnThreads(int threads) { formattingThreads_ = threads; }
+  void FormatOnThreads(const FormattingOptions& options, int threads) {
+    formattingOptions_ = options;
+    formattingThreads_ = threads;
+  }
 
   /// The sequence number as if the moves before had shown `digits` last: for a writer
   /// that makes the text of moves whose number before was counted elsewhere.
@@ -114,8 +121,8 @@ class MoveWriter {
   void StoreVariables();
 
  private:
-  MoveWriter(bool dwellOn, std::int32_t width, std::function<void(std::string_view)> drain, std::size_t blockBytes,
-             bool writeBehind);
+  MoveWriter(const TemplateScope& scope, bool dwellOn, std::int32_t width, std::function<void(std::string_view)> drain,
+             std::size_t blockBytes, bool writeBehind);
 
   // A coordinate and, once it was shown, its text, in half a cache line. The X table
   // leaves its entries uninitialised until SetX: a wide picture has many of them.
@@ -138,7 +145,7 @@ class MoveWriter {
                        std::size_t shifted);
   std::size_t QueueStretches(const std::uint16_t* stretches, std::size_t count, bool leftToRight, double y);
 
-
+  TemplateScope scope_;
   MovePlans plans_;
   SequenceCounter sequence_;
   std::unique_ptr<Coordinate[]> x_;    // the X table
@@ -160,6 +167,7 @@ class MoveWriter {
   const std::int32_t width_;
   std::size_t xSet_ = 0;  // entries of the X table set so far
   int formattingThreads_ = 0;
+  FormattingOptions formattingOptions_;
   std::unique_ptr<FormattingThreads> formatting_;
 };
 

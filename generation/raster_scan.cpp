@@ -8,92 +8,92 @@
 #include <stdlib.h>
 #endif
 
+#include "generation/run_context.h"
 #include "model/files.h"
 #include "model/job_model.h"
 #include "model/number_text.h"
-#include "model/picture_state.h"
 #include "moves/time_estimate.h"
 
 namespace pelk {
 
-RunState Run;
-
-double PassY(std::int64_t row, long double repeatOffset) {
-  return static_cast<double>(static_cast<long double>(row) * Run.PitchY + repeatOffset + Run.OffsetY);
+double PassY(const RunState& scan, std::int64_t row, long double repeatOffset) {
+  return static_cast<double>(static_cast<long double>(row) * scan.PitchY + repeatOffset + scan.OffsetY);
 }
 
-void SetZeroPoint() {
-  const long double wx = static_cast<long double>(Picture.PictureWidth) * Run.PitchX;
-  const long double hy = static_cast<long double>(Picture.PictureHeight) * Run.PitchY;
+void SetZeroPoint(RunContext& run) {
+  RunState& scan = run.Scan;
+  const long double wx = static_cast<long double>(run.PictureWidth) * scan.PitchX;
+  const long double hy = static_cast<long double>(run.PictureHeight) * scan.PitchY;
   const auto text = [](long double v) { return FormatGeneral(static_cast<double>(v)); };
-  switch (Options.ZeroPoint) {
+  switch (run.Options.ZeroPoint) {
     case ZeroPointAt::LowerLeft:
-      Run.OffsetX = 0;
-      Run.OffsetY = 0;
-      Variables.Set(Slot::Xmin, "0");
-      Variables.Set(Slot::Ymin, "0");
-      Variables.Set(Slot::Xmax, text(wx));
-      Variables.Set(Slot::Ymax, text(hy));
+      scan.OffsetX = 0;
+      scan.OffsetY = 0;
+      run.Variables.Set(Slot::Xmin, "0");
+      run.Variables.Set(Slot::Ymin, "0");
+      run.Variables.Set(Slot::Xmax, text(wx));
+      run.Variables.Set(Slot::Ymax, text(hy));
       break;
     case ZeroPointAt::LowerRight:
-      Run.OffsetX = static_cast<double>(-wx);
-      Run.OffsetY = 0;
-      Variables.Set(Slot::Xmin, text(-wx));
-      Variables.Set(Slot::Ymin, "0");
-      Variables.Set(Slot::Xmax, "0");
-      Variables.Set(Slot::Ymax, text(hy));
+      scan.OffsetX = static_cast<double>(-wx);
+      scan.OffsetY = 0;
+      run.Variables.Set(Slot::Xmin, text(-wx));
+      run.Variables.Set(Slot::Ymin, "0");
+      run.Variables.Set(Slot::Xmax, "0");
+      run.Variables.Set(Slot::Ymax, text(hy));
       break;
     case ZeroPointAt::UpperRight:
-      Run.OffsetX = static_cast<double>(-wx);
-      Run.OffsetY = static_cast<double>(-hy);
-      Variables.Set(Slot::Xmin, text(-wx));
-      Variables.Set(Slot::Ymin, text(-hy));
-      Variables.Set(Slot::Xmax, "0");
-      Variables.Set(Slot::Ymax, "0");
+      scan.OffsetX = static_cast<double>(-wx);
+      scan.OffsetY = static_cast<double>(-hy);
+      run.Variables.Set(Slot::Xmin, text(-wx));
+      run.Variables.Set(Slot::Ymin, text(-hy));
+      run.Variables.Set(Slot::Xmax, "0");
+      run.Variables.Set(Slot::Ymax, "0");
       break;
     case ZeroPointAt::UpperLeft:
-      Run.OffsetX = 0;
-      Run.OffsetY = static_cast<double>(-hy);
-      Variables.Set(Slot::Xmin, "0");
-      Variables.Set(Slot::Ymin, text(-hy));
-      Variables.Set(Slot::Xmax, text(wx));
-      Variables.Set(Slot::Ymax, "0");
+      scan.OffsetX = 0;
+      scan.OffsetY = static_cast<double>(-hy);
+      run.Variables.Set(Slot::Xmin, "0");
+      run.Variables.Set(Slot::Ymin, text(-hy));
+      run.Variables.Set(Slot::Xmax, text(wx));
+      run.Variables.Set(Slot::Ymax, "0");
       break;
     case ZeroPointAt::Centre:
-      Run.OffsetX = static_cast<double>(-wx / 2);
-      Run.OffsetY = static_cast<double>(-hy / 2);
-      Variables.Set(Slot::Xmin, text(-wx / 2));
-      Variables.Set(Slot::Ymin, text(-hy / 2));
-      Variables.Set(Slot::Xmax, text(wx / 2));
-      Variables.Set(Slot::Ymax, text(hy / 2));
+      scan.OffsetX = static_cast<double>(-wx / 2);
+      scan.OffsetY = static_cast<double>(-hy / 2);
+      run.Variables.Set(Slot::Xmin, text(-wx / 2));
+      run.Variables.Set(Slot::Ymin, text(-hy / 2));
+      run.Variables.Set(Slot::Xmax, text(wx / 2));
+      run.Variables.Set(Slot::Ymax, text(hy / 2));
       break;
     case ZeroPointAt::None:
       // No zero-point box was ever checked: the offsets and the work area stay as they were.
       break;
   }
-  if (Options.ZeroPoint != ZeroPointAt::None) {
-    Variables.Set(Slot::Zmin, Params.DepthZText);
-    const bool homeAbove = ParseNumber(Params.HomeZText) > ParseNumber(Params.SafeZText);
-    Variables.Set(Slot::Zmax, homeAbove ? Params.HomeZText : Params.SafeZText);
+  if (run.Options.ZeroPoint != ZeroPointAt::None) {
+    run.Variables.Set(Slot::Zmin, run.Params.DepthZText);
+    const bool homeAbove = ParseNumber(run.Params.HomeZText) > ParseNumber(run.Params.SafeZText);
+    run.Variables.Set(Slot::Zmax, homeAbove ? run.Params.HomeZText : run.Params.SafeZText);
   }
-  Run.PreviousY = static_cast<double>(ParseNumber(Variables.Get(Slot::Ymin)) - 1);
+  scan.PreviousY = static_cast<double>(ParseNumber(run.Variables.Get(Slot::Ymin)) - 1);
 }
 
-void ScanRow(ProgramText& out) {
-  const std::int32_t width = Picture.PictureWidth;
-  const bool white = Options.MachineWhite;
-  const auto machined = [&](std::int32_t x) { return PixelIsMachined(Run.Row, x, Run.Header, white); };
-  Run.RunStarted = false;
-  std::int32_t x = Run.ScanLeftToRight ? 0 : width - 1;
+void ScanRow(RunContext& run, ProgramText& out) {
+  RunState& scan = run.Scan;
+  const std::int32_t width = run.PictureWidth;
+  const bool white = run.Options.MachineWhite;
+  const auto machined = [&](std::int32_t x) { return PixelIsMachined(scan.Row, x, scan.Header, white); };
+  scan.RunStarted = false;
+  std::int32_t x = scan.ScanLeftToRight ? 0 : width - 1;
   for (std::int32_t i = 0; i < width; ++i) {
     const bool m = machined(x);
-    if (m && !Run.RunStarted) {
-      Run.RunStarted = true;
-      Run.RunStartColumn = x;
+    if (m && !scan.RunStarted) {
+      scan.RunStarted = true;
+      scan.RunStartColumn = x;
     }
-    const std::int32_t next = Run.ScanLeftToRight ? x + 1 : x - 1;
+    const std::int32_t next = scan.ScanLeftToRight ? x + 1 : x - 1;
     const bool n = next >= 0 && next < width && machined(next);
-    if (m && (!n || !Options.JoinAdjacent)) EmitPoint(x, out);
+    if (m && (!n || !run.Options.JoinAdjacent)) EmitPoint(run, x, out);
     x = next;
   }
 }
@@ -103,41 +103,44 @@ void ProgramText::Drain() {
   Text.clear();
 }
 
-void EmitPoint(std::int32_t column, ProgramText& out) {
-  const double endX = static_cast<double>(static_cast<long double>(column) * Run.PitchX + Run.OffsetX);
-  double startX = static_cast<double>(static_cast<long double>(Run.RunStartColumn) * Run.PitchX + Run.OffsetX);
-  const double y = static_cast<double>(static_cast<long double>(Run.RowIndex) * Run.PitchY + Run.RowRepeatOffset +
-                                       Run.OffsetY);
-  const long double shift = ParseNumber(Params.ShiftText);
+void EmitPoint(RunContext& run, std::int32_t column, ProgramText& out) {
+  const RunState& scan = run.Scan;
+  const double endX = static_cast<double>(static_cast<long double>(column) * scan.PitchX + scan.OffsetX);
+  double startX = static_cast<double>(static_cast<long double>(scan.RunStartColumn) * scan.PitchX + scan.OffsetX);
+  const double y =
+      static_cast<double>(static_cast<long double>(scan.RowIndex) * scan.PitchY + scan.RowRepeatOffset + scan.OffsetY);
+  const long double shift = ParseNumber(run.Params.ShiftText);
   double lineEndX;
   // The shift lengthens the move at its end of greater X.
-  if (Run.ScanLeftToRight) {
+  if (scan.ScanLeftToRight) {
     lineEndX = static_cast<double>(endX + shift);
   } else {
     lineEndX = endX;
     startX = static_cast<double>(startX + shift);
   }
-  EmitMove(startX, y, lineEndX, out);
-  Run.RunStarted = false;
+  EmitMove(run, startX, y, lineEndX, out);
+  run.Scan.RunStarted = false;
 }
 
-void EmitMove(double startX, double y, double lineEndX, ProgramText& out) {
-  Run.Flags.StrokeMove = lineEndX != startX;
-  if (Run.Flags.StrokeMove) Run.Flags.StrokeInRun = true;
-  Variables.Set(Slot::Xa, FormatGeneral(startX));
-  Variables.Set(Slot::Ya, FormatGeneral(y));
-  Variables.Set(Slot::Sl, FormatGeneral(lineEndX));
-  Run.Flags.SameY = Run.PreviousY == y;
-  WriteMovingSection(out.Text, Run.Flags);
+void EmitMove(RunContext& run, double startX, double y, double lineEndX, ProgramText& out) {
+  RunState& scan = run.Scan;
+  scan.Flags.StrokeMove = lineEndX != startX;
+  if (scan.Flags.StrokeMove) scan.Flags.StrokeInRun = true;
+  run.Variables.Set(Slot::Xa, FormatGeneral(startX));
+  run.Variables.Set(Slot::Ya, FormatGeneral(y));
+  run.Variables.Set(Slot::Sl, FormatGeneral(lineEndX));
+  scan.Flags.SameY = scan.PreviousY == y;
+  WriteMovingSection(run.Templates(), out.Text, scan.Flags);
   out.DrainWhenFull();
-  const long double dy = static_cast<long double>(Run.PreviousY) - y;
+  const long double dy = static_cast<long double>(scan.PreviousY) - y;
   const long double dx = static_cast<long double>(startX) - lineEndX;
   const double length = static_cast<double>(std::sqrt(dy * dy + dx * dx));
-  const long double time = Run.OwnDepth ? MoveTime(length, Timing, Run.MoveCycleZ) : MoveTime(length);
-  Run.TotalTime += time;
-  Run.PreviousY = y;
-  if (Run.Listener) {
-    Run.Listener->Move({startX, y, lineEndX, Run.Flags.StrokeMove, time, Run.OwnDepth, Run.OwnDepth ? Run.MoveZ : 0});
+  const long double time = scan.OwnDepth ? MoveTime(length, run.Timing, scan.MoveCycleZ) : MoveTime(length, run.Timing);
+  scan.TotalTime += time;
+  scan.PreviousY = y;
+  if (scan.Listener) {
+    scan.Listener->Move(
+        {startX, y, lineEndX, scan.Flags.StrokeMove, time, scan.OwnDepth, scan.OwnDepth ? scan.MoveZ : 0});
   }
 }
 

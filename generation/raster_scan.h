@@ -33,14 +33,14 @@ struct RunState {
   long double MoveCycleZ = 0;
 };
 
-extern RunState Run;
+struct RunContext;
 
 /// The Y of a pass over row `row` (0 is the bottom row) whose extra Y is `repeatOffset`.
-double PassY(std::int64_t row, long double repeatOffset);
+double PassY(const RunState& scan, std::int64_t row, long double repeatOffset);
 
 /// Fixes the offsets and the work-area job variables xmin to zmax for the picture size
 /// and ZeroPoint, and sets PreviousY below ymin so that no first move has the same Y.
-void SetZeroPoint();
+void SetZeroPoint(RunContext& run);
 
 class AtomicFile;
 
@@ -56,16 +56,16 @@ struct ProgramText {
   }
 };
 
-/// Scans the row in Run.Row once in the current direction and emits its moves.
-void ScanRow(ProgramText& out);
+/// Scans the row in the run's Scan.Row once in the current direction and emits its moves.
+void ScanRow(RunContext& run, ProgramText& out);
 
-/// Emits the move that ends at column `column` and starts at Run.RunStartColumn: sets xa,
+/// Emits the move that ends at column `column` and starts at Scan.RunStartColumn: sets xa,
 /// ya, sl and the flags, writes the moving section and adds the move's time.
-void EmitPoint(std::int32_t column, ProgramText& out);
+void EmitPoint(RunContext& run, std::int32_t column, ProgramText& out);
 
 /// The move from (startX, y) to (lineEndX, y): sets its flags and xa, ya and sl, writes
 /// the moving section, adds the move's time and tells the listener.
-void EmitMove(double startX, double y, double lineEndX, ProgramText& out);
+void EmitMove(RunContext& run, double startX, double y, double lineEndX, ProgramText& out);
 
 /// A column of a picture: at most 65535 pixels wide, so a column fits in 16 bits.
 using StretchColumn = std::uint16_t;

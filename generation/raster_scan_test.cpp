@@ -8,19 +8,21 @@
 #include "moves/time_estimate.h"
 #include "postprocessor/format_settings.h"
 #include "postprocessor/post_processor_file.h"
-#include "testing/state_reset.h"
+#include "testing/run_fixture.h"
 
 namespace pelk {
 namespace {
+
+class SetZeroPointTest : public RunFixture {};
 
 // Every move prints as "M xa sl ya", followed by "S" for a stroke and "Y" when its Y
 // differs from the previous move's.
 constexpr const char* MoveTemplate = "{moving\r\nM [xa] [sl] [ya]\r\nifsl\r\nS\r\nendsl\r\nifym\r\nY\r\n}\r\n";
 
-class RasterScanTest : public ::testing::Test {
+class RasterScanTest : public RunFixture {
  protected:
   void SetUp() override {
-    ResetSingleInstances();
+    State = {};
     LoadPostProcessorText(MoveTemplate, "test.pkp");
     ReadFormatSection();
     UseDefaultTimeParameters();
@@ -29,21 +31,21 @@ class RasterScanTest : public ::testing::Test {
     PrepareTimeModel();
     Options.ZeroPoint = ZeroPointAt::LowerLeft;
     Options.JoinAdjacent = true;
-    pelk::Run.PitchX = pelk::Run.PitchY = 0.5;
-    pelk::Run.Header.IndexOneDark = true;  // a bit of 1 is black, and black is machined
+    Run.PitchX = Run.PitchY = 0.5;
+    Run.Header.IndexOneDark = true;  // a bit of 1 is black, and black is machined
     // Five pixels, machined columns 1, 2 and 4.
-    Picture.PictureWidth = 5;
-    Picture.PictureHeight = 1;
-    pelk::Run.Row[0] = 0b01101000;
+    State.PictureWidth = 5;
+    State.PictureHeight = 1;
+    Run.Row[0] = 0b01101000;
   }
-  static std::string Scan() {
+  std::string Scan() {
     SetZeroPoint();
     ProgramText out;
     ScanRow(out);
     return Compact(out.Text);
   }
   // The lines of a program as one line of moves separated by "; ".
-  static std::string Compact(const std::string& text) {
+  std::string Compact(const std::string& text) {
     std::string result;
     for (char c : text) {
       if (c == '\r') continue;
@@ -55,7 +57,7 @@ class RasterScanTest : public ::testing::Test {
 
 TEST_F(RasterScanTest, JoinsNeighboursIntoStrokesInEitherDirection) {
   EXPECT_EQ(Scan(), "M 0.5 1 0;S;Y;M 2 2 0;");
-  pelk::Run.ScanLeftToRight = false;
+  Run.ScanLeftToRight = false;
   EXPECT_EQ(Scan(), "M 2 2 0;Y;M 1 0.5 0;S;");
 }
 
@@ -68,7 +70,7 @@ TEST_F(RasterScanTest, TheShiftLengthensTheEndOfGreaterX) {
   Options.JoinAdjacent = false;
   Params.ShiftText = "0.2";
   EXPECT_EQ(Scan(), "M 0.5 0.7 0;S;Y;M 1 1.2 0;S;M 2 2.2 0;S;");
-  pelk::Run.ScanLeftToRight = false;
+  Run.ScanLeftToRight = false;
   EXPECT_EQ(Scan(), "M 2.2 2 0;S;Y;M 1.2 1 0;S;M 0.7 0.5 0;S;");
 }
 
@@ -78,43 +80,43 @@ TEST_F(RasterScanTest, AShiftThatIsNoNumberFailsAtTheFirstMove) {
 }
 
 TEST_F(RasterScanTest, ARunEndsAtTheLastColumnScanned) {
-  pelk::Run.Row[0] = 0b11111000;
+  Run.Row[0] = 0b11111000;
   EXPECT_EQ(Scan(), "M 0 2 0;S;Y;");
 }
 
 TEST_F(RasterScanTest, SameYHoldsWithinARowAndForARepeatedPassWithoutOffset) {
   Options.JoinAdjacent = false;
-  pelk::Run.Row[0] = 0b10000000;
+  Run.Row[0] = 0b10000000;
   SetZeroPoint();
   ProgramText out;
   ScanRow(out);                 // first move of the run: a new Y
   ScanRow(out);                 // the repeated pass with offset 0: the same Y
-  pelk::Run.RowIndex = 1;
+  Run.RowIndex = 1;
   ScanRow(out);                 // the next row: a new Y again
-  pelk::Run.RowRepeatOffset = 0.25L;
+  Run.RowRepeatOffset = 0.25L;
   ScanRow(out);
   EXPECT_EQ(Compact(out.Text), "M 0 0 0;Y;M 0 0 0;M 0 0 0.5;Y;M 0 0 0.75;Y;");
 }
 
 TEST_F(RasterScanTest, StrokeInRunRemembersAnyStroke) {
-  pelk::Run.Row[0] = 0b01100000;
+  Run.Row[0] = 0b01100000;
   Scan();
-  EXPECT_TRUE(pelk::Run.Flags.StrokeInRun);
-  pelk::Run.Row[0] = 0b10100000;
+  EXPECT_TRUE(Run.Flags.StrokeInRun);
+  Run.Row[0] = 0b10100000;
   Scan();
-  EXPECT_FALSE(pelk::Run.Flags.StrokeMove);
-  EXPECT_TRUE(pelk::Run.Flags.StrokeInRun);
+  EXPECT_FALSE(Run.Flags.StrokeMove);
+  EXPECT_TRUE(Run.Flags.StrokeInRun);
 }
 
 TEST_F(RasterScanTest, TheMoveTimesAddUp) {
   Options.JoinAdjacent = false;
-  pelk::Run.Row[0] = 0b11000000;
+  Run.Row[0] = 0b11000000;
   Scan();
   // First move: from ymin - 1, a Y change of 1; second: the same Y, no length.
-  EXPECT_NEAR(static_cast<double>(pelk::Run.TotalTime), static_cast<double>(MoveTime(1) + MoveTime(0)), 1e-12);
+  EXPECT_NEAR(static_cast<double>(Run.TotalTime), static_cast<double>(MoveTime(1) + MoveTime(0)), 1e-12);
 }
 
-TEST(SetZeroPointTest, EveryZeroPointGivesItsWorkArea) {
+TEST_F(SetZeroPointTest, EveryZeroPointGivesItsWorkArea) {
   struct Case {
     ZeroPointAt ZeroPoint;
     const char* Xmin;
@@ -130,10 +132,10 @@ TEST(SetZeroPointTest, EveryZeroPointGivesItsWorkArea) {
                  Case{ZeroPointAt::UpperLeft, "0", "-30", "50", "0", 0, -30},
                  Case{ZeroPointAt::Centre, "-25", "-15", "25", "15", -25, -15}}) {
     SCOPED_TRACE(static_cast<int>(c.ZeroPoint));
-    ResetSingleInstances();
-    pelk::Run.PitchX = pelk::Run.PitchY = 0.5;
-    Picture.PictureWidth = 100;
-    Picture.PictureHeight = 60;
+    State = {};
+    Run.PitchX = Run.PitchY = 0.5;
+    State.PictureWidth = 100;
+    State.PictureHeight = 60;
     Options.ZeroPoint = c.ZeroPoint;
     Params.DepthZText = "-1";
     Params.SafeZText = "2";
@@ -145,13 +147,13 @@ TEST(SetZeroPointTest, EveryZeroPointGivesItsWorkArea) {
     EXPECT_EQ(Variables.Get(Slot::Ymax), c.Ymax);
     EXPECT_EQ(Variables.Get(Slot::Zmin), "-1");
     EXPECT_EQ(Variables.Get(Slot::Zmax), "20");
-    EXPECT_EQ(pelk::Run.OffsetX, c.OffsetX);
-    EXPECT_EQ(pelk::Run.OffsetY, c.OffsetY);
-    EXPECT_EQ(pelk::Run.PreviousY, c.OffsetY - 1);
+    EXPECT_EQ(Run.OffsetX, c.OffsetX);
+    EXPECT_EQ(Run.OffsetY, c.OffsetY);
+    EXPECT_EQ(Run.PreviousY, c.OffsetY - 1);
   }
 }
 
-TEST(SetZeroPointTest, ZmaxIsTheHigherOfHomeAndSafety) {
+TEST_F(SetZeroPointTest, ZmaxIsTheHigherOfHomeAndSafety) {
   Variables = {};
   Options.ZeroPoint = ZeroPointAt::LowerLeft;
   Params.DepthZText = "-1";
@@ -163,14 +165,14 @@ TEST(SetZeroPointTest, ZmaxIsTheHigherOfHomeAndSafety) {
   EXPECT_THROW(SetZeroPoint(), ConvertError);
 }
 
-TEST(SetZeroPointTest, WithoutAZeroPointTheWorkAreaStays) {
+TEST_F(SetZeroPointTest, WithoutAZeroPointTheWorkAreaStays) {
   Variables = {};
   Options.ZeroPoint = ZeroPointAt::None;
   Variables.Set(Slot::Ymin, "7");
   Variables.Set(Slot::Zmax, "kept");
   SetZeroPoint();
   EXPECT_EQ(Variables.Get(Slot::Zmax), "kept");
-  EXPECT_EQ(pelk::Run.PreviousY, 6);
+  EXPECT_EQ(Run.PreviousY, 6);
   // In a fresh process ymin is empty, which is no number.
   Variables = {};
   EXPECT_THROW(SetZeroPoint(), ConvertError);

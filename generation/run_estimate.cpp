@@ -15,7 +15,7 @@ void RunEstimate::Strokes(const StrokesAtY& strokes) {
     const double length = MoveLength(previousY, y, previousY == y, stroke, startX, endX);
     previousY = y;
     // The lengths of strokes vary from move to move: each is looked up.
-    total += times_.Of(length, [](double d) { return MoveTime(d); });
+    total += times_.Of(length, [this](double d) { return MoveTime(d, timing_); });
   });
   total_ = total;
 }

@@ -11,8 +11,8 @@ namespace pelk {
 
 class RunEstimate : public MoveListener {
  public:
-  /// Adds on from `total` seconds. The time model of the estimate must be prepared.
-  explicit RunEstimate(long double total) : total_(total) {}
+  /// Adds on from `total` seconds, with the run's time model.
+  RunEstimate(const TimeModel& timing, long double total) : timing_(timing), total_(total) {}
 
   /// Adds the move's Time.
   void Move(const MachineMove& move) override { total_ += move.Time; }
@@ -24,6 +24,7 @@ class RunEstimate : public MoveListener {
   long double Total() const { return total_; }
 
  private:
+  const TimeModel& timing_;
   long double total_;
   RepeatedValues<8> times_;  // MoveTime of the lengths met
 };

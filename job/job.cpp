@@ -4,100 +4,79 @@
 #include <system_error>
 
 #include "generation/job_setup.h"
-#include "generation/raster_scan.h"
 #include "model/errors.h"
 #include "model/files.h"
 #include "model/job_model.h"
-#include "model/picture_state.h"
-#include "moves/time_estimate.h"
 #include "postprocessor/format_settings.h"
 #include "travel/travel_time.h"
 
 namespace pelk {
-namespace {
 
-// The seams of the fast path, set for one run and put back after it however it ends.
-class RunSeams {
- public:
-  explicit RunSeams(const RunOptions& options)
-      : reading_(StretchOptions), beside_(ListenBeside), text_(Formatting) {
-    StretchOptions = options.Reading;
-    ListenBeside = options.ListenBeside;
-    Formatting = options.Text;
-  }
-  ~RunSeams() {
-    StretchOptions = reading_;
-    ListenBeside = beside_;
-    Formatting = text_;
-  }
-  RunSeams(const RunSeams&) = delete;
-  RunSeams& operator=(const RunSeams&) = delete;
-
- private:
-  RowStretchOptions reading_;
-  BesideThreads beside_;
-  FormattingOptions text_;
-};
-
-}  // namespace
-
-std::string PrepareJob(const Job& job) {
-  Picture.PicturePath = job.PicturePath;
-  Variables.Set(Slot::Bmpfile, job.PictureName);
-  DotDepths = job.DotDepths;
-  Sections = job.PostProcessor;
-  ReadFormatSection();
-  SetOutputFor(job.Output, Format.OutputExtension);
-  CopyParametersToJob(job.Parameters);
-  if (job.SingleDots) Options.JoinAdjacent = false;
-  return OutputPath;
+RunContext PrepareJob(const Job& job) {
+  RunContext run;
+  run.PicturePath = job.PicturePath;
+  run.Variables.Set(Slot::Bmpfile, job.PictureName);
+  run.DotDepths = job.DotDepths;
+  run.Sections = job.PostProcessor;
+  run.Format = job.Format;
+  ApplyFormatSection(run.Sections, run.Format);
+  run.Variables.Set(Slot::N, run.Format.SequenceStart);  // the last "[seq]" line's, or the numbering kept
+  SetOutputFor(run, job.Output, run.Format.OutputExtension);
+  CopyParametersToJob(run, job.Parameters);
+  if (job.SingleDots) run.Options.JoinAdjacent = false;
+  return run;
 }
 
-RunResult RunPreparedJob(const Job& job, const RunOptions& options, const RunCallbacks& callbacks) {
-  PrepareTimeModel();
+RunResult RunPreparedJob(const Job& job, RunContext& run, const RunOptions& options, const RunCallbacks& callbacks) {
+  run.Reading = options.Reading;
+  run.ListenBeside = options.ListenBeside;
+  run.Text = options.Text;
   // The time with the travel needs the rapid speeds and accelerations as numbers; without
   // them it is unknown, and the program is written as before.
   std::optional<TravelClockListener> clock;
   if (options.TimeTravel) {
     try {
-      clock.emplace(PrepareTravelModel());
+      clock.emplace(PrepareTravelModel(run.Params));
     } catch (const ConvertError&) {
     }
   }
-  UseOrder(job.Order);
-  LastOrder = {};
+  std::optional<ShortestOrderWriter> shortest;
+  run.Order = job.Order.Order == MoveOrder::Shortest ? &shortest.emplace(job.Order) : nullptr;
 
-  RunCallbacks run = callbacks;
+  RunCallbacks heard = callbacks;
   MoveListeners both;
   if (clock && callbacks.Moves) {
     both.Add(*clock);
     both.Add(*callbacks.Moves);
-    run.Moves = &both;
+    heard.Moves = &both;
   } else if (clock) {
-    run.Moves = &*clock;
+    heard.Moves = &*clock;
   }
   RunResult result;
-  {
-    const RunSeams seams(options);
-    result.Written = GenerateProgram(run, options.Path);
+  try {
+    result.Written = GenerateProgram(run, heard, options.Path);
+  } catch (...) {
+    run.Order = nullptr;  // the writer goes with this call, the state may stay
+    throw;
   }
-  result.OutputPath = OutputPath;
+  run.Order = nullptr;
+  result.OutputPath = run.OutputPath;
   if (!result.Written) return result;
-  result.Estimate = Run.TotalTime;
+  result.Estimate = run.Scan.TotalTime;
   if (clock) {
     const TravelClock& sums = clock->Clock;
     result.Travel = TravelResult{sums.Total(), sums.TravelTime(), sums.TravelLength(), sums.Moves()};
   }
-  result.Order = LastOrder;
-  result.Frame = FrameOfLastRun();
-  result.Width = Picture.PictureWidth;
-  result.Height = Picture.PictureHeight;
+  if (shortest) result.Order = shortest->Outcome();
+  result.Frame = FrameOfRun(run);
+  result.Width = run.PictureWidth;
+  result.Height = run.PictureHeight;
   return result;
 }
 
 RunResult Generate(const Job& job, const RunOptions& options, const RunCallbacks& callbacks) {
-  PrepareJob(job);
-  return RunPreparedJob(job, options, callbacks);
+  RunContext run = PrepareJob(job);
+  return RunPreparedJob(job, run, options, callbacks);
 }
 
 std::string JobKey(const Job& job) {
@@ -114,6 +93,10 @@ std::string JobKey(const Job& job) {
     add(std::to_string(lines.size()));
     for (const std::string& line : lines) add(line);
   }
+  add(job.Format.OutputExtension);
+  add(job.Format.SequenceLetter);
+  add(job.Format.SequenceStart);
+  add(job.Format.SequenceStep);
   for (const std::string& edit : job.Parameters.Edits) add(edit);
   for (bool box : job.Parameters.Boxes) key += box ? '1' : '0';
   key += job.SingleDots ? '1' : '0';

@@ -12,8 +12,10 @@
 #include "generation/formatting_threads.h"
 #include "generation/generation_run.h"
 #include "generation/grey_depth.h"
+#include "generation/run_context.h"
 #include "model/parameter_set.h"
 #include "order/ordered_run.h"
+#include "postprocessor/format_settings.h"
 #include "postprocessor/post_processor_file.h"
 #include "toolpath/toolpath_moves.h"
 
@@ -27,6 +29,10 @@ struct Job {
   std::string PictureName;
   /// The post-processor's sections, as loaded.
   SectionStore PostProcessor;
+  /// The format settings its format section is applied to: what the section has no line
+  /// for (the extension, the numbering) stays as these say. The window's as it applied the
+  /// format sections of its post-processors; none for a job of its own.
+  FormatState Format;
   /// The fields and boxes, by Field and Box.
   ParameterSet Parameters;
   /// Every dot a single point, whatever the boxes say (the dots of depth from the grey).
@@ -64,29 +70,30 @@ struct RunResult {
   std::string OutputPath;
   long double Estimate = 0;                 // the machining time estimate, travel left out
   std::optional<TravelResult> Travel;       // when the travel was timed
-  OrderOutcome Order;                       // what the shortest order did, when asked
+  OrderOutcome Order;                       // what the shortest order did, when asked (its only record)
   JobFrame Frame;                           // where the job lies, for its toolpath
   std::int32_t Width = 0, Height = 0;       // the picture's size in pixels
 };
 
-/// Makes the run's state from the job: the post-processor and its format section, the
-/// picture, the depth of the dots, the output's path and name, and the fields and boxes
-/// copied into the job variables, parameter texts and options. What the job's checks
-/// (CheckJob) read is then set; the time model is not yet made. Returns the program's
-/// path: the output with the post-processor's extension. As the window always did, a
-/// group of boxes with none checked leaves its option or variable as the runs and the
-/// settings before set it (CopyParametersToJob).
-std::string PrepareJob(const Job& job);
+/// Makes a run's state afresh from the job alone: the post-processor and its format
+/// section, the picture, the depth of the dots, the output's path (OutputPath: the output
+/// with the post-processor's extension) and name, and the fields and boxes copied into the
+/// job variables, parameter texts and options. What the job's checks (CheckJob) read is
+/// then set; the time model is not yet made. A group of boxes with none checked leaves
+/// its option or variable as a fresh state has it (CopyParametersToJob): nothing of an
+/// earlier run reaches this one.
+RunContext PrepareJob(const Job& job);
 
-/// Runs a job that PrepareJob has made the state of: the time model, the travel model,
-/// the order, and the program. A failure is thrown, and the unfinished program removed.
-RunResult RunPreparedJob(const Job& job, const RunOptions& options, const RunCallbacks& callbacks);
+/// Runs a job that PrepareJob has made the state `run` of, once: the time model, the
+/// travel model, the order the job asks for, and the program. A failure is thrown, and
+/// the unfinished program removed; `run` then holds what the run had done.
+RunResult RunPreparedJob(const Job& job, RunContext& run, const RunOptions& options, const RunCallbacks& callbacks);
 
 /// PrepareJob, then RunPreparedJob.
 RunResult Generate(const Job& job, const RunOptions& options, const RunCallbacks& callbacks);
 
 /// Everything a job is made from, as one text (the output left out): two jobs that give
-/// the same text give the same program and moves (on the same job model, see PrepareJob). The picture file's size and time of
+/// the same text give the same program and moves. The picture file's size and time of
 /// change are part of it, so that a picture written anew makes another text.
 std::string JobKey(const Job& job);
 

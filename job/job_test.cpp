@@ -8,7 +8,6 @@
 #include "postprocessor/post_processor_file.h"
 #include "testing/bmp_builder.h"
 #include "testing/move_job.h"
-#include "testing/state_reset.h"
 #include "testing/temp_folder.h"
 
 namespace pelk {
@@ -16,21 +15,16 @@ namespace {
 
 class JobTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ResetSingleInstances();
-    Folder.Enter();
-  }
-  void TearDown() override { ResetSingleInstances(); }
+  void SetUp() override { Folder.Enter(); }
 
   // A job of the picture's rows ('0' machined) with the moves post-processor, the defaults
   // and rapid speeds and accelerations that are numbers.
   Job JobOf(const std::vector<std::string>& rows, const std::string& name) {
     WriteBinaryFile(name + ".bmp", BuildBmp(OneBitBmp(rows)));
-    LoadPostProcessorText(MovesPostProcessor, "moves.pkp");
     Job job;
+    LoadPostProcessorText(MovesPostProcessor, "moves.pkp", job.PostProcessor);
     job.PicturePath = name + ".bmp";
     job.PictureName = name + ".bmp";
-    job.PostProcessor = Sections;
     job.Parameters = DefaultParameters();
     job.Parameters[Field::RapidX] = job.Parameters[Field::RapidY] = "50";
     job.Parameters[Field::AccelX] = job.Parameters[Field::AccelY] = "500";
@@ -102,22 +96,6 @@ TEST_F(JobTest, WithoutNumbersForTheTravelItsTimeIsUnknownAndTheProgramWritten) 
   RunOptions untimed;
   untimed.TimeTravel = false;
   EXPECT_FALSE(Generate(JobOf({"010"}, "timed"), untimed, {}).Travel);
-}
-
-TEST_F(JobTest, TheSeamsOfARunArePutBack) {
-  const Job job = JobOf({"0101"}, "seams");
-  RunOptions options;
-  options.Reading.BandBytes = 1;
-  options.ListenBeside = BesideThreads::Always;
-  options.Text.Threads = 2;
-  StretchOptions.Workers = 3;
-  ListenBeside = BesideThreads::Never;
-  Formatting.Threads = 0;
-  Generate(job, options, {});
-  EXPECT_EQ(StretchOptions.Workers, 3);
-  EXPECT_EQ(ListenBeside, BesideThreads::Never);
-  EXPECT_EQ(Formatting.Threads, 0);
-  Formatting = {};
 }
 
 TEST_F(JobTest, TheKeyChangesWithEverythingTheProgramIsMadeFrom) {

@@ -2,10 +2,6 @@
 
 namespace pelk {
 
-JobVariables Variables;
-ParameterTexts Params;
-JobOptions Options;
-
 const std::array<std::string_view, VariableCount + 1> VariableNames = {
     "",     "n",    "xa",   "ya",    "za",   "xh",   "yh",    "zh",      "~~",  "zd",  "sl",
     "xmin", "ymin", "zmin", "xmax",  "ymax", "zmax", "pname", "tnum",    "~~~", "sp",  "m34",

@@ -71,8 +71,5 @@ struct JobOptions {
   bool DwellOn = false;
 };
 
-extern JobVariables Variables;
-extern ParameterTexts Params;
-extern JobOptions Options;
 
 }  // namespace pelk

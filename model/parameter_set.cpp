@@ -62,10 +62,6 @@ const std::string& SetParameterTextOfEdit(ParameterTexts& texts, int edit, const
   return target;
 }
 
-const std::string& SetParameterTextOfEdit(int edit, const std::string& text) {
-  return SetParameterTextOfEdit(Params, edit, text);
-}
-
 FieldRule FieldRuleOf(int edit) { return FieldOf(edit).Rule; }
 
 bool CharacterAllowed(FieldRule rule, char c) {

@@ -71,8 +71,6 @@ std::string ParameterTexts::*ParameterTextOfEdit(int edit);
 /// Sets the parameter text of a field in `texts` from its text: cut to 39 characters, the
 /// two pitches whole. Returns the text that was stored.
 const std::string& SetParameterTextOfEdit(ParameterTexts& texts, int edit, const std::string& text);
-/// The same for the run's parameter texts (Params).
-const std::string& SetParameterTextOfEdit(int edit, const std::string& text);
 
 FieldRule FieldRuleOf(int edit);
 bool CharacterAllowed(FieldRule rule, char c);

@@ -1,5 +1,5 @@
 #pragma once
-// The job's picture, as the picture opening leaves it and the generation run reads it.
+// A job's picture, as the picture opening leaves it: the window keeps one (ui/window_state.h).
 
 #include <cstdint>
 #include <string>
@@ -13,7 +13,5 @@ struct PictureState {
   std::int32_t PictureWidth = 0;
   std::int32_t PictureHeight = 0;
 };
-
-extern PictureState Picture;
 
 }  // namespace pelk

@@ -74,6 +74,7 @@ struct StrokesAtY {
   const double* ColumnX = nullptr;
   std::size_t Shifted = 0;
   std::shared_ptr<const double[]> ColumnXOwner;
+  const TimeModel* Timing = nullptr;  // the run's time model, which the moves' times come from
 
   /// Calls `f(startX, endX)` for every move, in program order.
   template <typename F>
@@ -89,6 +90,8 @@ struct StrokesAtY {
 class MoveListener {
  public:
   virtual ~MoveListener() = default;
+  /// Called once before the run's first move, with the time model of the run's estimate.
+  virtual void Begin(const TimeModel& timing) { (void)timing; }
   /// Called once for every move, after its moving section is written.
   virtual void Move(const MachineMove& move) = 0;
   /// Called instead of Move for moves the run tells several at once, in program order. By
@@ -102,7 +105,8 @@ class MoveListener {
     double previousY = strokes.PreviousY;
     strokes.ForEach([&](double startX, double endX) {
       const bool stroke = endX != startX;
-      const long double time = MoveTime(MoveLength(previousY, strokes.Y, previousY == strokes.Y, stroke, startX, endX));
+      const long double time =
+          MoveTime(MoveLength(previousY, strokes.Y, previousY == strokes.Y, stroke, startX, endX), *strokes.Timing);
       previousY = strokes.Y;
       Move({startX, strokes.Y, endX, stroke, time});
     });
@@ -121,6 +125,9 @@ class MoveListeners : public MoveListener {
   MoveListeners() = default;
   MoveListeners(std::initializer_list<MoveListener*> listeners) : all_(listeners) {}
   void Add(MoveListener& listener) { all_.push_back(&listener); }
+  void Begin(const TimeModel& timing) override {
+    for (MoveListener* listener : all_) listener->Begin(timing);
+  }
   void Move(const MachineMove& move) override {
     for (MoveListener* listener : all_) listener->Move(move);
   }

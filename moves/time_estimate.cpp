@@ -9,25 +9,23 @@
 
 namespace pelk {
 
-TimeModel Timing;
-
-void PrepareTimeModel() {
+TimeModel PrepareTimeModel(const ParameterTexts& params, const JobOptions& options) {
   TimeModel t;
-  t.AccelX = static_cast<double>(ParseNumber(Params.AccelXText));
-  t.AccelZ = static_cast<double>(ParseNumber(Params.AccelZText));
-  t.FeedXY = static_cast<double>(ParseNumber(Params.FeedXYText));
-  t.FeedZ = static_cast<double>(ParseNumber(Params.FeedZText));
-  t.FactorXY = static_cast<double>(ParseNumber(Params.TimeFactorXYText));
-  t.FactorZ = static_cast<double>(ParseNumber(Params.TimeFactorZText));
+  t.AccelX = static_cast<double>(ParseNumber(params.AccelXText));
+  t.AccelZ = static_cast<double>(ParseNumber(params.AccelZText));
+  t.FeedXY = static_cast<double>(ParseNumber(params.FeedXYText));
+  t.FeedZ = static_cast<double>(ParseNumber(params.FeedZText));
+  t.FactorXY = static_cast<double>(ParseNumber(params.TimeFactorXYText));
+  t.FactorZ = static_cast<double>(ParseNumber(params.TimeFactorZText));
   t.RampXY = t.FeedXY * t.FeedXY / (2 * t.AccelX);
   t.RampZ = t.FeedZ * t.FeedZ / (2 * t.AccelZ);
-  t.SafeZ = ParseNumber(Params.SafeZText);
-  const long double depth = ParseNumber(Params.DepthZText);
+  t.SafeZ = ParseNumber(params.SafeZText);
+  const long double depth = ParseNumber(params.DepthZText);
   t.TravelZ = static_cast<double>(std::fabs(t.SafeZ - depth));
-  t.DwellOn = Options.DwellOn;
-  if (t.DwellOn) t.Dwell = ParseNumber(Params.DwellText);
+  t.DwellOn = options.DwellOn;
+  if (t.DwellOn) t.Dwell = ParseNumber(params.DwellText);
   t.CycleZ = CycleZAt(depth, t);
-  Timing = t;
+  return t;
 }
 
 long double CycleZAt(long double depth, const TimeModel& t) {
@@ -42,8 +40,6 @@ long double CycleZAt(long double depth, const TimeModel& t) {
   if (t.DwellOn) cycle = t.Dwell + cycle + 0.08L;
   return cycle;
 }
-
-long double MoveTime(double d) { return MoveTime(d, Timing); }
 
 long double MoveTime(double d, const TimeModel& t) { return MoveTime(d, t, t.CycleZ); }
 

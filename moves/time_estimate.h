@@ -25,16 +25,15 @@ struct TimeModel {
   long double Dwell = 0;            // s, when DwellOn
 };
 
-extern TimeModel Timing;
+struct ParameterTexts;
+struct JobOptions;
 
-/// Fills the time model from the parameter texts and DwellOn; a text that is no number
-/// throws ConvertError. Accelerations or feeds of zero are accepted: the estimate then
-/// comes out unknown (see FormatEstimate), and the program is written all the same.
-void PrepareTimeModel();
+/// The time model of a job's parameter texts and DwellOn; a text that is no number throws
+/// ConvertError. Accelerations or feeds of zero are accepted: the estimate then comes out
+/// unknown (see FormatEstimate), and the program is written all the same.
+TimeModel PrepareTimeModel(const ParameterTexts& params, const JobOptions& options);
 
 /// The estimated time in seconds of one move of XY length `d` (in L).
-long double MoveTime(double d);
-/// The same with a time model of its own, such as one kept from an earlier run.
 long double MoveTime(double d, const TimeModel& model);
 /// The same with a Z cycle of its own (a dot plunged to a depth of its own).
 long double MoveTime(double d, const TimeModel& model, long double cycleZ);

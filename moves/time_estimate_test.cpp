@@ -13,9 +13,15 @@ namespace {
 
 class TimeEstimateTest : public ::testing::Test {
  protected:
+  void PrepareTimeModel() { Timing = pelk::PrepareTimeModel(Params, Options); }
+  long double MoveTime(double d) const { return pelk::MoveTime(d, Timing); }
+  ParameterTexts Params;
+  JobOptions Options;
+  TimeModel Timing;
   void SetUp() override {
-    ResetSingleInstances();
-    UseDefaultTimeParameters();
+    Params = {};
+    Options = {};
+    UseDefaultTimeParameters(Params);
     Params.DwellText = "0.1";
   }
 };

@@ -21,15 +21,7 @@ struct OrderOptions {
   double BudgetSeconds = 2;           // the optimiser's budget (see WorkStepsForSeconds)
 };
 
-/// The order the next run uses, set with UseOrder. pelk-gen and the window set it; it is
-/// no part of the settings files.
-extern OrderOptions Ordering;
-
-/// Makes `options` the order of the next runs: Ordering, and the run's writer of another
-/// order (OtherOrder).
-void UseOrder(const OrderOptions& options);
-
-/// What the last run in the shortest order did.
+/// What a run in the shortest order did.
 struct OrderOutcome {
   bool Asked = false;       // the run was asked for the shortest order
   bool Reordered = false;   // and wrote its moves in it
@@ -39,19 +31,30 @@ struct OrderOutcome {
   double OrderTravel = 0;   // and of the order written
   bool CutByTime = false;   // the bound in seconds ended the optimiser's work early
 };
-extern OrderOutcome LastOrder;
+/// The writer of a run asked for the shortest order (the run's Order); what it did is its
+/// Outcome, which the job's result carries.
+class ShortestOrderWriter : public OrderWriter {
+ public:
+  /// An order of `options` (the job's; no part of the settings files).
+  explicit ShortestOrderWriter(const OrderOptions& options) : options_(options) {}
 
-/// Writes the moving sections of the run in the shortest order found, after the header
-/// section (GenerateProgram's steps before the rows are scanned are done). Returns false,
-/// having written nothing, when the rows order is to be written instead: the order found
-/// is not shorter, the travel cannot be timed (a rapid speed or acceleration not above
-/// zero), a coordinate is no finite number, or the job has more moves than an order can
-/// be found for; LastOrder.Note then says why.
-bool WriteMovesInShortestOrder(const ReadOnlyFile& picture, const std::string& pictureName, ProgramText& out,
-                               const RunCallbacks& callbacks);
+  /// Writes the moving sections of the run in the shortest order found, after the header
+  /// section (GenerateProgram's steps before the rows are scanned are done). Returns
+  /// false, having written nothing, when the rows order is to be written instead: the
+  /// order found is not shorter, the travel cannot be timed (a rapid speed or acceleration
+  /// not above zero), a coordinate is no finite number, or the job has more moves than an
+  /// order can be found for; the Outcome's Note then says why.
+  bool WriteMoves(RunContext& run, const ReadOnlyFile& picture, const std::string& pictureName, ProgramText& out,
+                  const RunCallbacks& callbacks) override;
+  /// The same for the dots of depth from the grey: every dot the rows order would make,
+  /// each written with its own depth.
+  bool WriteDots(RunContext& run, const GreyDepthPlan& plan, ProgramText& out, const RunCallbacks& callbacks) override;
 
-/// The same for the dots of depth from the grey: every dot the rows order would make, each
-/// written with its own depth.
-bool WriteDotsInShortestOrder(const GreyDepthPlan& plan, ProgramText& out, const RunCallbacks& callbacks);
+  const OrderOutcome& Outcome() const { return outcome_; }
+
+ private:
+  OrderOptions options_;
+  OrderOutcome outcome_;
+};
 
 }  // namespace pelk

@@ -36,14 +36,15 @@ struct Written {
 class OrderedRunTest : public MoveJobTest {
  protected:
   Written Run(const std::vector<std::string>& rows, MoveOrder order) {
-    UseOrder({order, Ordering.BudgetSeconds});
+    Order.Order = order;
     HeardMoves heard;
     EXPECT_TRUE(RunMoveJob(rows, heard));
     Written w;
     w.Program = ReadWholeFile("part.txt");
     w.Moves = heard.Moves;
-    w.Estimate = pelk::Run.TotalTime;
-    TravelClock clock(PrepareTravelModel());
+    w.Estimate = Last.Estimate;
+    TravelClock clock(PrepareTravelModel(LastRun.Params));
+    clock.UseTimeModel(LastRun.Timing);
     for (const MachineMove& m : heard.Moves) clock.AddMove(m.StartX, m.Y, m.EndX);
     w.WithTravel = clock.Total();
     return w;
@@ -66,12 +67,12 @@ TEST_F(OrderedRunTest, ThreeDotsWorkedByHand) {
   const Written rows = Run(picture, MoveOrder::Rows);
   const Written shortest = Run(picture, MoveOrder::Shortest);
   EXPECT_EQ(shortest.Program, "start\r\nY0\r\nX0\r\nY0.5\r\nX0\r\nY0\r\nX10\r\ndone\r\n");
-  EXPECT_TRUE(LastOrder.Reordered);
+  EXPECT_TRUE(Last.Order.Reordered);
   // Rapid 50 and acceleration 500 reach full speed after 2.5 mm: 10 mm take 10/50 + 50/500 =
   // 0.3 s, 0.5 mm take 2 sqrt(0.5/500) = 0.0632 s; a diagonal as long as its slower axis.
   const double across = 0.3, up = 2 * std::sqrt(0.5 / 500);
-  EXPECT_NEAR(LastOrder.RowsTravel, across + across, 1e-12);
-  EXPECT_NEAR(LastOrder.OrderTravel, up + across, 1e-12);
+  EXPECT_NEAR(Last.Order.RowsTravel, across + across, 1e-12);
+  EXPECT_NEAR(Last.Order.OrderTravel, up + across, 1e-12);
   const long double cycle = MoveTime(0), step = MoveTime(0.5);
   // The estimate of the order written: a point on a new Y costs its move from the Y before
   // (the first from a Y of -1), one on the same Y its Z cycle only.
@@ -121,7 +122,7 @@ TEST_F(OrderedRunTest, MachinesTheSameMovesNeverWithMoreTravelAndAlwaysTheSameBy
       }
       const Written rows = Run(job.Picture, MoveOrder::Rows);
       const Written shortest = Run(job.Picture, MoveOrder::Shortest);
-      const OrderOutcome outcome = LastOrder;
+      const OrderOutcome outcome = Last.Order;
       EXPECT_EQ(Stretches(shortest.Moves), Stretches(rows.Moves));
       EXPECT_LE(shortest.WithTravel, rows.WithTravel + 1e-9L);
       if (!outcome.Reordered) {
@@ -138,8 +139,8 @@ TEST_F(OrderedRunTest, WithoutRapidSpeedsTheRowsOrderIsKeptAndSaysWhy) {
   const Written rows = Run(picture, MoveOrder::Rows);
   const Written shortest = Run(picture, MoveOrder::Shortest);
   EXPECT_EQ(shortest.Program, rows.Program);
-  EXPECT_FALSE(LastOrder.Reordered);
-  EXPECT_EQ(LastOrder.Note, Texts.MsgOrderNoTravelModel);
+  EXPECT_FALSE(Last.Order.Reordered);
+  EXPECT_EQ(Last.Order.Note, Texts.MsgOrderNoTravelModel);
 }
 
 }  // namespace

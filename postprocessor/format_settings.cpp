@@ -6,8 +6,6 @@
 
 namespace pelk {
 
-FormatState Format;
-
 namespace {
 
 std::string DigitsOf(std::string_view field) {
@@ -86,8 +84,8 @@ std::optional<std::string> ApplyFormatSection(const SectionStore& sections, Form
   return sequenceStart;
 }
 
-void ReadFormatSection() {
-  if (const std::optional<std::string> start = ApplyFormatSection(Sections, Format)) Variables.Set(Slot::N, *start);
+void ReadFormatSection(const SectionStore& sections, JobVariables& variables, FormatState& format) {
+  if (const std::optional<std::string> start = ApplyFormatSection(sections, format)) variables.Set(Slot::N, *start);
 }
 
 }  // namespace pelk

@@ -30,9 +30,6 @@ struct FormatState {
   std::array<NumberFormat, VariableCount + 1> SlotFormats{};  // per slot, copied from its group
 };
 
-/// The run's format settings.
-extern FormatState Format;
-
 /// Applies the format section of `sections` to `format`: sets the group formats to their
 /// defaults, applies the "[ext]", "[seq]", "[xy]", "[z]" and "[f]" lines up to the first
 /// line that contains "}", and copies the group formats to their slots. The extension and
@@ -41,8 +38,8 @@ extern FormatState Format;
 /// Reports nothing.
 std::optional<std::string> ApplyFormatSection(const SectionStore& sections, FormatState& format);
 
-/// Applies the run's format section (Sections) to the run's format settings (Format); a
-/// "[seq]" line sets the job variable n to the start at once.
-void ReadFormatSection();
+/// ApplyFormatSection, and the job variable n of `variables` set to the start of the last
+/// "[seq]" line, when there is one.
+void ReadFormatSection(const SectionStore& sections, JobVariables& variables, FormatState& format);
 
 }  // namespace pelk

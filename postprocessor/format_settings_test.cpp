@@ -3,23 +3,22 @@
 #include <gtest/gtest.h>
 
 #include "postprocessor/post_processor_file.h"
-#include "testing/state_reset.h"
 
 namespace pelk {
 namespace {
 
 class FormatSettingsTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ResetSingleInstances();
-  }
   // Loads a format section of the given lines and applies it.
   void Apply(const std::vector<std::string>& lines) {
     std::string text = "{format\r\n";
     for (const std::string& line : lines) text += line + "\r\n";
-    LoadPostProcessorText(text + "}\r\n", "test.pkp");
-    ReadFormatSection();
+    LoadPostProcessorText(text + "}\r\n", "test.pkp", Sections);
+    ReadFormatSection(Sections, Variables, Format);
   }
+  SectionStore Sections;
+  JobVariables Variables;
+  FormatState Format;
 };
 
 TEST_F(FormatSettingsTest, WithoutSettingLinesTheDefaultsHoldAndTheRestStays) {
@@ -110,8 +109,7 @@ TEST_F(FormatSettingsTest, ALineWithABraceEndsTheReading) {
 TEST_F(FormatSettingsTest, TheGroupFormatsStartFromTheirDefaultsEveryTime) {
   Apply({"[xy]d5|"});
   EXPECT_EQ(Format.SlotFormats[Slot::Xa].Decimals, 5);
-  LoadPostProcessorText("{format\r\n}\r\n", "test.pkp");
-  ReadFormatSection();
+  Apply({});
   EXPECT_EQ(Format.SlotFormats[Slot::Xa].Decimals, 3);
 }
 

@@ -10,8 +10,6 @@
 
 namespace pelk {
 
-SectionStore Sections;
-
 namespace {
 
 // The section that an opener line names, if any: its keyword runs from the second
@@ -55,12 +53,6 @@ void LoadPostProcessorText(std::string_view content, const std::string& name, Se
 
 void LoadPostProcessor(const std::string& path, SectionStore& store) {
   LoadPostProcessorText(ReadWholeFile(path), Cp1250FromUtf8(FileNameOf(path)), store);
-}
-
-void LoadPostProcessor(const std::string& path) { LoadPostProcessor(path, Sections); }
-
-void LoadPostProcessorText(std::string_view content, const std::string& name) {
-  LoadPostProcessorText(content, name, Sections);
 }
 
 }  // namespace pelk

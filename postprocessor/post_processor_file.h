@@ -24,9 +24,6 @@ struct SectionStore {
   const std::vector<std::string>& operator[](Section s) const { return Lines[static_cast<std::size_t>(s)]; }
 };
 
-/// The run's section store, as the run's callers load it.
-extern SectionStore Sections;
-
 /// Reads a post-processor file into `store`. Each section the file contains replaces the
 /// stored one; the others keep their lines. A section without a closing line is closed at
 /// the end of the file. A section longer than its capacity refuses the whole file with
@@ -36,9 +33,5 @@ void LoadPostProcessor(const std::string& path, SectionStore& store);
 
 /// The same for a file's content; `name` names it in messages.
 void LoadPostProcessorText(std::string_view content, const std::string& name, SectionStore& store);
-
-/// The same into the run's store (Sections).
-void LoadPostProcessor(const std::string& path);
-void LoadPostProcessorText(std::string_view content, const std::string& name);
 
 }  // namespace pelk

@@ -13,9 +13,9 @@ using Lines = std::vector<std::string>;
 
 class PostProcessorFileTest : public ::testing::Test {
  protected:
-  void SetUp() override { Sections = {}; }
-  void Load(const std::string& content) { LoadPostProcessorText(content, "test.pkp"); }
+  void Load(const std::string& content) { LoadPostProcessorText(content, "test.pkp", Sections); }
   const Lines& Of(Section s) const { return Sections[s]; }
+  SectionStore Sections;
 };
 
 TEST_F(PostProcessorFileTest, StoresEachSectionWithItsClosingLine) {
@@ -106,7 +106,7 @@ TEST_F(PostProcessorFileTest, AFileWithoutSectionsChangesNothing) {
 }
 
 TEST_F(PostProcessorFileTest, AFileThatCannotBeReadIsAnInOutError) {
-  EXPECT_THROW(LoadPostProcessor("/nonexistent/mill.pkp"), InOutError);
+  EXPECT_THROW(LoadPostProcessor("/nonexistent/mill.pkp", Sections), InOutError);
 }
 
 }  // namespace

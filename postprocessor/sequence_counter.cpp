@@ -5,11 +5,11 @@
 
 #include "model/errors.h"
 #include "model/number_text.h"
-#include "postprocessor/format_settings.h"
 
 namespace pelk {
 
-SequenceCounter::SequenceCounter(std::string_view letter, std::string_view digits) {
+SequenceCounter::SequenceCounter(std::string_view letter, std::string_view digits, std::string_view step)
+    : stepText_(step) {
   // The format section keeps one character of the letter; a longer one is cut to what
   // leaves the digits their room.
   letterLength_ = std::min<std::size_t>(letter.size(), 8);
@@ -30,7 +30,7 @@ void SequenceCounter::Shape() {
 void SequenceCounter::AdvanceTimes(std::int64_t count) {
   if (count <= 0) return;
   const std::int64_t value = valueRead_ ? value_ : ParseInteger(std::string_view(text_ + letterLength_, digits_));
-  const std::int64_t step = stepRead_ ? step_ : ParseInteger(Format.SequenceStep);
+  const std::int64_t step = stepRead_ ? step_ : ParseInteger(stepText_);
   // The sum moves one way, so it leaves the range only if the last advance's does.
   const __int128 sum = static_cast<__int128>(value) + static_cast<__int128>(step) * count;
   if (sum > INT64_MAX || sum < INT64_MIN) throw OverflowError();
@@ -50,7 +50,7 @@ void SequenceCounter::AdvanceByStep() {
     valueRead_ = true;
   }
   if (!stepRead_) {
-    step_ = ParseInteger(Format.SequenceStep);
+    step_ = ParseInteger(stepText_);
     stepRead_ = true;
   }
   if ((step_ > 0 && value_ > INT64_MAX - step_) || (step_ < 0 && value_ < INT64_MIN - step_)) {

@@ -22,10 +22,11 @@ namespace pelk {
 
 class SequenceCounter {
  public:
-  /// The letter (one character at most) and the text of n.
-  SequenceCounter(std::string_view letter, std::string_view digits);
+  /// The letter (one character at most), the text of n and the text of the step, which
+  /// stays the caller's (the format settings') for as long as the counter advances.
+  SequenceCounter(std::string_view letter, std::string_view digits, std::string_view step);
 
-  /// Adds the step (Format.SequenceStep, read at the first advance that needs it). Throws
+  /// Adds the step (read at the first advance that needs it). Throws
   /// ConvertError when n or the step is no whole number and OverflowError when the sum
   /// leaves the signed 64-bit range; the counter is unchanged then.
   void Advance() {
@@ -67,6 +68,7 @@ class SequenceCounter {
   bool fastStep_ = false;       // normalized, and a step of 1: counted in place
   std::int64_t value_ = 0;
   std::int64_t step_ = 0;
+  std::string_view stepText_;
 };
 
 #if defined(__GNUC__)

@@ -7,7 +7,6 @@
 #include "model/errors.h"
 #include "model/number_text.h"
 #include "postprocessor/format_settings.h"
-#include "testing/state_reset.h"
 #include "testing/thrown_message.h"
 
 namespace pelk {
@@ -25,9 +24,9 @@ TEST(SequenceCounterTest, ShowsWhatTheNumberItselfWouldShow) {
                        Case{"N", "999999999999999990", "1"}, Case{"N", "999999999999997", "5"},
                        Case{"", "9999999999999997", "1"}, Case{"N", "12", "0"}}) {
     SCOPED_TRACE(std::string(c.Letter) + " " + c.Start + " + " + c.Step);
-    ResetSingleInstances();
-    Format.SequenceStep = c.Step;
-    SequenceCounter counter(c.Letter, c.Start);
+    std::string step;
+    step = c.Step;
+    SequenceCounter counter(c.Letter, c.Start, step);
     EXPECT_EQ(counter.ShownText(), (std::string(c.Letter) + c.Start).substr(0, 16));
     std::int64_t value = ParseInteger(c.Start);
     for (int k = 0; k < 25; ++k) {
@@ -42,19 +41,19 @@ TEST(SequenceCounterTest, ShowsWhatTheNumberItselfWouldShow) {
 }
 
 TEST(SequenceCounterTest, ANumberOrStepThatIsNoWholeNumberAndAnOverflowFailAndChangeNothing) {
-  ResetSingleInstances();
-  Format.SequenceStep = "1";
-  SequenceCounter empty("N", "");
+  std::string step;
+  step = "1";
+  SequenceCounter empty("N", "", step);
   EXPECT_EQ(ThrownMessage<ConvertError>([&] { empty.Advance(); }), "'' is not a valid integer value");
   EXPECT_EQ(empty.ShownText(), "N");
 
-  Format.SequenceStep = "x";
-  SequenceCounter noStep("N", "5");
+  step = "x";
+  SequenceCounter noStep("N", "5", step);
   EXPECT_EQ(ThrownMessage<ConvertError>([&] { noStep.Advance(); }), "'x' is not a valid integer value");
   EXPECT_EQ(noStep.Digits(), "5");
 
-  Format.SequenceStep = "10";
-  SequenceCounter largest("", "9223372036854775800");
+  step = "10";
+  SequenceCounter largest("", "9223372036854775800", step);
   EXPECT_EQ(ThrownMessage<OverflowError>([&] { largest.Advance(); }), "Integer overflow");
   EXPECT_EQ(largest.Digits(), "9223372036854775800");
 }
@@ -75,10 +74,10 @@ TEST(SequenceCounterTest, ALocalCountShowsWhatTheCounterShows) {
                        Case{"", "9999999999999989", "1", 40}, Case{"N", "999999999999999990", "1", 40},
                        Case{"", "9223372036854775790", "1", 40}, Case{"N", "12", "0", 20}}) {
     SCOPED_TRACE(std::string(c.Letter) + " " + c.Start + " + " + c.Step);
-    ResetSingleInstances();
-    Format.SequenceStep = c.Step;
-    SequenceCounter counted(c.Letter, c.Start);
-    SequenceCounter plain(c.Letter, c.Start);
+    std::string step;
+    step = c.Step;
+    SequenceCounter counted(c.Letter, c.Start, step);
+    SequenceCounter plain(c.Letter, c.Start, step);
     std::string failure;
     {
       SequenceCounter::Local local(counted);
@@ -134,9 +133,9 @@ TEST(SequenceCounterTest, AdvancesAtOnceEndWhereSingleAdvancesEnd) {
       for (const std::int64_t count : {0, 1, 2, 11, 250}) {
         SCOPED_TRACE(std::string(c.Start) + " + " + c.Step + ", " + std::to_string(first) + " then " +
                      std::to_string(count));
-        ResetSingleInstances();
-        Format.SequenceStep = c.Step;
-        SequenceCounter one("N", c.Start), many("N", c.Start);
+        std::string step;
+        step = c.Step;
+        SequenceCounter one("N", c.Start, step), many("N", c.Start, step);
         for (std::int64_t k = 0; k < first; ++k) one.Advance(), many.Advance();
         for (std::int64_t k = 0; k < count; ++k) one.Advance();
         many.AdvanceTimes(count);
@@ -148,17 +147,17 @@ TEST(SequenceCounterTest, AdvancesAtOnceEndWhereSingleAdvancesEnd) {
       }
     }
   }
-  ResetSingleInstances();
-  Format.SequenceStep = "10";
-  SequenceCounter largest("", "9223372036854775700");
+  std::string step;
+  step = "10";
+  SequenceCounter largest("", "9223372036854775700", step);
   EXPECT_EQ(ThrownMessage<OverflowError>([&] { largest.AdvanceTimes(11); }), "Integer overflow");
   EXPECT_EQ(largest.Digits(), "9223372036854775700");
   largest.AdvanceTimes(10);
   EXPECT_EQ(largest.Digits(), "9223372036854775800");
-  SequenceCounter empty("N", "");
+  SequenceCounter empty("N", "", step);
   EXPECT_EQ(ThrownMessage<ConvertError>([&] { empty.AdvanceTimes(2); }), "'' is not a valid integer value");
-  Format.SequenceStep = "x";
-  SequenceCounter noStep("N", "5");
+  step = "x";
+  SequenceCounter noStep("N", "5", step);
   EXPECT_EQ(ThrownMessage<ConvertError>([&] { noStep.AdvanceTimes(2); }), "'x' is not a valid integer value");
   EXPECT_EQ(noStep.Digits(), "5");
 }

@@ -17,18 +17,18 @@ namespace {
 
 constexpr long double PowersOfTen[10] = {1e0L, 1e1L, 1e2L, 1e3L, 1e4L, 1e5L, 1e6L, 1e7L, 1e8L, 1e9L};
 
-void AdvanceSequence() {
-  SequenceCounter counter(Format.SequenceLetter, Variables.Get(Slot::N));
+void AdvanceSequence(const TemplateScope& scope) {
+  SequenceCounter counter(scope.Format.SequenceLetter, scope.Variables.Get(Slot::N), scope.Format.SequenceStep);
   counter.Advance();
-  Variables.Set(Slot::N, counter.Digits());
+  scope.Variables.Set(Slot::N, counter.Digits());
 }
 
-void ExpandInto(std::string_view line, std::string& out) {
+void ExpandInto(const TemplateScope& scope, std::string_view line, std::string& out) {
   bool sequenceUsed = false;
   for (const TemplatePart& part : SplitTemplateLine(line)) {
-    out.append(part.Placeholder ? std::string_view(LookupVariable(part.Text, sequenceUsed)) : part.Text);
+    out.append(part.Placeholder ? std::string_view(LookupVariable(scope, part.Text, sequenceUsed)) : part.Text);
   }
-  if (sequenceUsed) AdvanceSequence();
+  if (sequenceUsed) AdvanceSequence(scope);
 }
 
 // One pass over the conditional lines at `line`; true when it found one. No advance goes
@@ -56,10 +56,11 @@ bool SkipConditionals(const std::vector<std::string>& lines, std::size_t& line, 
   return found;
 }
 
-void WriteConditionalSection(Section section, bool sameY, bool strokeFlag, bool dwellOn, std::string& out) {
-  const std::vector<std::string>& lines = Sections[section];
+void WriteConditionalSection(const TemplateScope& scope, Section section, bool sameY, bool strokeFlag, bool dwellOn,
+                             std::string& out) {
+  const std::vector<std::string>& lines = scope.Sections[section];
   for (std::size_t line : WrittenLines(lines, sameY, strokeFlag, dwellOn)) {
-    ExpandInto(lines[line], out);
+    ExpandInto(scope, lines[line], out);
     out += "\r\n";
   }
 }
@@ -119,44 +120,45 @@ std::string FormatNumber(int scaleExponent, int decimals, long double value) {
   return FormatGeneral(static_cast<long double>(whole) / PowersOfTen[decimals]);
 }
 
-std::string LookupVariable(std::string_view name, bool& sequenceUsed) {
+std::string LookupVariable(const TemplateScope& scope, std::string_view name, bool& sequenceUsed) {
   const int slot = SlotOfName(name);
   std::string text;
   if (slot == 0) {
     text = "[" + std::string(name) + "]";
   } else if (GroupOfSlot(slot) != FormatGroup::None) {
-    const NumberFormat& format = Format.SlotFormats[slot];
-    text = FormatNumber(format.ScaleExponent, format.Decimals, ParseNumber(Variables.Get(slot)));
+    const NumberFormat& format = scope.Format.SlotFormats[slot];
+    text = FormatNumber(format.ScaleExponent, format.Decimals, ParseNumber(scope.Variables.Get(slot)));
   } else if (slot == Slot::N) {
     sequenceUsed = true;
-    text = SequenceCounter(Format.SequenceLetter, Variables.Get(slot)).ShownText();
+    text =
+        SequenceCounter(scope.Format.SequenceLetter, scope.Variables.Get(slot), scope.Format.SequenceStep).ShownText();
   } else {
-    text = Variables.Get(slot);
+    text = scope.Variables.Get(slot);
   }
   if (text.size() > PlaceholderLimit) text.resize(PlaceholderLimit);
   return text;
 }
 
-std::string ExpandTemplateLine(std::string_view line) {
+std::string ExpandTemplateLine(const TemplateScope& scope, std::string_view line) {
   std::string out;
-  ExpandInto(line, out);
+  ExpandInto(scope, line, out);
   return out;
 }
 
-void WriteHeaderSection(std::string& out) {
-  const std::vector<std::string>& lines = Sections[Section::Header];
+void WriteHeaderSection(const TemplateScope& scope, std::string& out) {
+  const std::vector<std::string>& lines = scope.Sections[Section::Header];
   for (std::size_t line = 0; line + 1 < lines.size(); ++line) {
-    ExpandInto(lines[line], out);
+    ExpandInto(scope, lines[line], out);
     out += "\r\n";
   }
 }
 
-void WriteMovingSection(std::string& out, const TemplateFlags& flags) {
-  WriteConditionalSection(Section::Moving, flags.SameY, flags.StrokeMove, flags.DwellOn, out);
+void WriteMovingSection(const TemplateScope& scope, std::string& out, const TemplateFlags& flags) {
+  WriteConditionalSection(scope, Section::Moving, flags.SameY, flags.StrokeMove, flags.DwellOn, out);
 }
 
-void WriteProgramEndSection(std::string& out, const TemplateFlags& flags) {
-  WriteConditionalSection(Section::ProgramEnd, flags.SameY, flags.StrokeInRun, flags.DwellOn, out);
+void WriteProgramEndSection(const TemplateScope& scope, std::string& out, const TemplateFlags& flags) {
+  WriteConditionalSection(scope, Section::ProgramEnd, flags.SameY, flags.StrokeInRun, flags.DwellOn, out);
 }
 
 }  // namespace pelk

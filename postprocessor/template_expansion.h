@@ -11,6 +11,18 @@
 
 namespace pelk {
 
+struct SectionStore;
+struct FormatState;
+struct JobVariables;
+
+/// What the template lines of a run are expanded from: the post-processor's sections and
+/// format settings, and the run's job variables (a line that shows n advances it there).
+struct TemplateScope {
+  const SectionStore& Sections;
+  const FormatState& Format;
+  JobVariables& Variables;
+};
+
 constexpr std::size_t PlaceholderLimit = 16;  // characters of a name, and of its replacement
 
 /// The flags that the conditional lines test.
@@ -28,11 +40,11 @@ std::string FormatNumber(int scaleExponent, int decimals, long double value);
 
 /// The text for a placeholder name (at most 16 characters); `sequenceUsed` is set when
 /// the name is n.
-std::string LookupVariable(std::string_view name, bool& sequenceUsed);
+std::string LookupVariable(const TemplateScope& scope, std::string_view name, bool& sequenceUsed);
 
 /// Expands one template line (without its line end) and advances the sequence number
 /// once when the line showed it.
-std::string ExpandTemplateLine(std::string_view line);
+std::string ExpandTemplateLine(const TemplateScope& scope, std::string_view line);
 
 /// A piece of a template line: text copied as it stands, or a placeholder's name (its
 /// first 16 characters, without the brackets).
@@ -54,8 +66,8 @@ std::vector<std::size_t> WrittenLines(const std::vector<std::string>& lines, boo
                                       bool dwellOn);
 
 /// Each writer appends its section's lines to `out`, every line ended by CR LF.
-void WriteHeaderSection(std::string& out);
-void WriteMovingSection(std::string& out, const TemplateFlags& flags);
-void WriteProgramEndSection(std::string& out, const TemplateFlags& flags);
+void WriteHeaderSection(const TemplateScope& scope, std::string& out);
+void WriteMovingSection(const TemplateScope& scope, std::string& out, const TemplateFlags& flags);
+void WriteProgramEndSection(const TemplateScope& scope, std::string& out, const TemplateFlags& flags);
 
 }  // namespace pelk

@@ -7,7 +7,6 @@
 #include "model/number_text.h"
 #include "postprocessor/format_settings.h"
 #include "postprocessor/post_processor_file.h"
-#include "testing/state_reset.h"
 #include "testing/thrown_message.h"
 
 namespace pelk {
@@ -44,15 +43,21 @@ TEST(FormatNumberTest, AValueBeyondTheWholeNumberRangeIsAnInvalidOperation) {
 class TemplateTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetSingleInstances();
     LoadPostProcessorText("{format\r\n[seq]N|10|1|\r\n}\r\n", "test.pkp");
-    ReadFormatSection();
+    ReadFormatSection(Sections, Variables, Format);
   }
-  static std::string Expand(const std::string& line) { return ExpandTemplateLine(line); }
-  static std::string Lookup(const std::string& name) {
+  void LoadPostProcessorText(std::string_view content, const std::string& name) {
+    pelk::LoadPostProcessorText(content, name, Sections);
+  }
+  TemplateScope Scope() { return {Sections, Format, Variables}; }
+  std::string Expand(const std::string& line) { return ExpandTemplateLine(Scope(), line); }
+  std::string Lookup(const std::string& name) {
     bool used = false;
-    return LookupVariable(name, used);
+    return LookupVariable(Scope(), name, used);
   }
+  SectionStore Sections;
+  FormatState Format;
+  JobVariables Variables;
 };
 
 TEST_F(TemplateTest, ExpandsPlaceholdersAndAdvancesTheNumberOnce) {
@@ -99,7 +104,7 @@ TEST_F(TemplateTest, PlaceholderEdgeCases) {
 
 TEST_F(TemplateTest, NumericSlotsUseTheirGroupFormat) {
   LoadPostProcessorText("{format\r\n[xy]d1|\r\n[z]x1|d0|\r\n[f]d2|\r\n}\r\n", "test.pkp");
-  ReadFormatSection();
+  ReadFormatSection(Sections, Variables, Format);
   Variables.Set(Slot::Xa, "1.25");
   Variables.Set(Slot::Zd, "-1.26");
   Variables.Set(Slot::F, "200");
@@ -144,12 +149,12 @@ struct SectionCase {
 
 class ConditionalSectionTest : public TemplateTest {
  protected:
-  static std::string WriteMoving(const SectionCase& c) {
+  std::string WriteMoving(const SectionCase& c) {
     std::string text = "{moving\r\n";
     for (const std::string& line : c.Lines) text += line + "\r\n";
     LoadPostProcessorText(text + "}\r\n", "test.pkp");
     std::string out;
-    WriteMovingSection(out, c.Flags);
+    WriteMovingSection(Scope(), out, c.Flags);
     return out;
   }
 };
@@ -195,26 +200,26 @@ TEST_F(ConditionalSectionTest, ADroppedLineDoesNotAdvanceTheNumber) {
 TEST_F(ConditionalSectionTest, TheProgramEndTestsStrokesOfTheWholeRun) {
   LoadPostProcessorText("{pgmend\r\nifsl\r\nS\r\nendsl\r\nE\r\n}\r\n", "test.pkp");
   std::string out;
-  WriteProgramEndSection(out, {false, true, false, false});
+  WriteProgramEndSection(Scope(), out, {false, true, false, false});
   EXPECT_EQ(out, "E\r\n");
   out.clear();
-  WriteProgramEndSection(out, {false, false, true, false});
+  WriteProgramEndSection(Scope(), out, {false, false, true, false});
   EXPECT_EQ(out, "S\r\nE\r\n");
 }
 
 TEST_F(ConditionalSectionTest, TheHeaderWritesConditionalWordsAsText) {
   LoadPostProcessorText("{header\r\nifym\r\nendless\r\n[n]\r\n}\r\n", "test.pkp");
   std::string out;
-  WriteHeaderSection(out);
+  WriteHeaderSection(Scope(), out);
   EXPECT_EQ(out, "ifym\r\nendless\r\nN10\r\n");
 }
 
 TEST_F(ConditionalSectionTest, ASectionNoFileSuppliedWritesNothing) {
   Sections = {};
   std::string out;
-  WriteHeaderSection(out);
-  WriteMovingSection(out, {});
-  WriteProgramEndSection(out, {});
+  WriteHeaderSection(Scope(), out);
+  WriteMovingSection(Scope(), out, {});
+  WriteProgramEndSection(Scope(), out, {});
   EXPECT_EQ(out, "");
 }
 

@@ -90,7 +90,7 @@ class WindowProgramTest : public QObject {
     QCOMPARE(boxText, ToQString(Texts.MsgProgramSaved));
     QCOMPARE(returns, 1);
     QVERIFY(!progressShownWithBox);
-    QVERIFY2(std::filesystem::exists(folder / "dots.nc"), OutputPath.c_str());
+    QVERIFY2(std::filesystem::exists(folder / "dots.nc"), (folder / "dots.nc").string().c_str());
     QVERIFY(!program.App.Busy() && !platform.ShowingProgress());
   }
 

@@ -3,15 +3,15 @@
 #include <cmath>
 #include <cstdio>
 
-#include "generation/raster_scan.h"
+#include "generation/run_context.h"
 
 namespace pelk {
 
-void NoteRunState(RunOutcome& outcome) {
-  outcome.TotalTime = Run.TotalTime;
-  outcome.Variables = Variables.Texts;
-  outcome.StrokeInRun = Run.Flags.StrokeInRun;
-  outcome.SameY = Run.Flags.SameY;
+void NoteRunState(const RunContext& run, RunOutcome& outcome) {
+  outcome.TotalTime = run.Scan.TotalTime;
+  outcome.Variables = run.Variables.Texts;
+  outcome.StrokeInRun = run.Scan.Flags.StrokeInRun;
+  outcome.SameY = run.Scan.Flags.SameY;
 }
 
 bool SameEstimate(long double a, long double b) { return a == b || (!std::isfinite(a) && !std::isfinite(b)); }

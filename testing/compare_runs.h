@@ -22,8 +22,10 @@ struct RunOutcome {
   bool SameY = false;
 };
 
-/// Notes the estimate, the job variables and the flags that the last run left.
-void NoteRunState(RunOutcome& outcome);
+struct RunContext;
+
+/// Notes the estimate, the job variables and the flags that a run left in its state.
+void NoteRunState(const RunContext& run, RunOutcome& outcome);
 
 /// Two estimates that the programs show alike: equal, or both not finite numbers, which
 /// both show as unknown whatever their bits. (With an infinite coordinate, a pitch beyond

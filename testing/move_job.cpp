@@ -1,9 +1,7 @@
 #include "testing/move_job.h"
 
 #include "job/job.h"
-#include "order/ordered_run.h"
 #include "model/files.h"
-#include "model/picture_state.h"
 #include "postprocessor/post_processor_file.h"
 #include "testing/bmp_builder.h"
 #include "testing/state_reset.h"
@@ -27,19 +25,19 @@ void MoveJobTest::TearDown() { ResetSingleInstances(); }
 
 bool MoveJobTest::RunMoveJob(const std::vector<std::string>& rows, MoveListener& listener) {
   WriteBinaryFile("picture.bmp", BuildBmp(OneBitBmp(rows)));
-  Picture.PictureLoaded = true;
-  LoadPostProcessorText(MovesPostProcessor, "moves.pkp");
   Job job;
+  LoadPostProcessorText(MovesPostProcessor, "moves.pkp", job.PostProcessor);
   job.PicturePath = "picture.bmp";
-  job.PostProcessor = Sections;
   job.Parameters = Parameters;
   job.Output = "part";
-  job.Order = Ordering;  // the order the test asked for with UseOrder
+  job.Order = Order;
   RunCallbacks callbacks;
   callbacks.Moves = &listener;
   RunOptions options;
   options.TimeTravel = false;
-  return Generate(job, options, callbacks).Written;
+  LastRun = PrepareJob(job);
+  Last = RunPreparedJob(job, LastRun, options, callbacks);
+  return Last.Written;
 }
 
 }  // namespace pelk

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "job/job.h"
 #include "model/parameter_set.h"
 #include "moves/move_listener.h"
 #include "testing/temp_folder.h"
@@ -36,6 +37,11 @@ class MoveJobTest : public ::testing::Test {
 
   TempFolder Folder;
   ParameterSet Parameters;
+  OrderOptions Order;  // the order the job is run in
+  RunResult Last;      // what the last RunMoveJob found
+  RunContext LastRun;  // and the state it ran with
+  /// The estimate's time of a move of XY length `d` with the last run's time model.
+  long double MoveTime(double d) const { return pelk::MoveTime(d, LastRun.Timing); }
 };
 
 }  // namespace pelk

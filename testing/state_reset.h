@@ -1,17 +1,16 @@
 #pragma once
-// Puts every single instance of the run back to its value at start, so that each test of
-// the core begins as the program does.
+// Puts back what the process keeps besides a run and a window: a run's state is made
+// afresh from its job (PrepareJob), and a window's is its own (ui/window_state.h).
 
 namespace pelk {
 
-/// Resets the job model, the picture, run and time state, the section store, the format
-/// settings, the language texts and the seams for tests (the reading of the rows ahead and
-/// the write faults). What a window keeps is its own (ui/window_state.h): a new window
-/// starts without it.
+struct ParameterTexts;
+
+/// Resets the language texts and the write faults of the tests.
 void ResetSingleInstances();
 
-/// The parameter texts of the time model as the window's defaults give them: accelerations
-/// and XY feed 200, Z feed 600, multipliers 1, safety level 2 and depth -1.
-void UseDefaultTimeParameters();
+/// Sets the parameter texts of the time model as the window's defaults give them:
+/// accelerations and XY feed 200, Z feed 600, multipliers 1, safety level 2 and depth -1.
+void UseDefaultTimeParameters(ParameterTexts& params);
 
 }  // namespace pelk

@@ -35,14 +35,12 @@ std::vector<std::filesystem::path> SamplePictures() {
 
 // The program of a run that writes every machined pixel as "column row", the row
 // counted from the bottom, with a pitch of 1 and every pixel a move of its own.
-std::string MachinedPixels(const std::filesystem::path& picture, bool machineWhite) {
-  ResetSingleInstances();
+std::string MachinedPixels(const std::filesystem::path& picture, bool machineWhite, RunResult& result) {
   TempFolder folder;
-  LoadPostProcessorText("{format\r\n[ext]txt\r\n[xy]d0|\r\n}\r\n{header\r\n}\r\n{moving\r\n[xa] [ya]\r\n}\r\n",
-                        "pixels.pkp");
   Job job;
+  LoadPostProcessorText("{format\r\n[ext]txt\r\n[xy]d0|\r\n}\r\n{header\r\n}\r\n{moving\r\n[xa] [ya]\r\n}\r\n",
+                        "pixels.pkp", job.PostProcessor);
   job.PicturePath = picture.string();
-  job.PostProcessor = Sections;
   job.Output = (folder.Path() / "pixels").string();
   ParameterSet& p = job.Parameters;
   p = DefaultParameters();
@@ -53,7 +51,7 @@ std::string MachinedPixels(const std::filesystem::path& picture, bool machineWhi
   p[Box::MachineWhite] = machineWhite;
   RunOptions options;
   options.TimeTravel = false;
-  const RunResult result = Generate(job, options, {});
+  result = Generate(job, options, {});
   if (!result.Written) return "not written";
   return ReadWholeFile(result.OutputPath);
 }
@@ -78,12 +76,13 @@ TEST(BmpSamplesTest, EverySampleMachinesExactlyItsTruth) {
     std::filesystem::path truthPath = picture;
     truthPath.replace_extension(".pbm");
     const std::vector<std::string> truth = ReadPbmFile(truthPath);
+    RunResult result;
     for (bool white : {false, true}) {
       SCOPED_TRACE(white ? "white machined" : "black machined");
-      EXPECT_EQ(MachinedPixels(picture, white), ExpectedPixels(truth, white));
+      EXPECT_EQ(MachinedPixels(picture, white, result), ExpectedPixels(truth, white));
     }
-    EXPECT_EQ(Picture.PictureHeight, static_cast<std::int32_t>(truth.size()));
-    EXPECT_EQ(Picture.PictureWidth, static_cast<std::int32_t>(truth[0].size()));
+    EXPECT_EQ(result.Height, static_cast<std::int32_t>(truth.size()));
+    EXPECT_EQ(result.Width, static_cast<std::int32_t>(truth[0].size()));
   }
 }
 

@@ -66,15 +66,13 @@ class HostilePictureTest : public ::testing::Test {
   Outcome RunOn(const std::string& picture, ScanPath path) {
     ResetSingleInstances();
     Texts = SampleEnglishTexts();  // the messages in their English wording
-    LoadPostProcessorText(MovesBetweenLines, "moves.pkp");
-    Picture.PictureLoaded = true;
     Outcome outcome;
     Job job;
+    LoadPostProcessorText(MovesBetweenLines, "moves.pkp", job.PostProcessor);
     job.PicturePath = picture;
-    job.PostProcessor = Sections;
     job.Parameters = DefaultParameters();
     job.Output = "part";
-    PrepareJob(job);
+    RunContext run = PrepareJob(job);
     RunOptions options;
     options.Path = path;
     options.TimeTravel = false;
@@ -82,7 +80,7 @@ class HostilePictureTest : public ::testing::Test {
     callbacks.Warning = [&](const std::string& text) { outcome.Warnings.push_back(text); };
     callbacks.AccessBlocked = [&](const std::string& text, const std::string&) { outcome.Error = text; };
     try {
-      if (RunPreparedJob(job, options, callbacks).Written) outcome.Program = ReadWholeFile("part.txt");
+      if (RunPreparedJob(job, run, options, callbacks).Written) outcome.Program = ReadWholeFile("part.txt");
     } catch (const RefusedFileError& e) {
       outcome.Error = e.what();
     } catch (const InOutError& e) {

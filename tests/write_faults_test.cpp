@@ -82,11 +82,9 @@ class WriteFaultsTest : public ::testing::Test {
     ResetSingleInstances();
     Texts = SampleEnglishTexts();
     WriteFaults = faults;
-    LoadPostProcessorText(CommentedMoves, "moves.pkp");
-    Picture.PictureLoaded = true;
     Job job;
+    LoadPostProcessorText(CommentedMoves, "moves.pkp", job.PostProcessor);
     job.PicturePath = (Folder.Path() / "picture.bmp").string();
-    job.PostProcessor = Sections;
     job.Parameters = DefaultParameters();
     job.Output = "part";
     RunOptions options;

@@ -25,6 +25,7 @@ std::string NumberText(double value);
 class MoveListFile : public MoveListener {
  public:
   MoveListFile(const std::string& path, const TravelModel& travel, double fieldDepth);
+  void Begin(const TimeModel& timing) override { clock_.UseTimeModel(timing); }
   void Move(const MachineMove& move) override;
   void Commit();
 

@@ -3,31 +3,33 @@
 #include <algorithm>
 #include <cmath>
 
-#include "generation/grey_depth.h"
-#include "generation/raster_scan.h"
-#include "model/picture_state.h"
+#include "generation/run_context.h"
 
 namespace pelk {
 
-JobFrame FrameOfLastRun() {
+JobFrame FrameOfRun(const RunContext& run) {
+  const RunState& scan = run.Scan;
   JobFrame frame;
-  frame.PitchX = Run.PitchX;
-  frame.PitchY = Run.PitchY;
-  frame.Left = Run.OffsetX;
-  frame.Bottom = Run.OffsetY;
-  frame.Right = Run.OffsetX + Picture.PictureWidth * Run.PitchX;
-  frame.Top = Run.OffsetY + Picture.PictureHeight * Run.PitchY;
-  frame.ToolAngle = DotDepths.ToolAngle;
+  frame.PitchX = scan.PitchX;
+  frame.PitchY = scan.PitchY;
+  frame.Left = scan.OffsetX;
+  frame.Bottom = scan.OffsetY;
+  frame.Right = scan.OffsetX + run.PictureWidth * scan.PitchX;
+  frame.Top = scan.OffsetY + run.PictureHeight * scan.PitchY;
+  frame.ToolAngle = run.DotDepths.ToolAngle;
   return frame;
 }
 
-ToolpathMoves::ToolpathMoves(const TravelModel& travel) : travel_(travel), timing_(Timing), clock_(travel) {}
+ToolpathMoves::ToolpathMoves(const TravelModel& travel) : travel_(travel), clock_(travel) {}
 
+void ToolpathMoves::Begin(const TimeModel& timing) {
+  timing_ = timing;
+  clock_.UseTimeModel(timing);
+}
 
 void ToolpathMoves::Add(double x, double y, double xEnd, bool stroke, long double time, const MachineMove* own) {
   const std::size_t i = startX_.size();
   if (i == 0) {
-    timing_ = Timing;  // the run's, prepared before its first move
     left_ = right_ = x;
     bottom_ = top_ = y;
   }

@@ -21,8 +21,10 @@ struct JobFrame {
   double ToolAngle = 90;  // the V tool's included angle, degrees: dots of their own depth are drawn at its diameter
 };
 
-/// The frame of the run that was last made (its picture, pitches, zero point and tool).
-JobFrame FrameOfLastRun();
+struct RunContext;
+
+/// The frame of a run that was made (its picture, pitches, zero point and tool).
+JobFrame FrameOfRun(const RunContext& run);
 
 /// The dots of a job of depth from the grey as the V tool cuts them: the smallest and the
 /// largest diameter, and whether the largest is wider than the nearer neighbour is far
@@ -43,10 +45,11 @@ struct JobMoment {
 
 class ToolpathMoves : public MoveListener {
  public:
-  /// The time models are the run's machining time estimate (as prepared for its first
-  /// move) and this travel model.
+  /// The time models are the run's machining time estimate (as the run tells it, Begin)
+  /// and this travel model.
   explicit ToolpathMoves(const TravelModel& travel);
 
+  void Begin(const TimeModel& timing) override;
   void Move(const MachineMove& move) override;
   void Points(const PointsAtY& points) override;
 

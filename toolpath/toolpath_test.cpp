@@ -65,6 +65,7 @@ TEST_F(ToolpathTest, TheClockOfMovesTakenAtOnceSumsAsMoveByMove) {
     MoveListeners both{&batched, &heard};
     RunJob(RandomPicture(c.Width, c.Height, 7), both);
     TravelClock oneByOne(TravelModel{{50, 500}, {40, 300}, 1.5});
+    oneByOne.UseTimeModel(LastRun.Timing);
     for (const MachineMove& m : heard.Moves) oneByOne.AddMove(m.StartX, m.Y, m.EndX);
     EXPECT_EQ(batched.Clock.Moves(), oneByOne.Moves());
     EXPECT_EQ(batched.Clock.Total(), oneByOne.Total());
@@ -79,8 +80,8 @@ TEST_F(ToolpathTest, TheReadmesExampleWorkedByHand) {
   TravelClockListener clock(TravelModel{{5000, 200}, {5000, 200}, 1});
   RunJob({"1111110", "0111110"}, clock);
   const double cycle = 2 * std::sqrt(3.0 / 200);
-  EXPECT_NEAR(static_cast<double>(pelk::Run.TotalTime), 2 * std::sqrt(1.0 / 200) + cycle + cycle + 0.1 + cycle, 1e-12);
-  EXPECT_NEAR(static_cast<double>(pelk::Run.TotalTime), 0.9763, 5e-5);
+  EXPECT_NEAR(static_cast<double>(Last.Estimate), 2 * std::sqrt(1.0 / 200) + cycle + cycle + 0.1 + cycle, 1e-12);
+  EXPECT_NEAR(static_cast<double>(Last.Estimate), 0.9763, 5e-5);
   EXPECT_NEAR(static_cast<double>(clock.Clock.Total()), 1.0798, 5e-5);
   EXPECT_NEAR(static_cast<double>(clock.Clock.TravelTime()), 0.3449, 5e-5);
 }
@@ -93,11 +94,12 @@ TEST_F(ToolpathTest, TheTimesAtAMomentAreThoseOfTheMovesUpToIt) {
   RunJob(RandomPicture(90, 80, 3), both);  // some 2400 moves: checkpoints and moves between them
   ASSERT_EQ(moves.Size(), heard.Moves.size());
   ASSERT_GT(moves.Size(), 2100u);
-  const TravelModel model = PrepareTravelModel();
+  const TravelModel model = PrepareTravelModel(LastRun.Params);
   for (std::size_t n : {std::size_t{0}, std::size_t{1}, std::size_t{2}, std::size_t{1024}, std::size_t{1025},
                         std::size_t{1500}, moves.Size() - 1, moves.Size()}) {
     SCOPED_TRACE(n);
     TravelClock clock(model);
+    clock.UseTimeModel(LastRun.Timing);
     long double estimate = 0;
     for (std::size_t i = 0; i < n; ++i) {
       clock.AddMove(heard.Moves[i].StartX, heard.Moves[i].Y, heard.Moves[i].EndX);
@@ -110,7 +112,7 @@ TEST_F(ToolpathTest, TheTimesAtAMomentAreThoseOfTheMovesUpToIt) {
     EXPECT_NEAR(m.TravelLength, clock.TravelLength(), 1e-6);
     EXPECT_EQ(moves.Stroke(n == 0 ? 0 : n - 1), heard.Moves[n == 0 ? 0 : n - 1].Stroke);
   }
-  EXPECT_EQ(moves.Total().Estimate, pelk::Run.TotalTime);  // exact
+  EXPECT_EQ(moves.Total().Estimate, Last.Estimate);  // exact
 }
 
 // The elements of an SVG of one name, each as the list of its attributes' values.
@@ -141,7 +143,7 @@ TEST_F(ToolpathTest, TheSvgHasACircleForEveryPointAndALineForEveryStroke) {
   HeardMoves heard;
   MoveListeners both{&svgMoves, &heard};
   RunJob({"0110100", "1111011", "0001100"}, both);
-  const std::string svg = SvgDrawing(svgMoves.Moves(), FrameOfLastRun());
+  const std::string svg = SvgDrawing(svgMoves.Moves(), Last.Frame);
   std::vector<std::vector<double>> circles, lines;
   for (const MachineMove& m : heard.Moves) {
     if (m.Stroke) {
@@ -206,7 +208,7 @@ TEST_F(ToolpathTest, ThePngOfASmallJobIsTheExpectedImage) {
   Parameters.Edits[9] = Parameters.Edits[10] = "1";
   ToolpathMoves moves(RapidModel);
   RunJob({"1000001111", "1011111101", "0111101110", "1101011111"}, moves);
-  const std::string png = EncodePng(DrawWholeJob(moves, FrameOfLastRun(), 240));
+  const std::string png = EncodePng(DrawWholeJob(moves, Last.Frame, 240));
   const std::filesystem::path expected = std::filesystem::path(PELK_SOURCE_DIR) / "tests/data/toolpath/small-job.png";
   // A change of the drawing on purpose: PELK_WRITE_EXPECTED=1 writes the new image, to be
   // looked at before it is committed.
@@ -231,11 +233,11 @@ TEST_F(ToolpathTest, DenseAreasAreShownByTheirDensity) {
   Parameters.Boxes[11] = false, Parameters.Boxes[12] = true;
   ToolpathMoves moves(RapidModel);
   RunJob(rows, moves);
-  const RgbaImage image = DrawWholeJob(moves, FrameOfLastRun(), 120);
+  const RgbaImage image = DrawWholeJob(moves, Last.Frame, 120);
   const auto brightness = [&](double x, double y) {
     const ViewTransform view = [&] {
       double l, b, r, t;
-      JobExtent(moves, FrameOfLastRun(), l, b, r, t);
+      JobExtent(moves, Last.Frame, l, b, r, t);
       return FitView(l, b, r, t, image.Width, image.Height);
     }();
     const std::uint32_t p = image.Pixels[static_cast<int>(view.PixelY(y)) * image.Width + static_cast<int>(view.PixelX(x))];
@@ -248,7 +250,7 @@ TEST_F(ToolpathTest, DenseAreasAreShownByTheirDensity) {
   // show through: the pixel is the ink over the work area's grey, bluer than it is red.
   for (double x : {120.0, 150.0, 180.0}) {
     double l, b, r, t;
-    JobExtent(moves, FrameOfLastRun(), l, b, r, t);
+    JobExtent(moves, Last.Frame, l, b, r, t);
     const ViewTransform view = FitView(l, b, r, t, image.Width, image.Height);
     const std::uint32_t p = image.Pixels[static_cast<int>(view.PixelY(50)) * image.Width + static_cast<int>(view.PixelX(x))];
     EXPECT_LT(p & 0xFF, (p >> 16) & 0xFF) << "at " << x << ": " << std::hex << p;
@@ -263,12 +265,12 @@ TEST_F(ToolpathTest, FromAfarAPitchOfNoWholeNumberOfPixelsShowsNoLines) {
   Parameters.Boxes[11] = false, Parameters.Boxes[12] = true;
   ToolpathMoves moves(RapidModel);
   RunJob(std::vector<std::string>(60, std::string(100, '0')), moves);
-  const RgbaImage image = DrawWholeJob(moves, FrameOfLastRun(), 150);
+  const RgbaImage image = DrawWholeJob(moves, Last.Frame, 150);
   double l, b, r, t;
-  JobExtent(moves, FrameOfLastRun(), l, b, r, t);
+  JobExtent(moves, Last.Frame, l, b, r, t);
   const ViewTransform view = FitView(l, b, r, t, image.Width, image.Height);
   ASSERT_NEAR(view.PixelsPerMm, 1.25, 1e-9);
-  const JobFrame frame = FrameOfLastRun();
+  const JobFrame frame = Last.Frame;
   int notInk = 0, inside = 0;
   for (int y = static_cast<int>(view.PixelY(frame.Top)) + 2; y < static_cast<int>(view.PixelY(frame.Bottom)) - 2; ++y) {
     for (int x = static_cast<int>(view.PixelX(frame.Left)) + 2; x < static_cast<int>(view.PixelX(frame.Right)) - 2; ++x) {
@@ -292,14 +294,14 @@ TEST_F(ToolpathTest, CoordinatesFarBeyondEveryPixelDrawNothingOfThem) {
     SvgMoves svg;
     MoveListeners both{&moves, &svg};
     RunJob({"0101", "1010"}, both);
-    const RgbaImage image = DrawWholeJob(moves, FrameOfLastRun(), 100);
+    const RgbaImage image = DrawWholeJob(moves, Last.Frame, 100);
     EXPECT_EQ(image.Width, 100);
     ViewTransform view = FitView(-1, -1, 1, 1, 50, 50);
     view.ZoomAround(25, 25, 1e12);
     RgbaImage close;
-    DrawToolpath(moves, moves.Size(), FrameOfLastRun(), view, close);
+    DrawToolpath(moves, moves.Size(), Last.Frame, view, close);
     EXPECT_EQ(close.Pixels.size(), 2500u);
-    EXPECT_NE(SvgDrawing(svg.Moves(), FrameOfLastRun()).find("</svg>"), std::string::npos);
+    EXPECT_NE(SvgDrawing(svg.Moves(), Last.Frame).find("</svg>"), std::string::npos);
   }
 }
 

@@ -20,12 +20,12 @@ double AxisTravelTime(double distance, const AxisLimits& axis) {
   return distance / axis.Speed + axis.Speed / axis.Accel;
 }
 
-TravelModel PrepareTravelModel() {
+TravelModel PrepareTravelModel(const ParameterTexts& params) {
   const auto number = [](const std::string& text) { return static_cast<double>(ParseNumber(text)); };
   TravelModel m;
-  m.X = {number(Params.RapidXText), number(Params.AccelXText)};
-  m.Y = {number(Params.RapidYText), number(Params.AccelYText)};
-  m.FactorXY = number(Params.TimeFactorXYText);
+  m.X = {number(params.RapidXText), number(params.AccelXText)};
+  m.Y = {number(params.RapidYText), number(params.AccelYText)};
+  m.FactorXY = number(params.TimeFactorXYText);
   return m;
 }
 
@@ -58,9 +58,9 @@ inline void TravelClock::Add(Sums& sums, double x, double y, double xEnd, const 
     sums.TravelLength += std::hypot(dx, dy);
   }
   if (own && own->OwnDepth) {
-    sums.Total += MoveTime(std::fabs(xEnd - x), Timing, CycleZAt(own->Z, Timing));
+    sums.Total += MoveTime(std::fabs(xEnd - x), timing_, CycleZAt(own->Z, timing_));
   } else {
-    sums.Total += strokeTimes_.Of(std::fabs(xEnd - x), [](double d) { return MoveTime(d); });
+    sums.Total += strokeTimes_.Of(std::fabs(xEnd - x), [this](double d) { return MoveTime(d, timing_); });
   }
   sums.X = xEnd;
   sums.Y = y;
@@ -89,7 +89,7 @@ void TravelClock::AddPoints(const PointsAtY& points) {
   // are one chain of additions, point after point, kept in locals so that they stay in
   // registers; only a point that is not of that kind goes the way of Add.
   Sums sums = sums_;
-  const long double pointTime = strokeTimes_.Of(0.0, [](double d) { return MoveTime(d); });
+  const long double pointTime = strokeTimes_.Of(0.0, [this](double d) { return MoveTime(d, timing_); });
   long double total = sums.Total, travelTime = sums.TravelTime;
   double length = sums.TravelLength, lastX = sums.X;
   const double y = points.Y;

@@ -15,6 +15,8 @@
 
 namespace pelk {
 
+struct ParameterTexts;
+
 /// The rapid speed and the acceleration of one axis.
 struct AxisLimits {
   double Speed = 0;
@@ -33,9 +35,9 @@ struct TravelModel {
   double FactorXY = 1;      // the XY time multiplier, which scales travel as well
 };
 
-/// The travel model from the parameter texts: rapid speeds X and Y, accelerations X and
-/// Y and the XY time multiplier. A text that is no number throws ConvertError.
-TravelModel PrepareTravelModel();
+/// The travel model from a job's parameter texts: rapid speeds X and Y, accelerations X
+/// and Y and the XY time multiplier. A text that is no number throws ConvertError.
+TravelModel PrepareTravelModel(const ParameterTexts& params);
 
 /// Seconds of an XY travel by (dx, dy): both axes start together and the travel takes as
 /// long as the slower of them, unscaled.
@@ -45,10 +47,12 @@ double XyTravelTime(double dx, double dy, const TravelModel& model);
 /// as the engine emits them: start (x, y), end of the stroke xEnd (xEnd == x for a
 /// point). The travel is counted from the first move on: where the tool stands before it
 /// is the post-processor's business. The time model of the machining time estimate must
-/// be prepared.
+/// be given (UseTimeModel) before the first move.
 class TravelClock {
  public:
   explicit TravelClock(const TravelModel& model);
+  /// The machining time estimate's model, which the moves' own times come from.
+  void UseTimeModel(const TimeModel& timing) { timing_ = timing; }
 
   /// Travel from where the tool stands (after the move before) to (x, y), then the move's
   /// own time: its stroke along X to xEnd and its Z cycle, as the machining time estimate
@@ -83,6 +87,7 @@ class TravelClock {
   long double TravelAlongX(double dx);
 
   TravelModel model_;
+  TimeModel timing_;
   Sums sums_;
   // The times of the travels along X and of the strokes met, which the rows repeat.
   RepeatedValues<6> alongX_;
@@ -93,6 +98,7 @@ class TravelClock {
 class TravelClockListener : public MoveListener {
  public:
   explicit TravelClockListener(const TravelModel& model) : Clock(model) {}
+  void Begin(const TimeModel& timing) override { Clock.UseTimeModel(timing); }
   void Move(const MachineMove& move) override { Clock.AddMove(move); }
   void Moves(const MachineMove* moves, std::size_t count) override { Clock.AddMoves(moves, count); }
   void Strokes(const StrokesAtY& strokes) override { Clock.AddStrokes(strokes); }

@@ -39,9 +39,14 @@ TEST(AxisTravelTimeTest, NoSpeedOrAccelerationNeverArrives) {
 
 class TravelClockTest : public ::testing::Test {
  protected:
+  void PrepareTimeModel() { Timing = pelk::PrepareTimeModel(Params, Options); }
+  long double MoveTime(double d) const { return pelk::MoveTime(d, Timing); }
+  TravelModel PrepareTravelModel() const { return pelk::PrepareTravelModel(Params); }
+  ParameterTexts Params;
+  JobOptions Options;
+  TimeModel Timing;
   void SetUp() override {
-    ResetSingleInstances();
-    UseDefaultTimeParameters();
+    UseDefaultTimeParameters(Params);
     PrepareTimeModel();
     cycle_ = static_cast<double>(MoveTime(0));  // one Z cycle: 2 sqrt(3 / 200)
   }
@@ -52,6 +57,7 @@ TEST_F(TravelClockTest, AThreeDotJobWorkedByHand) {
   TravelModel model;
   model.X = model.Y = {10, 100};
   TravelClock clock(model);
+  clock.UseTimeModel(Timing);
   clock.AddMove(0, 0, 0);     // the first move: its Z cycle only
   clock.AddMove(3, 0, 3);     // X 3: 0.4 s
   clock.AddMove(3, 0.25, 3);  // Y 0.25: 0.1 s
@@ -67,6 +73,7 @@ TEST_F(TravelClockTest, ADiagonalTakesAsLongAsItsSlowerAxisAndTheMultiplierScale
   model.Y = {5, 100};  // Y needs 3/5 + 5/100 = 0.65 s for 3 units, X only 0.4
   model.FactorXY = 2;
   TravelClock clock(model);
+  clock.UseTimeModel(Timing);
   clock.AddMove(1, 1, 1);
   clock.AddMove(4, 4, 4);
   EXPECT_NEAR(static_cast<double>(clock.TravelTime()), 2 * 0.65, 1e-12);
@@ -76,6 +83,7 @@ TEST_F(TravelClockTest, AStrokeCostsItsLengthAtTheFeedAndEndsWhereItEnds) {
   TravelModel model;
   model.X = model.Y = {10, 100};
   TravelClock clock(model);
+  clock.UseTimeModel(Timing);
   clock.AddMove(0, 0, 0);
   clock.AddMove(2, 0, 0);  // machined right to left: the travel goes to its start, X 2: 0.3 s
   clock.AddMove(0, 0, 0);  // it ended at 0: no travel
@@ -111,6 +119,8 @@ TEST_F(TravelClockTest, PointsToldAtOnceAddUpAsOneByOneToTheLastBit) {
     for (const bool leftToRight : {true, false}) {
       SCOPED_TRACE(testing::Message() << "job " << (&job - jobs) << (leftToRight ? ", left to right" : ", right to left"));
       TravelClock atOnce(model), oneByOne(model);
+      atOnce.UseTimeModel(Timing);
+      oneByOne.UseTimeModel(Timing);
       for (const Pass& pass : job.Passes) {
         const double firstX = job.ColumnX[stretches[leftToRight ? 0 : 2 * pass.Count - 1]];
         atOnce.AddMove(firstX, pass.Y, firstX);

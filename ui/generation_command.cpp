@@ -65,15 +65,15 @@ namespace {
 // Values no controller takes, before anything is written: a text that is no number stops
 // the command with an error naming its field; the warnings are listed in one box, and the
 // run goes on only when the user chooses to.
-bool ValuesAccepted(TMainForm& form) {
+bool ValuesAccepted(TMainForm& form, const RunContext& run) {
   const FindingTexts texts{Texts.MsgNotANumber, Texts.MsgNotAboveZero, Texts.MsgDepthNotBelowSafety,
                            Texts.MsgNeedsExponent};
   const auto nameOf = [&form](const JobFinding& finding) { return FieldName(form, finding); };
   std::string errors, warnings;
   // With depth from the grey the depth checked is the deepest dot's.
   const PictureState& picture = form.State.Picture;
-  const std::optional<long double> deepest = DeepestDotDepth(picture.PicturePath, form.State.PictureName);
-  for (const JobFinding& finding : CheckJob(picture.PictureWidth, picture.PictureHeight, deepest)) {
+  const std::optional<long double> deepest = DeepestDotDepth(run, picture.PicturePath, form.State.PictureName);
+  for (const JobFinding& finding : CheckJob(run, picture.PictureWidth, picture.PictureHeight, deepest)) {
     std::string& list = IsError(finding) ? errors : warnings;
     list += (list.empty() ? "" : "\r\n") + DescribeFinding(finding, texts, nameOf);
   }
@@ -102,12 +102,9 @@ std::string OrderGain(const OrderOutcome& order) {
 }  // namespace
 
 void TMainForm::ApplyFormatSection() {
-  const std::optional<std::string> start = pelk::ApplyFormatSection(State.PostProcessor, State.Format);
-  // What a job does not carry yet, the run takes from the run's state as the window's last
-  // application of a format section left it: the extension and numbering that a section
-  // without their lines keeps, and the number that a "[seq]" line sets at once.
-  Format = State.Format;
-  if (start) Variables.Set(Slot::N, *start);
+  // The job carries the result (Job::Format): the extension and numbering that a section
+  // without their lines keeps.
+  pelk::ApplyFormatSection(State.PostProcessor, State.Format);
 }
 
 void TMainForm::ShowRunProgress(RunCallbacks& callbacks) {
@@ -135,8 +132,9 @@ void TMainForm::FileSave() {
   // The extension is appended only when the chosen name lacks it, and pname is the
   // name without it.
   const Job job = JobFromWindow(chosenPath);
-  const std::string outputPath = PrepareJob(job);
-  if (!ValuesAccepted(*this)) return;
+  RunContext run = PrepareJob(job);
+  const std::string& outputPath = run.OutputPath;
+  if (!ValuesAccepted(*this, run)) return;
   // The program of that name is replaced only when the user says so; No is the default.
   if (FileExists(outputPath) && !Plat.Ask(FormatText(Texts.MsgOverwrite, {TextOfPath(outputPath)}), Question::YesNo)) {
     return;
@@ -150,7 +148,7 @@ void TMainForm::FileSave() {
   // A cancel throws from here, and the run removes its unfinished file as for any failure;
   // an existing program of that name stays as it was.
   ShowRunProgress(callbacks);
-  const RunResult result = RunPreparedJob(job, {}, callbacks);
+  const RunResult result = RunPreparedJob(job, run, GenerationOptions, callbacks);
   // The run is over: its progress display and the input it held back go before any box.
   App.EndProgress();
   if (!result.Written) return;

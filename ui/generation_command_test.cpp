@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "generation/generation_run.h"
-#include "generation/raster_scan.h"
+#include "job/job.h"
 #include "model/files.h"
 #include "model/job_model.h"
 #include "model/language_texts.h"
@@ -126,8 +126,25 @@ TEST_F(GenerationCommandTest, TheExtensionIsAppendedOnlyWhenTheNameLacksIt) {
     Generate(Out(c.Chosen));
     EXPECT_TRUE(fs::exists(Out(c.Written)));
     EXPECT_FALSE(fs::exists(Out(std::string(c.Written) + ".nc")));
-    EXPECT_EQ(Variables.Get(Slot::Pname), c.Pname);
+    EXPECT_EQ(ReadBinaryFile(Out(c.Written)).substr(0, std::string(c.Pname).size() + 2),
+              "(" + std::string(c.Pname) + " ");
     fs::remove(Out(c.Written));
+  }
+}
+
+TEST_F(GenerationCommandTest, AFormatSectionWithoutItsLinesKeepsTheWindowsExtensionAndNumbering) {
+  OpenJob("{format\r\n[ext]tap\r\n[seq]N|5|5|\r\n}\r\n{header\r\n[n] ([pname])\r\n}\r\n");
+  Generate(Out("before"));
+  ASSERT_TRUE(fs::exists(Out("before.tap")));
+  // Another post-processor whose format section has neither line: the window's settings
+  // stay, and every program of the job numbers from the start, whatever ran before.
+  ChoosePostProcessor(WriteFile("pp/plain.pkp", "{format\r\n[xy]d1|\r\n}\r\n{moving\r\n[n] X[xa]\r\n}\r\n"));
+  struct Case { const char* Name; const char* Program; };
+  for (Case c : {Case{"first", "N5 (FIRST)\r\nN10 X0.5\r\nN15 X0\r\nN20 X1\r\n"},
+                 Case{"second", "N5 (SECOND)\r\nN10 X0.5\r\nN15 X0\r\nN20 X1\r\n"}}) {
+    SCOPED_TRACE(c.Name);
+    Generate(Out(c.Name));
+    EXPECT_EQ(ReadBinaryFile(Out(std::string(c.Name) + ".tap")), c.Program);
   }
 }
 
@@ -168,8 +185,8 @@ TEST_F(GenerationCommandTest, ACancelledRunLeavesNoFileAndAnOldProgramAsItWas) {
   BmpSpec layout = OneBitBmp(std::vector<std::string>(2000, std::string(64, '0')));
   OpenPicture(WriteFile("pic/pic.bmp", BuildBmp(layout)));
   ChoosePostProcessor(WriteFile("pp/small.pkp", SmallPostProcessor));
-  StretchOptions.BandBytes = 64;
-  StretchOptions.Workers = 2;
+  Form.GenerationOptions.Reading.BandBytes = 64;
+  Form.GenerationOptions.Reading.Workers = 2;
   WriteFile("out/old.nc", "the program before\r\n");
   Form.Label31.SetCaption("before");
   Fake.Log.clear();
@@ -187,7 +204,6 @@ TEST_F(GenerationCommandTest, ACancelledRunLeavesNoFileAndAnOldProgramAsItWas) {
     Generate(Out(name));
     EXPECT_EQ(Fake.Progress.size(), 10u);
   }
-  StretchOptions = {};
 
   EXPECT_EQ(ReadBinaryFile(Out("old.nc")), "the program before\r\n");
   std::vector<fs::path> left;
@@ -350,13 +366,13 @@ TEST_F(GenerationCommandTest, TheWindowsBoxesAndFieldsAreWhatTheRunUses) {
   User.Clicks(Form.CheckBox14);  // M04
   User.Clicks(Form.CheckBox24);  // dwell
   SetTextSilently(Form.Edit1, "12");
-  Generate(Out("pic"));
-  EXPECT_EQ(Options.ZeroPoint, ZeroPointAt::UpperRight);
-  EXPECT_EQ(Options.ScanMode, ScanDirection::RightToLeft);
-  EXPECT_TRUE(Options.DwellOn);
-  EXPECT_EQ(Variables.Get(Slot::M34), "4");
-  EXPECT_EQ(Variables.Get(Slot::M78), "9");
-  EXPECT_EQ(Variables.Get(Slot::Tnum), "12");
+  const RunContext run = PrepareJob(Form.JobFromWindow(Out("pic").string()));
+  EXPECT_EQ(run.Options.ZeroPoint, ZeroPointAt::UpperRight);
+  EXPECT_EQ(run.Options.ScanMode, ScanDirection::RightToLeft);
+  EXPECT_TRUE(run.Options.DwellOn);
+  EXPECT_EQ(run.Variables.Get(Slot::M34), "4");
+  EXPECT_EQ(run.Variables.Get(Slot::M78), "9");
+  EXPECT_EQ(run.Variables.Get(Slot::Tnum), "12");
 }
 
 TEST_F(GenerationCommandTest, TheOrderBoxChoosesTheOrderAndAKeptRowsOrderIsToldWithTheMessage) {
@@ -372,7 +388,7 @@ TEST_F(GenerationCommandTest, TheOrderBoxChoosesTheOrderAndAKeptRowsOrderIsToldW
   EXPECT_TRUE(Fake.ProgressSteps.empty());  // the rows order names no step
   User.Clicks(Form.ShortestOrderBox);
   Generate(Out("shortest"));
-  EXPECT_EQ(Ordering.Order, MoveOrder::Shortest);
+  EXPECT_EQ(Form.JobFromWindow({}).Order.Order, MoveOrder::Shortest);
   EXPECT_TRUE(Form.State.LastRun->Order.Reordered);
   EXPECT_LT(Form.State.LastRun->Order.OrderTravel, Form.State.LastRun->Order.RowsTravel);
   EXPECT_NE(ReadBinaryFile(Out("shortest.nc")), ReadBinaryFile(Out("rows.nc")));

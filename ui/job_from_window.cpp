@@ -10,6 +10,7 @@ Job TMainForm::JobFromWindow(const std::string& output) {
   job.PicturePath = State.Picture.PicturePath;
   job.PictureName = State.PictureName;
   job.PostProcessor = State.PostProcessor;
+  job.Format = State.Format;
   job.Parameters = ReadParametersSilently();
   job.DotDepths = State.DotDepths;
   job.Order = {IsCheckedSilently(ShortestOrderBox) ? MoveOrder::Shortest : MoveOrder::Rows, State.OrderBudgetSeconds};

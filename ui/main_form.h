@@ -223,6 +223,8 @@ class TMainForm {
   /// every field and box, the depth of the dots, the order box and the budget of the
   /// order, with the program written to `output` (ui/job_from_window.cpp).
   Job JobFromWindow(const std::string& output);
+  /// How G CODE's run reads and writes (the program keeps the defaults; a seam for tests).
+  RunOptions GenerationOptions;
   /// Reads the window into a settings record: also sets every field's parameter text and
   /// the stored boxes' bytes of the stored flags (State).
   SettingsRecord CollectSettings();

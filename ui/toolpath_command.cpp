@@ -20,7 +20,9 @@ void TMainForm::SpeedButton10Click() {
 
 bool TMainForm::UpdateToolpath(bool force) {
   // The job the window shows is the one G CODE would write now, its order included; the
-  // program goes to a folder of the run's own.
+  // program goes to a folder of the run's own. The format section is applied first, as G
+  // CODE applies it, so that the job carries its settings.
+  ApplyFormatSection();
   Job job = JobFromWindow(std::string());
   const PictureState& picture = State.Picture;
   std::string key = std::string(picture.PictureLoaded ? "picture " : "- ") +
@@ -37,14 +39,13 @@ bool TMainForm::UpdateToolpath(bool force) {
   try {
     const TemporaryFolder folder("pelk-toolpath-");  // the run's program, removed with it
     job.Output = (folder.Path() / "toolpath").string();
-    ApplyFormatSection();
-    PrepareJob(job);
+    RunContext run = PrepareJob(job);
     // A field that is no number is named as G CODE names it; the warnings about values
     // are G CODE's to give, the toolpath shows such a job as it would be written.
     std::string notNumbers;
     const FindingTexts texts{Texts.MsgNotANumber, Texts.MsgNotAboveZero, Texts.MsgDepthNotBelowSafety,
                              Texts.MsgNeedsExponent};
-    for (const JobFinding& finding : CheckJob(picture.PictureWidth, picture.PictureHeight)) {
+    for (const JobFinding& finding : CheckJob(run, picture.PictureWidth, picture.PictureHeight)) {
       if (!IsError(finding)) continue;
       notNumbers += (notNumbers.empty() ? "" : "\r\n") +
                     DescribeFinding(finding, texts, [this](const JobFinding& found) { return FieldName(*this, found); });
@@ -56,7 +57,7 @@ bool TMainForm::UpdateToolpath(bool force) {
     // Without rapid speeds and accelerations that are numbers the travel is not timed.
     TravelModel travel;
     try {
-      travel = PrepareTravelModel();
+      travel = PrepareTravelModel(run.Params);
     } catch (const ConvertError&) {
       travel = TravelModel{{0, 0}, {0, 0}, 1};
     }
@@ -70,7 +71,7 @@ bool TMainForm::UpdateToolpath(bool force) {
     if (job.Order.Order == MoveOrder::Shortest) ShowRunProgress(callbacks);
     RunOptions options;
     options.TimeTravel = false;  // the window's moves time the travel themselves
-    const RunResult result = RunPreparedJob(job, options, callbacks);
+    const RunResult result = RunPreparedJob(job, run, options, callbacks);
     App.EndProgress();
     if (!result.Written) {
       Toolpath.SetNote(blocked);

@@ -1,7 +1,0 @@
-#include "model/picture_state.h"
-
-namespace pelk {
-
-PictureState Picture;
-
-}  // namespace pelk
