@@ -45,9 +45,30 @@ class ScaledDrawing {
   XFORM old_;
 };
 
+/// A click on one of the binding's own windows: pressed and let go inside it, it runs the
+/// data's OnClick. True when the message was the button's.
+template <class Data>
+bool TakeClick(HWND window, UINT message, LPARAM lParam, Data* data) {
+  if (message == WM_LBUTTONDOWN) {
+    if (data != nullptr) data->Pressed = true;
+    SetCapture(window);
+    return true;
+  }
+  if (message != WM_LBUTTONUP) return false;
+  ReleaseCapture();
+  RECT area;
+  GetClientRect(window, &area);
+  const POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+  const bool click = data != nullptr && data->Pressed && PtInRect(&area, at);
+  if (data != nullptr) data->Pressed = false;
+  if (click && data->OnClick) data->OnClick();
+  return true;
+}
+
 LRESULT HandlePanel(HWND window, UINT message, WPARAM wParam, LPARAM lParam, PanelData* data) {
   LRESULT result = 0;
   if (ForwardToSlot(message, wParam, lParam, result)) return result;
+  if (TakeClick(window, message, lParam, data)) return 0;
   switch (message) {
     case WM_PAINT: {
       const Painting painting(window, true);
@@ -78,23 +99,6 @@ LRESULT HandlePanel(HWND window, UINT message, WPARAM wParam, LPARAM lParam, Pan
       return 0;
     case WM_GETFONT:
       return reinterpret_cast<LRESULT>(GetPropW(window, L"PelkFont"));
-    case WM_LBUTTONDOWN:
-      if (data != nullptr) data->Pressed = true;
-      SetCapture(window);
-      return 0;
-    case WM_LBUTTONUP: {
-      ReleaseCapture();
-      RECT area;
-      GetClientRect(window, &area);
-      const POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-      if (data != nullptr && data->Pressed && PtInRect(&area, at)) {
-        data->Pressed = false;
-        if (data->OnClick) data->OnClick();
-      } else if (data != nullptr) {
-        data->Pressed = false;
-      }
-      return 0;
-    }
     default:
       break;
   }
@@ -104,6 +108,7 @@ LRESULT HandlePanel(HWND window, UINT message, WPARAM wParam, LPARAM lParam, Pan
 LRESULT HandleImage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, ImageData* data) {
   LRESULT result = 0;
   if (ForwardToSlot(message, wParam, lParam, result)) return result;
+  if (TakeClick(window, message, lParam, data)) return 0;
   switch (message) {
     case WM_PAINT: {
       const Painting painting(window, true);
@@ -141,20 +146,6 @@ LRESULT HandleImage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, Ima
           DrawGrey(dc, picture.Whole, placed);
         }
       }
-      return 0;
-    }
-    case WM_LBUTTONDOWN:
-      if (data != nullptr) data->Pressed = true;
-      SetCapture(window);
-      return 0;
-    case WM_LBUTTONUP: {
-      ReleaseCapture();
-      RECT area;
-      GetClientRect(window, &area);
-      const POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-      const bool click = data != nullptr && data->Pressed && PtInRect(&area, at);
-      if (data != nullptr) data->Pressed = false;
-      if (click && data->OnClick) data->OnClick();
       return 0;
     }
     default:
