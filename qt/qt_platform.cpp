@@ -58,19 +58,6 @@ constexpr int PreviewSide = 180;
 constexpr int HelpWidth = 640;
 constexpr int HelpHeight = 560;
 
-QStringList SplitFilter(std::string_view filter) {
-  QStringList parts;
-  std::size_t start = 0;
-  while (start <= filter.size()) {
-    const std::size_t bar = filter.find('|', start);
-    const std::size_t end = bar == std::string_view::npos ? filter.size() : bar;
-    parts.push_back(ToQString(filter.substr(start, end - start)));
-    if (bar == std::string_view::npos) break;
-    start = bar + 1;
-  }
-  return parts;
-}
-
 void ShowPreviewOf(const QString& file, QLabel& picture, QLabel& size) {
   picture.clear();
   size.clear();
@@ -122,11 +109,10 @@ void RunBox(QWidget* parent, QMessageBox::Icon icon, const std::string& caption,
 
 QString QtFileFilter(std::string_view filter) {
   if (filter.empty()) return {};
-  const QStringList parts = SplitFilter(filter);
   QStringList entries;
-  for (qsizetype i = 0; i < parts.size(); i += 2) {
-    QString description = parts[i].trimmed();
-    QString patterns = i + 1 < parts.size() ? parts[i + 1].trimmed() : QString();
+  for (const FilterEntry& entry : FilterEntries(filter)) {
+    QString description = ToQString(entry.Description).trimmed();
+    QString patterns = ToQString(entry.Patterns).trimmed();
     patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
     patterns = patterns.simplified();
     if (patterns.isEmpty()) patterns = QStringLiteral("*");

@@ -189,19 +189,10 @@ LRESULT CALLBACK HelpProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
 
 std::wstring CommonDialogFilter(std::string_view filter) {
   if (filter.empty()) return {};
-  std::vector<std::wstring> parts;
-  std::size_t start = 0;
-  while (start <= filter.size()) {
-    const std::size_t bar = filter.find('|', start);
-    const std::size_t end = bar == std::string_view::npos ? filter.size() : bar;
-    parts.push_back(Wide(filter.substr(start, end - start)));
-    if (bar == std::string_view::npos) break;
-    start = bar + 1;
-  }
   std::wstring joined;
-  for (std::size_t i = 0; i < parts.size(); i += 2) {
-    std::wstring description = parts[i];
-    std::wstring patterns = i + 1 < parts.size() ? parts[i + 1] : std::wstring();
+  for (const FilterEntry& entry : FilterEntries(filter)) {
+    std::wstring description = Wide(entry.Description);
+    std::wstring patterns = Wide(entry.Patterns);
     // Blanks around the patterns mean nothing to the dialog.
     while (!patterns.empty() && patterns.front() == L' ') patterns.erase(patterns.begin());
     while (!patterns.empty() && patterns.back() == L' ') patterns.pop_back();
