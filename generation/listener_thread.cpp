@@ -106,13 +106,13 @@ void ListenerThread::Points(const PointsAtY& points) {
 }
 
 void ListenerThread::AddStretches(Part part, const std::uint16_t* stretches, std::size_t count, std::size_t weight,
-                                  const double* columnX, const std::shared_ptr<const double[]>& owner,
+                                  const double* columnX, const std::shared_ptr<const double[]>* owner,
                                   std::size_t columns) {
   Batch& batch = Filling();
   // The batch keeps what the part points to: a share of its owner, or a copy of the
   // columns it reads.
-  if (owner) {
-    if (batch.Owners.empty() || batch.Owners.back() != owner) batch.Owners.push_back(owner);
+  if (owner && *owner) {
+    if (batch.Owners.empty() || batch.Owners.back() != *owner) batch.Owners.push_back(*owner);
     part.ColumnX = columnX;
   } else {
     std::shared_ptr<double[]> copy(new double[columns]);

@@ -65,7 +65,7 @@ class ListenerThread : public MoveListener {
   // The part of a pass at one Y, its stretches still to be added.
   static Part PassPart(PartKind kind, bool leftToRight, double y);
   void AddStretches(Part part, const std::uint16_t* stretches, std::size_t count, std::size_t weight,
-                    const double* columnX, const std::shared_ptr<const double[]>& owner, std::size_t columns);
+                    const double* columnX, const std::shared_ptr<const double[]>* owner, std::size_t columns);
   Batch& Filling();
   void Tell(const Batch& batch);
   void ShipIfFull();

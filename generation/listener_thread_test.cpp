@@ -75,14 +75,16 @@ TEST(ListenerThreadTest, ABatchKeepsTheXValuesItPointsTo) {
   ListenerThread thread(heard, true);
   const TimeModel timing;  // the strokes' times, which this test does not look at
   for (const bool owned : {true, false}) {
-    std::shared_ptr<double[]> owner(new double[10]);
+    std::shared_ptr<double[]> values(new double[10]);
+    std::shared_ptr<const double[]> owner = values;
     std::vector<double> unowned(10);
-    double* const x = owned ? owner.get() : unowned.data();
+    double* const x = owned ? values.get() : unowned.data();
     for (int c = 0; c < 10; ++c) x[c] = c + (owned ? 0.25 : 0.5);
-    thread.Points({stretches, 2, true, 1, x, 0.5, owned ? owner : nullptr});
-    thread.Strokes({stretches, 2, false, 2, 1, x, 0, owned ? owner : nullptr, &timing});
+    thread.Points({stretches, 2, true, 1, x, 0.5, owned ? &owner : nullptr});
+    thread.Strokes({stretches, 2, false, 2, 1, x, 0, owned ? &owner : nullptr, &timing});
     // The writer's values go (AddressSanitizer sees a batch that reads them after that);
     // the values of no owner are overwritten where they were.
+    values.reset();
     owner.reset();
     std::fill(unowned.begin(), unowned.end(), -1.0);
   }

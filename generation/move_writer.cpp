@@ -42,6 +42,7 @@ MoveWriter::MoveWriter(const TemplateScope& scope, bool dwellOn, std::int32_t wi
       sequence_(scope.Format.SequenceLetter, scope.Variables.Get(Slot::N), scope.Format.SequenceStep),
       x_(new Coordinate[2 * static_cast<std::size_t>(std::max(width, 1))]),
       xValues_(new double[2 * static_cast<std::size_t>(std::max(width, 1))]),
+      xValuesOwner_(xValues_),
       drain_(std::move(drain)),
       dwellOn_(dwellOn),
       width_(width) {

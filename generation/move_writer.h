@@ -54,8 +54,9 @@ class MoveWriter {
   /// The values alone lie side by side, so that looking one up prefetches few others.
   double X(std::size_t entry) const { return xValues_[entry]; }
   const double* XValues() const { return xValues_.get(); }
-  /// A share of the values, for whoever keeps moves that point to them past the writer.
-  std::shared_ptr<const double[]> XValuesOwner() const { return xValues_; }
+  /// What owns the values, for whoever keeps moves that point to them past the writer
+  /// (and takes a share of it then).
+  const std::shared_ptr<const double[]>* XValuesOwner() const { return &xValuesOwner_; }
   /// Prefetches an entry of the X table, for a move written soon.
   void Prefetch(std::size_t entry) const {
 #if defined(__GNUC__)
@@ -150,6 +151,7 @@ class MoveWriter {
   SequenceCounter sequence_;
   std::unique_ptr<Coordinate[]> x_;    // the X table
   std::shared_ptr<double[]> xValues_;  // its values
+  std::shared_ptr<const double[]> xValuesOwner_;  // the same, as the listeners take them
   Coordinate y_{};                     // the Y of the last move shown
 
   std::function<void(std::string_view)> drain_;

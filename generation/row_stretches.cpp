@@ -24,8 +24,10 @@ int WorkersFor(int asked, std::int64_t bands) {
   if (asked >= 0) return asked;
   const unsigned processors = UsableProcessors();
   // One processor stays with the run itself; more than four readers gain nothing, as
-  // the run cannot write the moves of more rows than that many find.
-  return processors <= 1 ? 0 : static_cast<int>(std::min(processors - 1, 4u));
+  // the run cannot write the moves of more rows than that many find, and a reader for
+  // every band after the first is enough for a small picture.
+  if (processors <= 1) return 0;
+  return static_cast<int>(std::min<std::int64_t>({processors - 1, 4, bands - 1}));
 }
 
 }  // namespace

@@ -91,6 +91,7 @@ std::string RandomSuffix() {
 }  // namespace
 
 WriteFaultInjection WriteFaults;
+LargeWriteOptions LargeWrites;
 
 void RemovePendingTemporaryFiles() noexcept {
   for (PendingFile& file : PendingFiles) {
@@ -320,6 +321,19 @@ void AtomicFile::Write(std::string_view bytes) {
     WriteFaults.FailAfterBytes -= bytes.size();
   }
   os::BeforeWrite();
+  appended_ += bytes.size();
+  if (appended_ > LargeWrites.PiecesAfter && bytes.size() >= LargeWrites.Least) {
+    // In pieces (of 256 KiB, LargeWrites) past the stream's buffer. Linux gives the page
+    // cache of a write() in pieces of memory as large as the write allows (up to 2 MiB);
+    // on a virtual machine whose host takes back free memory, once a run had written a
+    // GiB or so such large pieces were often memory that the host had to give again, page
+    // by page: a run that writes 2.4 GB in writes of 0.6 to 1.25 MiB took 0.45 s or 1 to
+    // 2 s by turns, in pieces of 256 KiB after its first GiB 0.47 to 0.56 s. Smaller
+    // pieces from the start cost a run of 0.6 GB a tenth more time.
+    const int error = os::WriteInPieces(file_, bytes, std::max<std::size_t>(LargeWrites.Piece, 1), temporary_);
+    if (error != 0) Fail(FileStep::Write, error);
+    return;
+  }
   if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) {
     Fail(FileStep::Write, os::WriteError(temporary_, bytes.size()));
   }

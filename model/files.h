@@ -135,6 +135,7 @@ class AtomicFile {
   std::string temporary_;
   std::FILE* file_ = nullptr;
   FileFlush flush_;
+  std::uint64_t appended_ = 0;  // bytes given to Write so far
   int pendingSlot_ = -1;  // where an interrupted program finds the temporary file
 };
 
@@ -179,6 +180,17 @@ struct WriteFaultInjection {
                                      // refused it with this error (ERROR_DISK_FULL, ...)
 };
 extern WriteFaultInjection WriteFaults;
+
+/// How AtomicFile writes a large file on Linux: once it was given more than PiecesAfter
+/// bytes, a write of at least Least bytes goes past the stream's buffer to the system in
+/// pieces of at most Piece bytes (see AtomicFile::Write). A seam for tests, which see the
+/// pieces on small files; the program keeps the defaults.
+struct LargeWriteOptions {
+  std::uint64_t PiecesAfter = std::uint64_t{1} << 30;
+  std::size_t Least = std::size_t{64} << 10;
+  std::size_t Piece = std::size_t{256} << 10;
+};
+extern LargeWriteOptions LargeWrites;
 
 /// Writes a whole file through an AtomicFile, by default flushed to the disk before it
 /// replaces the old one.

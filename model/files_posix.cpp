@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -85,6 +86,19 @@ void KeepPermissions(const std::string& destination, std::FILE* file) {
 void BeforeWrite() {}
 
 int WriteError(const std::string&, std::size_t) { return errno; }
+
+int WriteInPieces(std::FILE* file, std::string_view bytes, std::size_t piece, const std::string& name) {
+  if (std::fflush(file) != 0) return WriteError(name, bytes.size());
+  const int descriptor = fileno(file);
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(descriptor, bytes.data(), std::min(bytes.size(), piece));
+    if (written < 0 && errno == EINTR) continue;
+    if (written < 0) return WriteError(name, bytes.size());
+    if (written == 0) return EIO;
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return 0;
+}
 
 int RefusedWriteError(unsigned long, const std::string&, std::size_t) { return 0; }
 

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 namespace pelk::files_system {
 
@@ -56,6 +57,11 @@ void BeforeWrite();
 /// The errno of a failed write, flush or close of a stdio file, which wrote `bytes` (or
 /// what it had buffered) into `file`.
 int WriteError(const std::string& file, std::size_t bytes);
+
+/// Writes `bytes` to a stdio file, after what it holds buffered, in writes of at most
+/// `piece` bytes where the system has them (Linux; elsewhere as one fwrite); 0, or the
+/// errno of the failure as WriteError gives it.
+int WriteInPieces(std::FILE* file, std::string_view bytes, std::size_t piece, const std::string& name);
 
 /// The errno a write gives after the system refused it with `systemError` (the test seam
 /// of WriteFaultInjection), or 0 on a system whose writes have no such errors.

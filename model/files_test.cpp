@@ -133,6 +133,33 @@ TEST_F(AtomicFileTest, TheTargetAppearsOnlyWhenCommitted) {
   EXPECT_EQ(Entries(), std::vector<std::string>{"out.nc"});
 }
 
+TEST_F(AtomicFileTest, SmallAndLargeWritesKeepTheirOrder) {
+  // Small writes go through the stream's buffer, large ones (on Linux, past a file's first
+  // GiB) past it in pieces: the bytes are those written, in order, and a write at an
+  // offset lands where it is asked to. Pieces from the start, of an odd size, here.
+  for (const LargeWriteOptions options : {LargeWriteOptions{}, LargeWriteOptions{0, 4096, 12289}}) {
+    SCOPED_TRACE(options.PiecesAfter);
+    LargeWrites = options;
+    std::string expected;
+    const std::string target = Target("out.nc");
+    {
+      AtomicFile file(target);
+      for (const std::size_t size : {std::size_t{7}, std::size_t{70001}, std::size_t{3}, std::size_t{4096},
+                                     std::size_t{12289}, std::size_t{1}, std::size_t{4095}}) {
+        std::string piece(size, 'a');
+        for (std::size_t i = 0; i < size; ++i) piece[i] = static_cast<char>('a' + (expected.size() + i) % 23);
+        file.Write(piece);
+        expected += piece;
+      }
+      file.WriteAt(5, "XYZ");
+      expected.replace(5, 3, "XYZ");
+      file.Commit();
+    }
+    LargeWrites = {};
+    EXPECT_EQ(ReadWholeFile(target), expected);
+  }
+}
+
 TEST_F(AtomicFileTest, AFileNeverCommittedLeavesTheOldOneAndNoTemporaryFile) {
   const std::string target = Target("out.nc");
   WriteWholeFile(target, "old");

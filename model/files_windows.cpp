@@ -148,6 +148,14 @@ int RefusedWriteError(unsigned long systemError, const std::string& file, std::s
   return WriteError(file, bytes);
 }
 
+int WriteInPieces(std::FILE* file, std::string_view bytes, std::size_t, const std::string& name) {
+  BeforeWrite();
+  if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size()) {
+    return WriteError(name, bytes.size());
+  }
+  return 0;
+}
+
 int SeekTo(std::FILE* file, std::uint64_t offset) { return _fseeki64(file, static_cast<__int64>(offset), SEEK_SET); }
 
 int FlushToDisk(std::FILE* file) {

@@ -26,8 +26,24 @@ constexpr std::array<char16_t, 128> HighHalf = {
     0x0159, 0x016F, 0x00FA, 0x0171, 0x00FC, 0x00FD, 0x0163, 0x02D9,
 };
 
+// The byte of each code point below 0x800 that the high half holds (0: none), so that the
+// texts converted at every start, most of whose letters are of two bytes in UTF-8, need
+// no search.
+constexpr std::size_t TwoByteEnd = 0x800;
+constexpr std::array<std::uint8_t, TwoByteEnd> BytesOfSmallCodePoints = [] {
+  std::array<std::uint8_t, TwoByteEnd> bytes{};
+  for (std::size_t i = 0; i < HighHalf.size(); ++i) {
+    if (HighHalf[i] < TwoByteEnd) bytes[HighHalf[i]] = static_cast<std::uint8_t>(0x80 + i);
+  }
+  return bytes;
+}();
+
 char ByteOfCodePoint(char32_t c) {
   if (c < 0x80) return static_cast<char>(c);
+  if (c < TwoByteEnd) {
+    const std::uint8_t byte = BytesOfSmallCodePoints[c];
+    return byte != 0 ? static_cast<char>(byte) : '?';
+  }
   for (std::size_t i = 0; i < HighHalf.size(); ++i) {
     if (HighHalf[i] == c) return static_cast<char>(0x80 + i);
   }
@@ -54,6 +70,14 @@ std::string Cp1250FromUtf8(std::string_view utf8) {
   out.reserve(utf8.size());
   std::size_t i = 0;
   while (i < utf8.size()) {
+    // A run of ASCII is copied as it is.
+    std::size_t ascii = i;
+    while (ascii < utf8.size() && static_cast<std::uint8_t>(utf8[ascii]) < 0x80) ++ascii;
+    if (ascii > i) {
+      out.append(utf8.data() + i, ascii - i);
+      i = ascii;
+      continue;
+    }
     const auto lead = static_cast<std::uint8_t>(utf8[i]);
     int length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
     if (length == 0 || i + length > utf8.size()) {

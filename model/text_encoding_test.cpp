@@ -13,6 +13,7 @@ TEST(TextEncodingTest, HungarianLettersAreOneByteEach) {
 
 TEST(TextEncodingTest, WhatCannotBeHeldBecomesAQuestionMark) {
   EXPECT_EQ(Cp1250FromUtf8("a日b"), "a?b");
+  EXPECT_EQ(Cp1250FromUtf8("aāb\u00FF"), "a?b?");   // letters of two bytes that it lacks
   EXPECT_EQ(Cp1250FromUtf8("a\xFF" "b"), "a?b");      // no valid UTF-8
   EXPECT_EQ(Cp1250FromUtf8("a\xC3"), "a?");          // cut short
   EXPECT_EQ(Cp1250FromUtf8("\xF0\x9F\x98\x80"), "?");  // beyond the basic plane

@@ -31,8 +31,10 @@ struct MachineMove {
 /// stretches (pairs of first and last column, left to right), taken in the order of the
 /// pass (left to right or right to left), but for the very first column of them, which
 /// was told before as a move of its own. Each is a point at (ColumnX[column], Y), no
-/// stroke, of the estimate's time Time. ColumnXOwner, when given, owns ColumnX: a
-/// listener that keeps the points for later keeps a share of it.
+/// stroke, of the estimate's time Time. ColumnXOwner, when given, points to what owns
+/// ColumnX: a listener that keeps the points for later keeps a share of it. (A pointer,
+/// so that telling a pass copies no share: a share's count is one cache line that every
+/// pass would write.)
 struct PointsAtY {
   const std::uint16_t* Stretches = nullptr;
   std::size_t Count = 0;
@@ -40,7 +42,7 @@ struct PointsAtY {
   double Y = 0;
   const double* ColumnX = nullptr;
   long double Time = 0;
-  std::shared_ptr<const double[]> ColumnXOwner;
+  const std::shared_ptr<const double[]>* ColumnXOwner = nullptr;
 
   /// Calls `f(x)` for the X of every point, in program order.
   template <typename F>
@@ -73,7 +75,7 @@ struct StrokesAtY {
   double PreviousY = 0;
   const double* ColumnX = nullptr;
   std::size_t Shifted = 0;
-  std::shared_ptr<const double[]> ColumnXOwner;
+  const std::shared_ptr<const double[]>* ColumnXOwner = nullptr;
   const TimeModel* Timing = nullptr;  // the run's time model, which the moves' times come from
 
   /// Calls `f(startX, endX)` for every move, in program order.

@@ -11,16 +11,26 @@
 
 #include "model/errors.h"
 #include "picture/grey_rule.h"
+#include "picture/library_calls.h"
 #include "picture/picture_decoder.h"
 
 namespace pelk::picture {
 namespace {
 
+#define PELK_GIF_CALLS(CALL) CALL(DGifOpen) CALL(DGifGetRecordType) CALL(DGifGetImageDesc) \
+  CALL(DGifGetExtension) CALL(DGifGetExtensionNext) CALL(GifErrorString) CALL(DGifGetLine) \
+  CALL(DGifCloseFile)
+#if defined(PELK_GIF_SONAME)
+PELK_LIBRARY_CALLS_OPENED(GifCalls, Gif, PELK_GIF_SONAME, PELK_GIF_CALLS)
+#else
+PELK_LIBRARY_CALLS_LINKED(GifCalls, Gif, PELK_GIF_CALLS)
+#endif
+
 class GifDecoder : public Decoder {
  public:
   GifDecoder(std::unique_ptr<PictureInput> input, const PictureLimits& limits) : Decoder(std::move(input), "GIF") {
     int error = 0;
-    file_.reset(DGifOpen(this, &GifDecoder::ReadBytes, &error));
+    file_.reset(Gif().DGifOpen(this, &GifDecoder::ReadBytes, &error));
     if (!file_) Fail(error);
     GifFileType* gif = file_.get();
     // The logical screen is checked before any frame is looked at.
@@ -28,20 +38,20 @@ class GifDecoder : public Decoder {
     int transparent = -1;
     for (bool found = false; !found;) {
       GifRecordType record;
-      if (DGifGetRecordType(gif, &record) == GIF_ERROR) Fail(gif->Error);
+      if (Gif().DGifGetRecordType(gif, &record) == GIF_ERROR) Fail(gif->Error);
       switch (record) {
         case IMAGE_DESC_RECORD_TYPE:
-          if (DGifGetImageDesc(gif) == GIF_ERROR) Fail(gif->Error);
+          if (Gif().DGifGetImageDesc(gif) == GIF_ERROR) Fail(gif->Error);
           found = true;
           break;
         case EXTENSION_RECORD_TYPE: {
           int code = 0;
           GifByteType* block = nullptr;
-          if (DGifGetExtension(gif, &code, &block) == GIF_ERROR) Fail(gif->Error);
+          if (Gif().DGifGetExtension(gif, &code, &block) == GIF_ERROR) Fail(gif->Error);
           // The graphic control block before the frame names its transparent index.
           if (code == GRAPHICS_EXT_FUNC_CODE && block && block[0] >= 4 && (block[1] & 1)) transparent = block[4];
           while (block) {
-            if (DGifGetExtensionNext(gif, &block) == GIF_ERROR) Fail(gif->Error);
+            if (Gif().DGifGetExtensionNext(gif, &block) == GIF_ERROR) Fail(gif->Error);
           }
           break;
         }
@@ -108,13 +118,13 @@ class GifDecoder : public Decoder {
     if (readFailure_) std::rethrow_exception(readFailure_);
     if (error == D_GIF_ERR_READ_FAILED || error == D_GIF_ERR_EOF_TOO_SOON) Damaged(Texts.DamageEndsBeforePicture);
     // The library's own message (English) goes into our frame as it stands.
-    const char* text = GifErrorString(error);
+    const char* text = Gif().GifErrorString(error);
     Damaged(text ? std::string(text) : FormatText(Texts.DamageGifError, {std::to_string(error)}));
   }
 
   // The next row of the frame into its place in `canvasRow`.
   void DecodeFrameRow(std::uint8_t* canvasRow) {
-    if (DGifGetLine(file_.get(), indices_.data(), static_cast<int>(frameWidth_)) == GIF_ERROR) Fail(file_->Error);
+    if (Gif().DGifGetLine(file_.get(), indices_.data(), static_cast<int>(frameWidth_)) == GIF_ERROR) Fail(file_->Error);
     for (std::uint32_t x = 0; x < frameWidth_; ++x) canvasRow[frameLeft_ + x] = grey_[indices_[x]];
   }
 
@@ -130,7 +140,7 @@ class GifDecoder : public Decoder {
   struct CloseGif {
     void operator()(GifFileType* gif) const {
       int error = 0;
-      DGifCloseFile(gif, &error);
+      Gif().DGifCloseFile(gif, &error);
     }
   };
 

@@ -14,10 +14,20 @@
 
 #include "model/errors.h"
 #include "picture/grey_rule.h"
+#include "picture/library_calls.h"
 #include "picture/picture_decoder.h"
 
 namespace pelk::picture {
 namespace {
+
+#define PELK_JPEG_CALLS(CALL) CALL(jpeg_std_error) CALL(jpeg_CreateDecompress) CALL(jpeg_destroy_decompress) \
+  CALL(jpeg_resync_to_restart) CALL(jpeg_save_markers) CALL(jpeg_read_header) CALL(jpeg_has_multiple_scans) \
+  CALL(jpeg_start_decompress) CALL(jpeg_read_scanlines)
+#if defined(PELK_JPEG_SONAME)
+PELK_LIBRARY_CALLS_OPENED(JpegCalls, Jpeg, PELK_JPEG_SONAME, PELK_JPEG_CALLS)
+#else
+PELK_LIBRARY_CALLS_LINKED(JpegCalls, Jpeg, PELK_JPEG_CALLS)
+#endif
 
 // A picture of more scans is refused: each scan is a pass over all its coefficients,
 // so a few KB of scans could keep the decoder busy for hours.
@@ -134,7 +144,7 @@ struct JpegLibrary {
 
   JpegLibrary() { std::memset(&Info, 0, sizeof Info); }
   ~JpegLibrary() {
-    if (Created) jpeg_destroy_decompress(&Info);
+    if (Created) Jpeg().jpeg_destroy_decompress(&Info);
   }
 };
 
@@ -142,10 +152,14 @@ class JpegDecoder : public Decoder {
  public:
   JpegDecoder(std::unique_ptr<PictureInput> input, const PictureLimits& limits)
       : Decoder(std::move(input), "JPEG"), source_(std::make_unique<JpegSource>()) {
-    cinfo_.err = jpeg_std_error(&errors_.Manager);
+    cinfo_.err = Jpeg().jpeg_std_error(&errors_.Manager);
     errors_.Manager.error_exit = ErrorExit;
     errors_.Manager.emit_message = EmitMessage;
-    if (!Guarded(errors_, [&] { jpeg_create_decompress(&cinfo_); })) throw std::bad_alloc();
+    // jpeg_create_decompress, the library's macro, spelt out.
+    const bool created = Guarded(errors_, [&] {
+      Jpeg().jpeg_CreateDecompress(&cinfo_, JPEG_LIB_VERSION, sizeof(jpeg_decompress_struct));
+    });
+    if (!created) throw std::bad_alloc();
     library_.Created = true;
     library_.Progress.progress_monitor = CountScans;
     cinfo_.progress = &library_.Progress;
@@ -154,13 +168,13 @@ class JpegDecoder : public Decoder {
     source_->Manager.init_source = InitSource;
     source_->Manager.fill_input_buffer = FillInputBuffer;
     source_->Manager.skip_input_data = SkipInputData;
-    source_->Manager.resync_to_restart = jpeg_resync_to_restart;
+    source_->Manager.resync_to_restart = Jpeg().jpeg_resync_to_restart;
     source_->Manager.term_source = TermSource;
     cinfo_.src = &source_->Manager;
 
     Check(Guarded(errors_, [&] {
-      jpeg_save_markers(&cinfo_, JPEG_APP0 + 1, 0xFFFF);
-      jpeg_read_header(&cinfo_, TRUE);
+      Jpeg().jpeg_save_markers(&cinfo_, JPEG_APP0 + 1, 0xFFFF);
+      Jpeg().jpeg_read_header(&cinfo_, TRUE);
     }));
     SetSize(cinfo_.image_width, cinfo_.image_height, limits);
     for (jpeg_saved_marker_ptr m = cinfo_.marker_list; m; m = m->next) {
@@ -182,7 +196,7 @@ class JpegDecoder : public Decoder {
       case JCS_RGB: cinfo_.out_color_space = JCS_EXT_RGBX; break;
       default: Unreadable(FormatText(Texts.UnreadableJpegComponents, {std::to_string(cinfo_.num_components)}));
     }
-    if (jpeg_has_multiple_scans(&cinfo_)) {
+    if (Jpeg().jpeg_has_multiple_scans(&cinfo_)) {
       // The library keeps every coefficient of such a picture until its last scan.
       std::uint64_t coefficients = 0;
       for (int c = 0; c < cinfo_.num_components; ++c) {
@@ -195,7 +209,7 @@ class JpegDecoder : public Decoder {
     // buffers, a few MiB even for the widest pictures.
     const std::uint64_t bound = limits.MaxWholePictureBytes + (std::uint64_t{64} << 20);
     cinfo_.mem->max_memory_to_use = static_cast<long>(std::min<std::uint64_t>(bound, LONG_MAX));
-    Check(Guarded(errors_, [&] { jpeg_start_decompress(&cinfo_); }));
+    Check(Guarded(errors_, [&] { Jpeg().jpeg_start_decompress(&cinfo_); }));
     samples_.resize(std::size_t{cinfo_.output_width} * static_cast<std::size_t>(cinfo_.output_components));
   }
 
@@ -203,7 +217,7 @@ class JpegDecoder : public Decoder {
   void DecodeRow(std::uint8_t* grey) override {
     JSAMPROW row = samples_.data();
     JDIMENSION got = 0;
-    Check(Guarded(errors_, [&] { got = jpeg_read_scanlines(&cinfo_, &row, 1); }));
+    Check(Guarded(errors_, [&] { got = Jpeg().jpeg_read_scanlines(&cinfo_, &row, 1); }));
     if (got != 1) Damaged(Texts.DamageEndsBeforePicture);
     const std::uint8_t* s = samples_.data();
     switch (cinfo_.out_color_space) {

@@ -12,6 +12,7 @@
 #include "model/language_texts.h"
 #include "model/text_encoding.h"
 #include "picture/grey_rule.h"
+#include "picture/library_calls.h"
 #include "testing/sample_texts.h"
 #include "testing/temp_folder.h"
 
@@ -356,6 +357,26 @@ TEST(PictureFormatsTest, RefusalsAreInTheLanguageInUse) {
             "'imagemagick-interlaced.png' is an interlaced PNG of 23 x 17 pixels, which is read whole: it needs 1 MiB, "
             "more than the 1 MiB that a picture read whole may take");
 }
+
+#if defined(__linux__) && !defined(PELK_WITHOUT_LIBRARY_DECODERS)
+TEST(LibraryCallsTest, AMissingLibraryOrCallIsAnErrorThatNamesIt) {
+  // What a reader of a picture meets where a decoder's library is not installed.
+  try {
+    picture::OpenLibrary("libpelk-no-such-library.so.0");
+    ADD_FAILURE() << "opened";
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find("libpelk-no-such-library.so.0"), std::string::npos) << e.what();
+  }
+  void* const c = picture::OpenLibrary("libc.so.6");
+  EXPECT_NE(picture::LibraryCall(c, "libc.so.6", "strlen"), nullptr);
+  try {
+    picture::LibraryCall(c, "libc.so.6", "pelk_no_such_call");
+    ADD_FAILURE() << "found";
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find("libc.so.6 has no pelk_no_such_call"), std::string::npos) << e.what();
+  }
+}
+#endif
 
 }  // namespace
 }  // namespace pelk

@@ -11,10 +11,21 @@
 
 #include "model/errors.h"
 #include "picture/grey_rule.h"
+#include "picture/library_calls.h"
 #include "picture/picture_decoder.h"
 
 namespace pelk::picture {
 namespace {
+
+#define PELK_SPNG_CALLS(CALL) CALL(spng_ctx_new) CALL(spng_ctx_free) CALL(spng_set_png_stream) \
+  CALL(spng_set_image_limits) CALL(spng_set_chunk_limits) CALL(spng_set_crc_action) CALL(spng_get_ihdr) \
+  CALL(spng_get_exif) CALL(spng_decode_image) CALL(spng_decode_row) CALL(spng_strerror) CALL(spng_get_trns) \
+  CALL(spng_get_plte) CALL(spng_get_row_info)
+#if defined(PELK_SPNG_SONAME)
+PELK_LIBRARY_CALLS_OPENED(PngCalls, Png, PELK_SPNG_SONAME, PELK_SPNG_CALLS)
+#else
+PELK_LIBRARY_CALLS_LINKED(PngCalls, Png, PELK_SPNG_CALLS)
+#endif
 
 constexpr std::uint32_t Adam7StartX[7] = {0, 4, 0, 2, 0, 1, 0};
 constexpr std::uint32_t Adam7StepX[7] = {8, 8, 4, 4, 2, 2, 1};
@@ -22,18 +33,18 @@ constexpr std::uint32_t Adam7StepX[7] = {8, 8, 4, 4, 2, 2, 1};
 class PngDecoder : public Decoder {
  public:
   PngDecoder(std::unique_ptr<PictureInput> input, const PictureLimits& limits)
-      : Decoder(std::move(input), "PNG"), context_(spng_ctx_new(0)) {
+      : Decoder(std::move(input), "PNG"), context_(Png().spng_ctx_new(0)) {
     if (!context_) throw std::bad_alloc();
-    spng_set_png_stream(ctx_, &PngDecoder::ReadBytes, this);
+    Png().spng_set_png_stream(ctx_, &PngDecoder::ReadBytes, this);
     // The limits of the picture are checked below, with a message of our own.
-    spng_set_image_limits(ctx_, 0x7fffffff, 0x7fffffff);
+    Png().spng_set_image_limits(ctx_, 0x7fffffff, 0x7fffffff);
     // Text, profiles and other chunks kept beside the picture take at most 64 MiB.
-    spng_set_chunk_limits(ctx_, 0x7fffffff, std::size_t{64} << 20);
-    spng_set_crc_action(ctx_, SPNG_CRC_ERROR, SPNG_CRC_ERROR);
+    Png().spng_set_chunk_limits(ctx_, 0x7fffffff, std::size_t{64} << 20);
+    Png().spng_set_crc_action(ctx_, SPNG_CRC_ERROR, SPNG_CRC_ERROR);
     CheckCriticalChunks();
 
     spng_ihdr ihdr;
-    Check(spng_get_ihdr(ctx_, &ihdr));
+    Check(Png().spng_get_ihdr(ctx_, &ihdr));
     SetSize(ihdr.width, ihdr.height, limits);
     depth_ = ihdr.bit_depth;
     colourType_ = ihdr.color_type;
@@ -47,14 +58,14 @@ class PngDecoder : public Decoder {
     }
 
     spng_exif exif;
-    if (spng_get_exif(ctx_, &exif) == 0) {
+    if (Png().spng_get_exif(ctx_, &exif) == 0) {
       orientation_ = OrientationOfExif(reinterpret_cast<const std::uint8_t*>(exif.data), exif.length);
     }
     ReadColours();
     rowBytes_ = (std::size_t{width_} * channels_ * depth_ + 7) / 8;
     raw_.assign(rowBytes_, 0);
     if (interlaced_) Hold(std::uint64_t{width_} * height_, limits, Texts.HeldInterlacedPng);
-    Check(spng_decode_image(ctx_, nullptr, 0, SPNG_FMT_RAW, SPNG_DECODE_PROGRESSIVE));
+    Check(Png().spng_decode_image(ctx_, nullptr, 0, SPNG_FMT_RAW, SPNG_DECODE_PROGRESSIVE));
   }
 
   std::vector<std::uint8_t> TakeWholePicture() override {
@@ -129,7 +140,7 @@ class PngDecoder : public Decoder {
   }
 
   int DecodeNextRow() {
-    const int result = spng_decode_row(ctx_, raw_.data(), raw_.size());
+    const int result = Png().spng_decode_row(ctx_, raw_.data(), raw_.size());
     return result == SPNG_EOI ? 0 : result;
   }
 
@@ -139,18 +150,18 @@ class PngDecoder : public Decoder {
     if (result == SPNG_IO_EOF || result == SPNG_IO_ERROR) Damaged(Texts.DamageEndsBeforePicture);
     // The library's own message (English) goes into our frame as it stands.
     if (result == SPNG_EWIDTH || result == SPNG_EHEIGHT || result == SPNG_EUSER_WIDTH || result == SPNG_EUSER_HEIGHT) {
-      Refuse(FormatText(Texts.MsgPictureSizeUnreadable, {Name(), spng_strerror(result)}));
+      Refuse(FormatText(Texts.MsgPictureSizeUnreadable, {Name(), Png().spng_strerror(result)}));
     }
-    Damaged(spng_strerror(result));
+    Damaged(Png().spng_strerror(result));
   }
 
   void ReadColours() {
     grey_.fill(255);  // an index beyond the palette counts as white
     spng_trns trns{};
-    const bool hasTrns = spng_get_trns(ctx_, &trns) == 0;
+    const bool hasTrns = Png().spng_get_trns(ctx_, &trns) == 0;
     if (colourType_ == SPNG_COLOR_TYPE_INDEXED) {
       spng_plte plte{};
-      Check(spng_get_plte(ctx_, &plte));
+      Check(Png().spng_get_plte(ctx_, &plte));
       for (std::uint32_t i = 0; i < plte.n_entries && i < 256; ++i) {
         const auto& e = plte.entries[i];
         const std::uint8_t level = GreyOfColour(e.red, e.green, e.blue);
@@ -235,8 +246,8 @@ class PngDecoder : public Decoder {
     whole_.Fill(width_, height_, 255);
     for (;;) {
       spng_row_info info{};
-      if (spng_get_row_info(ctx_, &info) != 0) break;
-      const int result = spng_decode_row(ctx_, raw_.data(), raw_.size());
+      if (Png().spng_get_row_info(ctx_, &info) != 0) break;
+      const int result = Png().spng_decode_row(ctx_, raw_.data(), raw_.size());
       if (result != 0 && result != SPNG_EOI) Check(result);
       if (info.row_num < height_ && info.pass >= 0 && info.pass < 7) {
         Convert(whole_.Row(info.row_num), Adam7StartX[info.pass], Adam7StepX[info.pass]);
@@ -246,7 +257,7 @@ class PngDecoder : public Decoder {
   }
 
   struct FreeContext {
-    void operator()(spng_ctx* context) const { spng_ctx_free(context); }
+    void operator()(spng_ctx* context) const { Png().spng_ctx_free(context); }
   };
   std::unique_ptr<spng_ctx, FreeContext> context_;
   spng_ctx* ctx_ = context_.get();

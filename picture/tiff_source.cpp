@@ -13,43 +13,57 @@
 
 #include "model/errors.h"
 #include "picture/grey_rule.h"
+#include "picture/library_calls.h"
 #include "picture/picture_decoder.h"
 
 namespace pelk::picture {
 namespace {
 
+#define PELK_TIFF_CALLS(CALL) CALL(TIFFOpenOptionsAlloc) CALL(TIFFOpenOptionsFree) \
+  CALL(TIFFOpenOptionsSetMaxSingleMemAlloc) CALL(TIFFOpenOptionsSetErrorHandlerExtR) \
+  CALL(TIFFOpenOptionsSetWarningHandlerExtR) CALL(TIFFClientOpenExt) CALL(TIFFClose) CALL(TIFFGetField) \
+  CALL(TIFFGetFieldDefaulted) CALL(TIFFSetField) CALL(TIFFIsTiled) CALL(TIFFTileSize) CALL(TIFFStripSize) \
+  CALL(TIFFScanlineSize) CALL(TIFFReadScanline) CALL(TIFFReadTile) CALL(TIFFReadEncodedStrip) \
+  CALL(TIFFComputeStrip)
+#if defined(PELK_TIFF_SONAME)
+PELK_LIBRARY_CALLS_OPENED(TiffCalls, Tiff, PELK_TIFF_SONAME, PELK_TIFF_CALLS)
+#else
+PELK_LIBRARY_CALLS_LINKED(TiffCalls, Tiff, PELK_TIFF_CALLS)
+#endif
+
 class TiffDecoder : public Decoder {
  public:
   TiffDecoder(std::unique_ptr<PictureInput> input, const PictureLimits& limits) : Decoder(std::move(input), "TIFF") {
-    std::unique_ptr<TIFFOpenOptions, void (*)(TIFFOpenOptions*)> options(TIFFOpenOptionsAlloc(), TIFFOpenOptionsFree);
+    std::unique_ptr<TIFFOpenOptions, void (*)(TIFFOpenOptions*)> options(Tiff().TIFFOpenOptionsAlloc(),
+                                                                         Tiff().TIFFOpenOptionsFree);
     if (!options) throw std::bad_alloc();
     // The library's own bound on any block it allocates: beyond what a picture read whole
     // may take, its strip buffers of a few MiB.
     const std::uint64_t bound = limits.MaxWholePictureBytes + (std::uint64_t{64} << 20);
-    TIFFOpenOptionsSetMaxSingleMemAlloc(options.get(), static_cast<tmsize_t>(std::min<std::uint64_t>(bound, INT64_MAX)));
-    TIFFOpenOptionsSetErrorHandlerExtR(options.get(), &TiffDecoder::NoteError, this);
-    TIFFOpenOptionsSetWarningHandlerExtR(options.get(), &TiffDecoder::IgnoreWarning, this);
-    tiff_.reset(TIFFClientOpenExt(Name().c_str(), "rm", this, &TiffDecoder::ReadProc, &TiffDecoder::WriteProc,
+    Tiff().TIFFOpenOptionsSetMaxSingleMemAlloc(options.get(), static_cast<tmsize_t>(std::min<std::uint64_t>(bound, INT64_MAX)));
+    Tiff().TIFFOpenOptionsSetErrorHandlerExtR(options.get(), &TiffDecoder::NoteError, this);
+    Tiff().TIFFOpenOptionsSetWarningHandlerExtR(options.get(), &TiffDecoder::IgnoreWarning, this);
+    tiff_.reset(Tiff().TIFFClientOpenExt(Name().c_str(), "rm", this, &TiffDecoder::ReadProc, &TiffDecoder::WriteProc,
                                   &TiffDecoder::SeekProc, &TiffDecoder::CloseProc, &TiffDecoder::SizeProc,
                                   &TiffDecoder::MapProc, &TiffDecoder::UnmapProc, options.get()));
     if (!tiff_) Fail(Texts.DamageCannotOpen);
     TIFF* tif = tiff_.get();
 
     std::uint32_t width = 0, height = 0;
-    if (!TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &width) || !TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &height)) {
+    if (!Tiff().TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &width) || !Tiff().TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &height)) {
       Fail(Texts.DamageNoPictureSize);
     }
     SetSize(width, height, limits);
     std::uint16_t orientation = 1, sampleFormat = SAMPLEFORMAT_UINT, planar = PLANARCONFIG_CONTIG, compression = 1;
-    TIFFGetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &bits_);
-    TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &samples_);
-    TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLEFORMAT, &sampleFormat);
-    TIFFGetFieldDefaulted(tif, TIFFTAG_PLANARCONFIG, &planar);
-    TIFFGetFieldDefaulted(tif, TIFFTAG_COMPRESSION, &compression);
-    if (TIFFGetField(tif, TIFFTAG_ORIENTATION, &orientation) && orientation >= 1 && orientation <= 8) {
+    Tiff().TIFFGetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &bits_);
+    Tiff().TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &samples_);
+    Tiff().TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLEFORMAT, &sampleFormat);
+    Tiff().TIFFGetFieldDefaulted(tif, TIFFTAG_PLANARCONFIG, &planar);
+    Tiff().TIFFGetFieldDefaulted(tif, TIFFTAG_COMPRESSION, &compression);
+    if (Tiff().TIFFGetField(tif, TIFFTAG_ORIENTATION, &orientation) && orientation >= 1 && orientation <= 8) {
       orientation_ = orientation;
     }
-    if (!TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &photometric_)) {
+    if (!Tiff().TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &photometric_)) {
       photometric_ = samples_ >= 3 ? PHOTOMETRIC_RGB : PHOTOMETRIC_MINISBLACK;
     }
     separate_ = planar == PLANARCONFIG_SEPARATE && samples_ > 1;
@@ -58,7 +72,7 @@ class TiffDecoder : public Decoder {
     }
     if (photometric_ == PHOTOMETRIC_YCBCR && compression == COMPRESSION_JPEG) {
       // The library turns the JPEG's own colours into RGB.
-      TIFFSetField(tif, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);
+      Tiff().TIFFSetField(tif, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);
       photometric_ = PHOTOMETRIC_RGB;
     }
     std::uint32_t colourSamples = 0;
@@ -69,7 +83,7 @@ class TiffDecoder : public Decoder {
       case PHOTOMETRIC_RGB: colourSamples = 3; break;
       case PHOTOMETRIC_SEPARATED: {
         std::uint16_t inkSet = INKSET_CMYK;
-        TIFFGetFieldDefaulted(tif, TIFFTAG_INKSET, &inkSet);
+        Tiff().TIFFGetFieldDefaulted(tif, TIFFTAG_INKSET, &inkSet);
         if (inkSet != INKSET_CMYK) Unreadable(Texts.UnreadableTiffInks);
         colourSamples = 4;
         break;
@@ -84,7 +98,7 @@ class TiffDecoder : public Decoder {
     }
     std::uint16_t extraCount = 0;
     std::uint16_t* extraTypes = nullptr;
-    if (TIFFGetField(tif, TIFFTAG_EXTRASAMPLES, &extraCount, &extraTypes)) {
+    if (Tiff().TIFFGetField(tif, TIFFTAG_EXTRASAMPLES, &extraCount, &extraTypes)) {
       if (extraCount > 0 && extraTypes && samples_ > colourSamples) {
         if (extraTypes[0] == EXTRASAMPLE_ASSOCALPHA) alpha_ = Alpha::Premultiplied;
         if (extraTypes[0] == EXTRASAMPLE_UNASSALPHA) alpha_ = Alpha::Straight;
@@ -101,18 +115,18 @@ class TiffDecoder : public Decoder {
     }
 
     rowBytes_ = (std::uint64_t{width_} * samples_ * bits_ + 7) / 8;
-    tiled_ = TIFFIsTiled(tif);
+    tiled_ = Tiff().TIFFIsTiled(tif);
     if (tiled_) {
-      TIFFGetField(tif, TIFFTAG_TILEWIDTH, &tileWidth_);
-      TIFFGetField(tif, TIFFTAG_TILELENGTH, &bandRows_);
+      Tiff().TIFFGetField(tif, TIFFTAG_TILEWIDTH, &tileWidth_);
+      Tiff().TIFFGetField(tif, TIFFTAG_TILELENGTH, &bandRows_);
       if (tileWidth_ == 0 || bandRows_ == 0) Damaged(Texts.DamageTilesNoSize);
     } else if (separate_) {
-      TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &bandRows_);
+      Tiff().TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &bandRows_);
       bandRows_ = std::min(std::max<std::uint32_t>(bandRows_, 1), height_);
     }
     if (tiled_ || separate_) {
       // A band of rows: a strip of every sample plane, or a row of tiles.
-      const tmsize_t pieceBytes = tiled_ ? TIFFTileSize(tif) : TIFFStripSize(tif);
+      const tmsize_t pieceBytes = tiled_ ? Tiff().TIFFTileSize(tif) : Tiff().TIFFStripSize(tif);
       if (pieceBytes <= 0) Damaged(tiled_ ? Texts.DamageTilesTooLarge : Texts.DamageStripsTooLarge);
       const std::uint64_t bandBytes = rowBytes_ * bandRows_;
       Hold(bandBytes + static_cast<std::uint64_t>(pieceBytes), limits, tiled_ ? Texts.HeldTiledTiff : Texts.HeldSeparateTiff,
@@ -120,7 +134,7 @@ class TiffDecoder : public Decoder {
       band_.resize(static_cast<std::size_t>(bandBytes));
       piece_.resize(static_cast<std::size_t>(pieceBytes));
     } else {
-      const tmsize_t scanline = TIFFScanlineSize(tif);
+      const tmsize_t scanline = Tiff().TIFFScanlineSize(tif);
       if (scanline <= 0 || static_cast<std::uint64_t>(scanline) < rowBytes_) Damaged(Texts.DamageRowsNoSize);
       band_.resize(static_cast<std::size_t>(scanline));
     }
@@ -133,7 +147,7 @@ class TiffDecoder : public Decoder {
       if (rowsRead_ == 0 || rowsRead_ - bandStart_ >= bandRows_) ReadBand(rowsRead_ - rowsRead_ % bandRows_);
       row = band_.data() + (rowsRead_ - bandStart_) * rowBytes_;
     } else {
-      if (TIFFReadScanline(tiff_.get(), band_.data(), rowsRead_, 0) < 0) Fail(FormatText(Texts.DamageRowUnreadable, {std::to_string(rowsRead_)}));
+      if (Tiff().TIFFReadScanline(tiff_.get(), band_.data(), rowsRead_, 0) < 0) Fail(FormatText(Texts.DamageRowUnreadable, {std::to_string(rowsRead_)}));
       row = band_.data();
     }
     Convert(row, grey);
@@ -144,7 +158,7 @@ class TiffDecoder : public Decoder {
 
   void ReadPalette() {
     std::uint16_t *red = nullptr, *green = nullptr, *blue = nullptr;
-    if (!TIFFGetField(tiff_.get(), TIFFTAG_COLORMAP, &red, &green, &blue) || !red || !green || !blue) {
+    if (!Tiff().TIFFGetField(tiff_.get(), TIFFTAG_COLORMAP, &red, &green, &blue) || !red || !green || !blue) {
       Damaged(Texts.DamagePaletteMissing);
     }
     const std::size_t entries = std::size_t{1} << std::min<unsigned>(bits_, 8);
@@ -166,9 +180,9 @@ class TiffDecoder : public Decoder {
       for (std::uint32_t x0 = 0; x0 < width_; x0 += pieceWidth) {
         tmsize_t got;
         if (tiled_) {
-          got = TIFFReadTile(tif, piece_.data(), x0, first, 0, static_cast<std::uint16_t>(plane));
+          got = Tiff().TIFFReadTile(tif, piece_.data(), x0, first, 0, static_cast<std::uint16_t>(plane));
         } else {
-          got = TIFFReadEncodedStrip(tif, TIFFComputeStrip(tif, first, static_cast<std::uint16_t>(plane)), piece_.data(),
+          got = Tiff().TIFFReadEncodedStrip(tif, Tiff().TIFFComputeStrip(tif, first, static_cast<std::uint16_t>(plane)), piece_.data(),
                                      static_cast<tmsize_t>(piece_.size()));
         }
         if (got < 0) Fail(FormatText(Texts.DamageRowsUnreadable, {std::to_string(first)}));
@@ -271,7 +285,7 @@ class TiffDecoder : public Decoder {
   static void UnmapProc(thandle_t, void*, toff_t) {}
 
   struct CloseTiff {
-    void operator()(TIFF* tif) const { TIFFClose(tif); }
+    void operator()(TIFF* tif) const { Tiff().TIFFClose(tif); }
   };
 
   std::uint64_t offset_ = 0;

@@ -8,10 +8,27 @@
 
 #include "model/errors.h"
 #include "picture/grey_rule.h"
+#include "picture/library_calls.h"
 #include "picture/picture_decoder.h"
 
 namespace pelk::picture {
 namespace {
+
+#define PELK_WEBPDEMUX_CALLS(CALL) CALL(WebPDemuxInternal) CALL(WebPDemuxDelete) CALL(WebPDemuxGetI) \
+  CALL(WebPDemuxGetChunk) CALL(WebPDemuxGetFrame) CALL(WebPDemuxReleaseChunkIterator) \
+  CALL(WebPDemuxReleaseIterator)
+#if defined(PELK_WEBPDEMUX_SONAME)
+PELK_LIBRARY_CALLS_OPENED(WebpDemuxCalls, WebpDemux, PELK_WEBPDEMUX_SONAME, PELK_WEBPDEMUX_CALLS)
+#else
+PELK_LIBRARY_CALLS_LINKED(WebpDemuxCalls, WebpDemux, PELK_WEBPDEMUX_CALLS)
+#endif
+
+#define PELK_WEBP_CALLS(CALL) CALL(WebPDecode) CALL(WebPFreeDecBuffer) CALL(WebPInitDecoderConfigInternal)
+#if defined(PELK_WEBP_SONAME)
+PELK_LIBRARY_CALLS_OPENED(WebpCalls, Webp, PELK_WEBP_SONAME, PELK_WEBP_CALLS)
+#else
+PELK_LIBRARY_CALLS_LINKED(WebpCalls, Webp, PELK_WEBP_CALLS)
+#endif
 
 const std::string& StatusText(VP8StatusCode status) {
   switch (status) {
@@ -35,17 +52,17 @@ class WebpDecoder : public Decoder {
     file_.resize(static_cast<std::size_t>(size));
     if (input_->ReadAt(0, file_.data(), file_.size()) != file_.size()) Damaged(Texts.DamageEndsBeforePicture);
     const WebPData data{file_.data(), file_.size()};
-    demux_.reset(WebPDemux(&data));
+    demux_.reset(WebpDemux().WebPDemuxInternal(&data, 0, nullptr, WEBP_DEMUX_ABI_VERSION));
     if (!demux_) Damaged(Texts.DamageChunksUnreadable);
-    SetSize(WebPDemuxGetI(demux_.get(), WEBP_FF_CANVAS_WIDTH), WebPDemuxGetI(demux_.get(), WEBP_FF_CANVAS_HEIGHT), limits);
-    if (WebPDemuxGetI(demux_.get(), WEBP_FF_FORMAT_FLAGS) & EXIF_FLAG) {
+    SetSize(WebpDemux().WebPDemuxGetI(demux_.get(), WEBP_FF_CANVAS_WIDTH), WebpDemux().WebPDemuxGetI(demux_.get(), WEBP_FF_CANVAS_HEIGHT), limits);
+    if (WebpDemux().WebPDemuxGetI(demux_.get(), WEBP_FF_FORMAT_FLAGS) & EXIF_FLAG) {
       WebPChunkIterator chunk;
-      if (WebPDemuxGetChunk(demux_.get(), "EXIF", 1, &chunk)) {
+      if (WebpDemux().WebPDemuxGetChunk(demux_.get(), "EXIF", 1, &chunk)) {
         orientation_ = OrientationOfExif(chunk.chunk.bytes, chunk.chunk.size);
-        WebPDemuxReleaseChunkIterator(&chunk);
+        WebpDemux().WebPDemuxReleaseChunkIterator(&chunk);
       }
     }
-    if (!WebPDemuxGetFrame(demux_.get(), 1, &frame_)) Damaged(Texts.DamageNoFrame);
+    if (!WebpDemux().WebPDemuxGetFrame(demux_.get(), 1, &frame_)) Damaged(Texts.DamageNoFrame);
     haveFrame_ = true;
     if (frame_.width <= 0 || frame_.height <= 0 || frame_.x_offset < 0 || frame_.y_offset < 0 ||
         std::uint64_t(frame_.x_offset) + frame_.width > width_ || std::uint64_t(frame_.y_offset) + frame_.height > height_) {
@@ -56,7 +73,7 @@ class WebpDecoder : public Decoder {
   }
 
   ~WebpDecoder() override {
-    if (haveFrame_) WebPDemuxReleaseIterator(&frame_);
+    if (haveFrame_) WebpDemux().WebPDemuxReleaseIterator(&frame_);
   }
 
  protected:
@@ -77,15 +94,15 @@ class WebpDecoder : public Decoder {
  private:
   void Decode() {
     WebPDecoderConfig config;
-    if (!WebPInitDecoderConfig(&config)) throw std::bad_alloc();
+    if (!Webp().WebPInitDecoderConfigInternal(&config, WEBP_DECODER_ABI_VERSION)) throw std::bad_alloc();
     pixels_.resize(std::size_t(frame_.width) * frame_.height * channels_);
     config.output.colorspace = channels_ == 4 ? MODE_RGBA : MODE_RGB;
     config.output.is_external_memory = 1;
     config.output.u.RGBA.rgba = pixels_.data();
     config.output.u.RGBA.stride = frame_.width * channels_;
     config.output.u.RGBA.size = pixels_.size();
-    const VP8StatusCode status = WebPDecode(frame_.fragment.bytes, frame_.fragment.size, &config);
-    WebPFreeDecBuffer(&config.output);
+    const VP8StatusCode status = Webp().WebPDecode(frame_.fragment.bytes, frame_.fragment.size, &config);
+    Webp().WebPFreeDecBuffer(&config.output);
     if (status != VP8_STATUS_OK) Damaged(StatusText(status));
     if (config.output.width != frame_.width || config.output.height != frame_.height) {
       Damaged(Texts.DamageFrameSize);
@@ -94,7 +111,7 @@ class WebpDecoder : public Decoder {
   }
 
   struct DeleteDemuxer {
-    void operator()(WebPDemuxer* demux) const { WebPDemuxDelete(demux); }
+    void operator()(WebPDemuxer* demux) const { WebpDemux().WebPDemuxDelete(demux); }
   };
 
   std::vector<std::uint8_t> file_;
