@@ -6,16 +6,13 @@
 #include <objbase.h>
 #include <shellapi.h>
 
-#include <exception>
 #include <filesystem>
-#include <stdexcept>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "app/version.h"
 #include "app/window_command_line.h"
 #include "platform/application.h"
-#include "settings/start_dir.h"
 #include "win32/win32_platform.h"
 #include "win32/win32_text.h"
 #include "win32/window_program.h"
@@ -57,40 +54,23 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int show) {
     if (wide[i][0] != L'-') files.push_back(std::filesystem::absolute(wide[i]));
   }
   LocalFree(wide);
-  pelk::WindowOptions options;
-  try {
-    options = pelk::ParseWindowCommandLine(arguments);
-  } catch (const std::invalid_argument& e) {
-    Tell(std::string("pelk: ") + e.what() + "\n", true);
-    return 2;
-  }
-  if (options.Help) {
-    Tell(pelk::WindowUsageText(), false);
-    return 0;
-  }
-  if (options.Version) {
-    Tell(std::string("pelk ") + pelk::ProgramVersion + "\n", false);
-    return 0;
-  }
+  HRESULT com = E_FAIL;
+  pelk::WindowStartHooks hooks;
+  hooks.Tell = Tell;
+  hooks.StartToolkit = [&com] {
+    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_BAR_CLASSES | ICC_PROGRESS_CLASS |
+                                                       ICC_TAB_CLASSES | ICC_WIN95_CLASSES};
+    InitCommonControlsEx(&controls);
+    // The shell's "open" of the help page may hand it to a shell extension, which wants COM
+    // on the window's thread.
+    com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+  };
+  hooks.ShowStartFailure = [](const std::string& message) {
+    MessageBoxW(nullptr, pelk::win32::Wide(message).c_str(), pelk::win32::Wide(pelk::Application::Title).c_str(),
+                MB_OK | MB_ICONERROR);
+  };
+  if (const std::optional<int> status = pelk::PrepareWindowStart(arguments, hooks)) return *status;
 
-  INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_BAR_CLASSES | ICC_PROGRESS_CLASS |
-                                                     ICC_TAB_CLASSES | ICC_WIN95_CLASSES};
-  InitCommonControlsEx(&controls);
-  // The shell's "open" of the help page may hand it to a shell extension, which wants COM
-  // on the window's thread.
-  const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
-  if (options.UserFolder) {
-    // Started from the menu: its files go to a folder of its own.
-    try {
-      pelk::EnterUserFolder();
-    } catch (const std::exception& e) {
-      MessageBoxW(nullptr, pelk::win32::Wide(e.what()).c_str(), pelk::win32::Wide(pelk::Application::Title).c_str(),
-                  MB_OK | MB_ICONERROR);
-      return 1;
-    }
-  }
-  // The folder current now is the one the window takes as its start folder, where its own
-  // files are.
   pelk::win32::Win32Platform platform;
   pelk::win32::WindowProgram program(platform);
   program.Start();

@@ -1,6 +1,10 @@
 #include "app/window_command_line.h"
 
+#include <exception>
 #include <stdexcept>
+
+#include "app/version.h"
+#include "settings/start_dir.h"
 
 namespace pelk {
 
@@ -35,6 +39,38 @@ std::string WindowUsageText() {
 #endif
          "  --help          show this text\n"
          "  --version       show the version\n";
+}
+
+std::optional<int> PrepareWindowStart(const std::vector<std::string>& arguments, const WindowStartHooks& hooks) {
+  // Read before the toolkit, so that --help and --version need no display.
+  WindowOptions options;
+  try {
+    options = ParseWindowCommandLine(arguments);
+  } catch (const std::invalid_argument& e) {
+    hooks.Tell(std::string("pelk: ") + e.what() + "\n", true);
+    return 2;
+  }
+  if (options.Help) {
+    hooks.Tell(WindowUsageText(), false);
+    return 0;
+  }
+  if (options.Version) {
+    hooks.Tell(std::string("pelk ") + ProgramVersion + "\n", false);
+    return 0;
+  }
+  hooks.StartToolkit();
+  if (options.UserFolder) {
+    // Started from the menu: its files go to a folder of its own, not the home folder.
+    try {
+      EnterUserFolder();
+    } catch (const std::exception& e) {
+      hooks.ShowStartFailure(e.what());
+      return 1;
+    }
+  }
+  // The folder current now is the one the window takes as its start folder, where its own
+  // files are.
+  return std::nullopt;
 }
 
 }  // namespace pelk

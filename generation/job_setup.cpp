@@ -22,6 +22,26 @@ void Choose(const ParameterSet& p, std::initializer_list<std::pair<Box, T>> boxe
 
 }  // namespace
 
+void ChooseOptions(JobOptions& options, const ParameterSet& p) {
+  Choose<ZeroPointAt>(p,
+                      {{Box::ZeroLowerLeft, ZeroPointAt::LowerLeft},
+                       {Box::ZeroLowerRight, ZeroPointAt::LowerRight},
+                       {Box::ZeroUpperRight, ZeroPointAt::UpperRight},
+                       {Box::ZeroUpperLeft, ZeroPointAt::UpperLeft},
+                       {Box::ZeroCentre, ZeroPointAt::Centre}},
+                      options.ZeroPoint);
+  Choose<ScanDirection>(p,
+                        {{Box::Alternating, ScanDirection::Alternating},
+                         {Box::LeftToRight, ScanDirection::LeftToRight},
+                         {Box::RightToLeft, ScanDirection::RightToLeft}},
+                        options.ScanMode);
+  Choose<bool>(p, {{Box::MachineWhite, true}, {Box::MachineBlack, false}}, options.MachineWhite);
+  Choose<bool>(p, {{Box::JoinAdjacent, true}, {Box::SinglePoints, false}}, options.JoinAdjacent);
+  options.RowRepeatOn = p[Box::RowRepeat];
+  options.ShiftOn = p[Box::Shift];
+  options.DwellOn = p[Box::Dwell];
+}
+
 void CopyParametersToJob(RunContext& run, const ParameterSet& p) {
   // Every field's text to its job variable and its parameter text, as FieldOf describes it.
   for (int edit = 1; edit <= EditCount; ++edit) {
@@ -30,29 +50,13 @@ void CopyParametersToJob(RunContext& run, const ParameterSet& p) {
     if (field.Variable != 0) run.Variables.Set(field.Variable, text);
     if (field.CopiedByRun) SetParameterTextOfEdit(run.Params, edit, text);
   }
-  Choose<ZeroPointAt>(p,
-                      {{Box::ZeroLowerLeft, ZeroPointAt::LowerLeft},
-                       {Box::ZeroLowerRight, ZeroPointAt::LowerRight},
-                       {Box::ZeroUpperRight, ZeroPointAt::UpperRight},
-                       {Box::ZeroUpperLeft, ZeroPointAt::UpperLeft},
-                       {Box::ZeroCentre, ZeroPointAt::Centre}},
-                      run.Options.ZeroPoint);
-  Choose<ScanDirection>(p,
-                        {{Box::Alternating, ScanDirection::Alternating},
-                         {Box::LeftToRight, ScanDirection::LeftToRight},
-                         {Box::RightToLeft, ScanDirection::RightToLeft}},
-                        run.Options.ScanMode);
-  Choose<bool>(p, {{Box::MachineWhite, true}, {Box::MachineBlack, false}}, run.Options.MachineWhite);
-  Choose<bool>(p, {{Box::JoinAdjacent, true}, {Box::SinglePoints, false}}, run.Options.JoinAdjacent);
+  ChooseOptions(run.Options, p);
   std::string spindle = run.Variables.Get(Slot::M34);
   Choose<std::string>(p, {{Box::SpindleM3, "3"}, {Box::SpindleM4, "4"}, {Box::SpindleM5, "5"}}, spindle);
   run.Variables.Set(Slot::M34, spindle);
   std::string coolant = run.Variables.Get(Slot::M78);
   Choose<std::string>(p, {{Box::CoolantM7, "7"}, {Box::CoolantM8, "8"}, {Box::CoolantM9, "9"}}, coolant);
   run.Variables.Set(Slot::M78, coolant);
-  run.Options.RowRepeatOn = p[Box::RowRepeat];
-  run.Options.ShiftOn = p[Box::Shift];
-  run.Options.DwellOn = p[Box::Dwell];
 }
 
 std::string OutputPathFor(const std::string& chosenPath, const std::string& extension) {

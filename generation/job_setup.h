@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "model/job_model.h"
 #include "model/parameter_set.h"
 
 namespace pelk {
@@ -13,8 +14,14 @@ struct RunContext;
 /// Copies the fields into the run's job variables (63 characters) and parameter texts (39;
 /// the pitches whole), and the boxes into its options and the spindle and coolant
 /// variables. Within a group every checked box sets its value in table order, so a later
-/// one wins; with no box checked the target keeps its value (a fresh run's: none).
+/// one wins; with no box checked the target keeps its value (what the run started from:
+/// the run before's, or none).
 void CopyParametersToJob(RunContext& run, const ParameterSet& parameters);
+
+/// The boxes into the options: within a group every checked box sets its value in table
+/// order, so a later one wins; with no box checked the option keeps its value. The row
+/// repeat, shift and dwell flags take their boxes' states.
+void ChooseOptions(JobOptions& options, const ParameterSet& parameters);
 
 /// The program file for a chosen path: the path, "." and the extension, unless the path
 /// already ends with them (compared without regard to ASCII case).

@@ -1,6 +1,8 @@
 #include "job/job.h"
 
+#include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 #include "generation/job_setup.h"
@@ -12,15 +14,27 @@
 
 namespace pelk {
 
+RunCarry CarryOf(const RunContext& run) {
+  return {run.Variables, run.Options, run.Scan.OffsetX, run.Scan.OffsetY, run.Scan.Flags.SameY};
+}
+
 RunContext PrepareJob(const Job& job) {
   RunContext run;
+  // What the run before left, then the job on it.
+  run.Variables = job.Carry.Variables;
+  run.Options = job.Carry.Options;
+  run.Scan.OffsetX = job.Carry.OffsetX;
+  run.Scan.OffsetY = job.Carry.OffsetY;
+  run.Scan.Flags.SameY = job.Carry.SameY;
   run.PicturePath = job.PicturePath;
   run.Variables.Set(Slot::Bmpfile, job.PictureName);
   run.DotDepths = job.DotDepths;
   run.Sections = job.PostProcessor;
   run.Format = job.Format;
-  ApplyFormatSection(run.Sections, run.Format);
-  run.Variables.Set(Slot::N, run.Format.SequenceStart);  // the last "[seq]" line's, or the numbering kept
+  // A "[seq]" line starts the numbering again; without one it goes on from the carry's n.
+  if (const std::optional<std::string> start = ApplyFormatSection(run.Sections, run.Format)) {
+    run.Variables.Set(Slot::N, *start);
+  }
   SetOutputFor(run, job.Output, run.Format.OutputExtension);
   CopyParametersToJob(run, job.Parameters);
   if (job.SingleDots) run.Options.JoinAdjacent = false;
@@ -106,6 +120,22 @@ std::string JobKey(const Job& job) {
   add(job.DotDepths.GreyPath);
   add(job.Order.Order == MoveOrder::Shortest ? "shortest" : "rows");
   add(std::to_string(job.Order.BudgetSeconds));
+  // The carry, where it changes the moves: the options the boxes leave to it, and without
+  // a zero point the offsets and the ymin that the first move's length is taken from.
+  JobOptions options = job.Carry.Options;
+  ChooseOptions(options, job.Parameters);
+  for (int option : {static_cast<int>(options.ZeroPoint), static_cast<int>(options.ScanMode),
+                     static_cast<int>(options.MachineWhite), static_cast<int>(options.JoinAdjacent)}) {
+    add(std::to_string(option));
+  }
+  if (options.ZeroPoint == ZeroPointAt::None) {
+    for (double offset : {job.Carry.OffsetX, job.Carry.OffsetY}) {
+      char text[32];
+      std::snprintf(text, sizeof text, "%.17g", offset);
+      add(text);
+    }
+    add(job.Carry.Variables.Get(Slot::Ymin));
+  }
   return key;
 }
 

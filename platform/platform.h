@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace pelk {
 
@@ -40,6 +42,17 @@ struct FileDialog {
   bool PicturePreview = false;
   bool operator==(const FileDialog&) const = default;
 };
+
+/// One entry of a dialog filter: its description and its patterns ("*.a;*.b"), as written.
+struct FilterEntry {
+  std::string_view Description;
+  std::string_view Patterns;
+  bool operator==(const FilterEntry&) const = default;
+};
+
+/// The entries of a FileDialog's Filter, in its order: the parts between the '|' taken two
+/// by two; a description without patterns gets empty ones, and an empty filter has none.
+std::vector<FilterEntry> FilterEntries(std::string_view filter);
 
 // The help system's commands.
 inline constexpr int HelpCommandContents = 3;

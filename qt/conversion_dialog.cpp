@@ -15,9 +15,14 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cstring>
+#include <string>
+#include <type_traits>
+#include <variant>
+#include <vector>
 
 #include "model/language_texts.h"
 #include "qt/qt_text.h"
+#include "ui/conversion_window_layout.h"
 
 namespace pelk::qt {
 
@@ -65,84 +70,85 @@ QImage ImageOfPreview(const pelk::ConversionPicture& picture) {
 }
 
 ConversionDialog::ConversionDialog(ConversionWindow& window, Application& application, QWidget* parent)
-    : QDialog(parent), window_(window), application_(application), binding_(application) {
+    : QDialog(parent),
+      window_(window),
+      application_(application),
+      binding_(application),
+      previews_([this](std::uint64_t revision, ConversionPreview preview) {
+        QMetaObject::invokeMethod(
+            this, [this, revision, preview = std::move(preview)] { ShowPreview(revision, preview); },
+            Qt::QueuedConnection);
+      }) {
   setObjectName("ConversionWindow");
   setWindowTitle(ToQString(window.Caption));
   setSizeGripEnabled(true);
 
   auto* controls = new QWidget(this);
   auto* form = new QFormLayout(controls);
-  auto* methods = new QVBoxLayout;
-  for (CheckBox* box : {&window.MethodThreshold, &window.MethodOrdered, &window.MethodFloydSteinberg,
-                        &window.MethodAtkinson, &window.MethodClustered}) {
-    auto* widget = new QCheckBox(controls);
-    binding_.Bind(*box, *widget);
-    methods->addWidget(widget);
+  const ConversionLayout layout = LayoutOf(window);
+  for (const ConversionRow& row : layout.Rows) {
+    std::vector<QWidget*> items;
+    for (const ConversionItem& item : row.Items) {
+      QWidget* made = std::visit(
+          [&](auto control) -> QWidget* {
+            using Kind = decltype(control);
+            if constexpr (std::is_same_v<Kind, CheckBox*>) {
+              auto* widget = new QCheckBox(controls);
+              binding_.Bind(*control, *widget);
+              return widget;
+            } else if constexpr (std::is_same_v<Kind, Edit*>) {
+              auto* widget = new QLineEdit(controls);
+              binding_.Bind(*control, *widget, {{row.Caption}, {}});
+              return widget;
+            } else if constexpr (std::is_same_v<Kind, Label*>) {
+              auto* widget = new QLabel(controls);
+              binding_.Bind(*control, *widget);
+              return widget;
+            } else if (control == ConversionPart::LevelSlider) {
+              slider_ = new QSlider(Qt::Horizontal, controls);
+              slider_->setObjectName("LevelSlider");
+              slider_->setRange(0, 255);
+              connect(slider_, &QSlider::valueChanged, this, [&window, &application](int value) {
+                application.RunCommand([&window, value] { window.Level.SetText(std::to_string(value)); });
+              });
+              return slider_;
+            } else {
+              status_ = new QLabel(controls);
+              status_->setObjectName("PreviewStatus");
+              return status_;
+            }
+          },
+          item.Control);
+      if (item.MaxWidth > 0) made->setMaximumWidth(item.MaxWidth);
+      items.push_back(made);
+    }
+    if (row.Wraps) {
+      // A long text wraps instead of widening the controls.
+      static_cast<QLabel*>(items.front())->setWordWrap(true);
+      form->addRow(items.front());
+      continue;
+    }
+    QLabel* caption = nullptr;
+    if (row.Caption != nullptr) {
+      caption = new QLabel(controls);
+      binding_.Bind(*row.Caption, *caption);
+    }
+    if (items.size() == 1) {
+      if (caption != nullptr) {
+        form->addRow(caption, items.front());
+      } else {
+        form->addRow(QString(), items.front());
+      }
+      continue;
+    }
+    QBoxLayout* group = row.Stacked ? static_cast<QBoxLayout*>(new QVBoxLayout) : new QHBoxLayout;
+    for (QWidget* item : items) group->addWidget(item);
+    if (caption != nullptr) {
+      form->addRow(caption, group);
+    } else {
+      form->addRow(QString(), group);
+    }
   }
-  auto* methodLabel = new QLabel(controls);
-  binding_.Bind(window.MethodLabel, *methodLabel);
-  form->addRow(methodLabel, methods);
-  // The clustered screen's cell and angle.
-  auto* screen = new QHBoxLayout;
-  auto* cell = new QLineEdit(controls);
-  cell->setMaximumWidth(50);
-  binding_.Bind(window.Cell, *cell, {{&window.CellLabel}, {}});
-  auto* turned = new QCheckBox(controls);
-  binding_.Bind(window.ScreenTurned, *turned);
-  screen->addWidget(cell);
-  screen->addWidget(turned);
-  auto* cellLabel = new QLabel(controls);
-  binding_.Bind(window.CellLabel, *cellLabel);
-  form->addRow(cellLabel, screen);
-  // Depth from the grey, and the V tool's angle beside it.
-  auto* greyDepth = new QCheckBox(controls);
-  binding_.Bind(window.GreyDepth, *greyDepth);
-  form->addRow(QString(), greyDepth);
-  auto* toolAngle = new QLineEdit(controls);
-  toolAngle->setMaximumWidth(50);
-  binding_.Bind(window.ToolAngle, *toolAngle, {{&window.ToolAngleLabel}, {}});
-  auto* toolAngleLabel = new QLabel(controls);
-  binding_.Bind(window.ToolAngleLabel, *toolAngleLabel);
-  form->addRow(toolAngleLabel, toolAngle);
-
-  auto* level = new QHBoxLayout;
-  slider_ = new QSlider(Qt::Horizontal, controls);
-  slider_->setObjectName("LevelSlider");
-  slider_->setRange(0, 255);
-  auto* levelValue = new QLineEdit(controls);
-  levelValue->setMaximumWidth(50);
-  binding_.Bind(window.Level, *levelValue, {{&window.LevelLabel}, {}});
-  level->addWidget(slider_);
-  level->addWidget(levelValue);
-  auto* levelLabel = new QLabel(controls);
-  binding_.Bind(window.LevelLabel, *levelLabel);
-  form->addRow(levelLabel, level);
-  connect(slider_, &QSlider::valueChanged, this, [&window, &application](int value) {
-    application.RunCommand([&window, value] { window.Level.SetText(std::to_string(value)); });
-  });
-  auto* autoLevel = new QCheckBox(controls);
-  binding_.Bind(window.AutoLevel, *autoLevel);
-  form->addRow(QString(), autoLevel);
-
-  for (auto [edit, label] : {std::pair{&window.WidthMm, &window.WidthLabel}, {&window.HeightMm, &window.HeightLabel}}) {
-    auto* field = new QLineEdit(controls);
-    binding_.Bind(*edit, *field, {{label}, {}});
-    auto* caption = new QLabel(controls);
-    binding_.Bind(*label, *caption);
-    form->addRow(caption, field);
-  }
-  auto* keepAspect = new QCheckBox(controls);
-  binding_.Bind(window.KeepAspect, *keepAspect);
-  form->addRow(QString(), keepAspect);
-  auto* rasterSize = new QLabel(controls);
-  // A long reason wraps instead of widening the controls.
-  rasterSize->setWordWrap(true);
-  binding_.Bind(window.RasterSize, *rasterSize);
-  form->addRow(rasterSize);
-  status_ = new QLabel(controls);
-  status_->setObjectName("PreviewStatus");
-  status_->setWordWrap(true);
-  form->addRow(status_);
 
   auto* tabs = new QTabWidget(this);
   fitted_ = new FittedView(tabs);
@@ -165,10 +171,10 @@ ConversionDialog::ConversionDialog(ConversionWindow& window, Application& applic
   auto* top = new QHBoxLayout;
   top->addWidget(controls);
   top->addWidget(tabs, 1);
-  auto* layout = new QVBoxLayout(this);
-  layout->addLayout(top, 1);
-  layout->addWidget(buttons);
-  resize(900, 560);
+  auto* whole = new QVBoxLayout(this);
+  whole->addLayout(top, 1);
+  whole->addWidget(buttons);
+  resize(ConversionLayout::Width, ConversionLayout::Height);
 
   // A preview for the new area once the size has stopped changing.
   resized_ = new QTimer(this);
@@ -197,8 +203,7 @@ void ConversionDialog::AreaChanged() {
 
 ConversionDialog::~ConversionDialog() {
   window_.OnPreviewChanged = nullptr;
-  for (Job& job : jobs_) *job.Abandoned = true;
-  for (Job& job : jobs_) job.Thread.join();
+  previews_.JoinAll();
 }
 
 const QImage& ConversionDialog::FittedPicture() const { return fitted_->Picture(); }
@@ -217,9 +222,10 @@ void ConversionDialog::Refresh() {
 }
 
 void ConversionDialog::StartPreview() {
-  // The job before is abandoned, and threads that have ended are joined.
-  for (Job& job : jobs_) *job.Abandoned = true;
-  const std::uint64_t revision = ++revision_;
+  // The job before is abandoned; threads that have ended are joined when a preview arrives.
+  const QSize area = fitted_->Area();
+  previews_.Start(window_.Preview, static_cast<std::uint32_t>(std::max(area.width(), 1)),
+                  static_cast<std::uint32_t>(std::max(area.height(), 1)));
   if (!window_.Preview) {
     pending_ = false;
     status_->clear();
@@ -227,22 +233,11 @@ void ConversionDialog::StartPreview() {
   }
   pending_ = true;
   status_->setText(ToQString(Texts.ConversionPreviewBusy));
-  previewArea_ = fitted_->Area();
-  const auto fitWidth = static_cast<std::uint32_t>(std::max(previewArea_.width(), 1));
-  const auto fitHeight = static_cast<std::uint32_t>(std::max(previewArea_.height(), 1));
-  auto abandoned = std::make_shared<std::atomic<bool>>(false);
-  QPointer<ConversionDialog> self(this);
-  jobs_.push_back(Job{abandoned, std::thread([this, self, job = window_.Preview, abandoned, revision, fitWidth, fitHeight] {
-                        ConversionPreview preview = job(fitWidth, fitHeight, *abandoned);
-                        if (*abandoned) return;
-                        QMetaObject::invokeMethod(
-                            this, [this, revision, preview = std::move(preview)] { ShowPreview(revision, preview); },
-                            Qt::QueuedConnection);
-                      })});
+  previewArea_ = area;
 }
 
 void ConversionDialog::ShowPreview(std::uint64_t revision, const ConversionPreview& preview) {
-  if (revision != revision_) return;
+  if (!previews_.Accept(revision)) return;
   pending_ = false;
   status_->setText(ToQString(preview.Failure));
   fitted_->SetPicture(ImageOfPreview(preview.Fitted));
@@ -252,15 +247,6 @@ void ConversionDialog::ShowPreview(std::uint64_t revision, const ConversionPrevi
   if (window_.OnPreviewShown) {
     application_.RunCommand([this, &preview] { window_.OnPreviewShown(preview); });
     Refresh();
-  }
-  // Threads of jobs before this one have ended or will end at once.
-  for (auto job = jobs_.begin(); job != jobs_.end();) {
-    if (*job->Abandoned && job + 1 != jobs_.end()) {
-      job->Thread.join();
-      job = jobs_.erase(job);
-    } else {
-      ++job;
-    }
   }
   emit previewShown();
 }

@@ -4,14 +4,11 @@
 
 #include <QDialog>
 #include <QImage>
-#include <atomic>
 #include <cstdint>
-#include <memory>
-#include <thread>
-#include <vector>
 
 #include "platform/application.h"
 #include "platform/conversion_window.h"
+#include "platform/preview_threads.h"
 #include "qt/binding.h"
 
 class QLabel;
@@ -89,13 +86,8 @@ class ConversionDialog : public QDialog {
   QSize previewArea_;  // the area the last preview job fits
   QTimer* resized_ = nullptr;
 
-  struct Job {
-    std::shared_ptr<std::atomic<bool>> Abandoned;
-    std::thread Thread;
-  };
-  std::vector<Job> jobs_;
-  std::uint64_t revision_ = 0;
   bool pending_ = false;
+  PreviewThreads previews_;
 };
 
 }  // namespace pelk::qt

@@ -1,12 +1,13 @@
 #pragma once
 // The main window: a fixed 800 x 558 client area with the tool bar, the panels with their
-// fields, boxes and pictures, the preview and the two status bars, every control placed at
-// its fixed position and bound to its control object of TMainForm.
+// fields, boxes and pictures, the preview and the two status bars, every control made from
+// the window's layout (ui/main_window_layout.h) and bound to its control object of TMainForm.
 
 #include <QWidget>
 #include <functional>
 
 #include "ui/main_form.h"
+#include "ui/main_window_layout.h"
 
 class QProgressBar;
 class QPushButton;
@@ -20,8 +21,8 @@ class MainWindow : public QWidget {
   Q_OBJECT
 
  public:
-  static constexpr int ClientWidth = 800;
-  static constexpr int ClientHeight = 558;
+  static constexpr int ClientWidth = MainWindowLayout::ClientWidth;
+  static constexpr int ClientHeight = MainWindowLayout::ClientHeight;
 
   /// Builds every widget of the form and binds it to its control.
   MainWindow(TMainForm& form, Binding& binding, QWidget* parent = nullptr);
@@ -47,9 +48,7 @@ class MainWindow : public QWidget {
   void dropEvent(QDropEvent* event) override;
 
  private:
-  /// The fields and boxes in the order of the layout: the panels of the left side by their
-  /// rows, then those of the right side, then the hint switch; inside a panel, row by row.
-  void OrderTabs();
+  void Build(const MainWindowLayout& layout);
 
   TMainForm& form_;
   Binding& binding_;

@@ -171,10 +171,13 @@ QIcon ToolIcon(ToolPicture picture, int side) {
     case ToolPicture::About: DrawInfo(painter, side); break;
     case ToolPicture::Exit: DrawStop(painter, side); break;
     case ToolPicture::Toolpath: DrawToolpathIcon(painter, side); break;
+    case ToolPicture::None: break;
   }
   painter.end();
   return QIcon(pixmap);
 }
+
+namespace {
 
 void DrawZeroPoint(QPainter& painter, const QRect& sheet) {
   painter.setRenderHint(QPainter::Antialiasing);
@@ -303,6 +306,22 @@ void DrawLogo(QPainter& painter, const QRect& area) {
                  QStringLiteral("PELK"), 20, Qt::white);
   DrawFittedText(painter, QRectF(area.left() + 2, textTop + area.height() * 0.18, area.width() - 4, area.height() * 0.12),
                  QStringLiteral("V0.631"), 11, QColor(200, 210, 235));
+}
+
+}  // namespace
+
+void DrawPanelPicture(QPainter& painter, PanelPicture picture, const QRect& area) {
+  switch (picture) {
+    case PanelPicture::ZeroPoint: DrawZeroPoint(painter, area); break;
+    case PanelPicture::Meander: DrawMeander(painter, area); break;
+    case PanelPicture::ArrowsRight: DrawArrows(painter, area, true); break;
+    case PanelPicture::ArrowsLeft: DrawArrows(painter, area, false); break;
+    case PanelPicture::WhiteCircles: DrawCircleRow(painter, area, true); break;
+    case PanelPicture::BlackCircles: DrawCircleRow(painter, area, false); break;
+    case PanelPicture::Slots: DrawSlots(painter, area); break;
+    case PanelPicture::SeparateDots: DrawSeparateDots(painter, area); break;
+    case PanelPicture::Logo: DrawLogo(painter, area); break;
+  }
 }
 
 }  // namespace pelk::qt

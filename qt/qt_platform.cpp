@@ -25,7 +25,9 @@
 
 #include "model/language_texts.h"
 #include "platform/application.h"
+#include "platform/progress_share.h"
 #include "qt/conversion_dialog.h"
+#include "qt/main_window.h"
 #include "bitmap/bitmap_preview.h"
 #include "model/language_texts.h"
 #include "platform/controls.h"
@@ -55,19 +57,6 @@ constexpr int PreviewSide = 180;
 
 constexpr int HelpWidth = 640;
 constexpr int HelpHeight = 560;
-
-QStringList SplitFilter(std::string_view filter) {
-  QStringList parts;
-  std::size_t start = 0;
-  while (start <= filter.size()) {
-    const std::size_t bar = filter.find('|', start);
-    const std::size_t end = bar == std::string_view::npos ? filter.size() : bar;
-    parts.push_back(ToQString(filter.substr(start, end - start)));
-    if (bar == std::string_view::npos) break;
-    start = bar + 1;
-  }
-  return parts;
-}
 
 void ShowPreviewOf(const QString& file, QLabel& picture, QLabel& size) {
   picture.clear();
@@ -120,11 +109,10 @@ void RunBox(QWidget* parent, QMessageBox::Icon icon, const std::string& caption,
 
 QString QtFileFilter(std::string_view filter) {
   if (filter.empty()) return {};
-  const QStringList parts = SplitFilter(filter);
   QStringList entries;
-  for (qsizetype i = 0; i < parts.size(); i += 2) {
-    QString description = parts[i].trimmed();
-    QString patterns = i + 1 < parts.size() ? parts[i + 1].trimmed() : QString();
+  for (const FilterEntry& entry : FilterEntries(filter)) {
+    QString description = ToQString(entry.Description).trimmed();
+    QString patterns = ToQString(entry.Patterns).trimmed();
     patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
     patterns = patterns.simplified();
     if (patterns.isEmpty()) patterns = QStringLiteral("*");
@@ -141,6 +129,12 @@ QString QtFileFilter(std::string_view filter) {
 QtPlatform::~QtPlatform() {
   // A help window without a window to own it would outlive the platform.
   if (help_ != nullptr && help_->parent() == nullptr) delete help_;
+}
+
+void QtPlatform::AttachWindow(MainWindow* window) {
+  SetWindow(window);
+  SetProgressDisplay(window != nullptr ? window->ProgressBar() : nullptr,
+                     window != nullptr ? window->CancelButton() : nullptr);
 }
 
 void QtPlatform::SetProgressDisplay(QProgressBar* bar, QAbstractButton* cancel) {
@@ -324,17 +318,9 @@ void QtPlatform::ShowException(const std::string& text) {
 }
 
 bool QtPlatform::ShowProgress(std::int64_t done, std::int64_t total) {
-  if (total == total_ && done >= bucketStart_ && done < bucketEnd_) return !cancelRequested_;
+  if (share_.Unchanged(done, total)) return !cancelRequested_;
   if (!busy_) BeginProgress();
-  const double share = total <= 0 ? 1.0 : std::clamp(static_cast<double>(done) / static_cast<double>(total), 0.0, 1.0);
-  const int perMyriad = static_cast<int>(share * 10000.0);
-  total_ = total;
-  bucketStart_ = done;
-  bucketEnd_ = total <= 0 ? done + 1
-                          : std::min(total, static_cast<std::int64_t>(std::ceil((perMyriad + 1) * static_cast<double>(total) / 10000.0)));
-  if (bucketEnd_ <= done) bucketEnd_ = done + 1;
-
-  const int perMille = perMyriad / 10;
+  const int perMille = share_.Take(done, total);
   if (progress_ != nullptr && perMille != shownPerMille_ &&
       (shownPerMille_ < 0 || sincePaint_.nsecsElapsed() >= std::max(MinPaintGapNs, PaintCostFactor * paintCostNs_))) {
     QElapsedTimer paint;
@@ -350,7 +336,7 @@ bool QtPlatform::ShowProgress(std::int64_t done, std::int64_t total) {
 
 void QtPlatform::ShowProgressStep(const std::string& name) {
   step_ = ToQString(name);
-  total_ = -1;  // the next report starts the step's count
+  share_.Restart();  // the next report starts the step's count
   if (progress_ == nullptr) return;
   // The step's name on the bar, before its share; a screen reader reads it as the bar's.
   progress_->setFormat(step_.isEmpty() ? QStringLiteral("%p%") : step_ + QStringLiteral(": %p%"));
@@ -395,8 +381,7 @@ void QtPlatform::EndProgress() {
   qApp->removeEventFilter(&blocker_);
   busy_ = false;
   cancelRequested_ = false;
-  total_ = -1;
-  bucketStart_ = bucketEnd_ = 0;
+  share_.Restart();
   if (progress_ != nullptr) progress_->hide();
   if (cancel_ != nullptr) cancel_->hide();
   if (!step_.isEmpty()) ShowProgressStep({});

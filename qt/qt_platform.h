@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "platform/platform.h"
+#include "platform/progress_share.h"
 #include "qt/binding.h"
 
 class QAbstractButton;
@@ -24,6 +25,8 @@ class QProgressBar;
 class QWidget;
 
 namespace pelk::qt {
+
+class MainWindow;
 
 /// The dialog filter "Description|*.ext|..." in Qt's form "Description (*.ext);;...". A
 /// description that already ends with its pattern in parentheses is kept as it is; several
@@ -42,6 +45,9 @@ class QtPlatform : public Platform {
   /// The progress display of the window and its button that stops the command;
   /// ShowProgress shows nothing without them, but still handles events.
   void SetProgressDisplay(QProgressBar* bar, QAbstractButton* cancel);
+  /// The main window as the owner of the dialogs, with its progress display; nullptr
+  /// detaches it.
+  void AttachWindow(MainWindow* window);
   /// Shows a picture that LoadPreview has read on the image's widget; set by the binding.
   std::function<void(const Image& image, PreviewPicture picture, const std::filesystem::path& source)> ShowPicture;
   /// The sizes LoadPreview reads a picture at for the image's widget: the box the whole
@@ -113,11 +119,7 @@ class QtPlatform : public Platform {
   bool busy_ = false;
   bool cancelRequested_ = false;
   QString step_;  // the step the progress counts, shown on the bar
-  // Calls whose done lies in [bucketStart_, bucketEnd_) of total_ fall into the same
-  // ten-thousandth of the run as the call before and cost two comparisons.
-  std::int64_t total_ = -1;
-  std::int64_t bucketStart_ = 0;
-  std::int64_t bucketEnd_ = 0;
+  ProgressShare share_;  // which reports change what the bar shows
   int shownPerMille_ = -1;
   qint64 paintCostNs_ = 0;   // what the last repaint of the bar took
   QElapsedTimer sincePaint_;

@@ -11,10 +11,12 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 #include <algorithm>
-#include <limits>
+#include <array>
+#include <vector>
 
 #include "model/language_texts.h"
 #include "qt/qt_text.h"
+#include "ui/toolpath_window_layout.h"
 
 namespace pelk::qt {
 
@@ -80,7 +82,7 @@ void ToolpathCanvas::leaveEvent(QEvent*) { view_.Leave(); }
 ToolpathWindow::ToolpathWindow(TMainForm& form, QWidget* parent)
     : QWidget(parent, Qt::Window), form_(form), view_(form.Toolpath) {
   setObjectName(QStringLiteral("ToolpathWindow"));
-  resize(900, 640);
+  resize(ToolpathLayout::Width, ToolpathLayout::Height);
   canvas_ = new ToolpathCanvas(view_, this);
   note_ = new QLabel(canvas_);
   note_->setObjectName(QStringLiteral("ToolpathNote"));
@@ -102,25 +104,23 @@ ToolpathWindow::ToolpathWindow(TMainForm& form, QWidget* parent)
   dots_ = new QLabel(this);
   dots_->setObjectName(QStringLiteral("ToolpathDots"));
 
-  auto* controls = new QHBoxLayout;
-  controls->addWidget(play_);
-  controls->addWidget(slider_, 1);
-  controls->addWidget(fit_);
-  auto* texts = new QHBoxLayout;
-  texts->addWidget(moment_, 1);
-  texts->addWidget(pointer_);
+  const std::array<QWidget*, ToolpathPartCount> parts = {play_, slider_, fit_, moment_, pointer_, totals_, dots_};
+  auto widgetOf = [&parts](ToolpathPart part) { return ControlOf(part, parts); };
+  // The drawing takes what the rows under it leave.
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(canvas_, 1);
-  layout->addLayout(controls);
-  layout->addLayout(texts);
-  layout->addWidget(totals_);
-  layout->addWidget(dots_);
+  for (const std::vector<ToolpathCell>& row : ToolpathLayout::Rows()) {
+    if (row.size() == 1) {
+      layout->addWidget(widgetOf(row.front().Part));
+      continue;
+    }
+    auto* line = new QHBoxLayout;
+    for (const ToolpathCell& cell : row) line->addWidget(widgetOf(cell.Part), cell.Stretches ? 1 : 0);
+    layout->addLayout(line);
+  }
 
-  // The slider counts moves; a job of more moves than an int holds is counted in steps.
   connect(slider_, &QSlider::valueChanged, this, [this](int value) {
-    if (showing_) return;
-    const double share = slider_->maximum() > 0 ? static_cast<double>(value) / slider_->maximum() : 0;
-    view_.Seek(static_cast<std::size_t>(share * static_cast<double>(view_.Total()) + 0.5));
+    if (!showing_) view_.SeekSlider(value, slider_->maximum());
   });
   connect(play_, &QPushButton::clicked, this, [this] { view_.TogglePlay(); });
   connect(fit_, &QPushButton::clicked, this, [this] { view_.Fit(); });
@@ -148,13 +148,12 @@ void ToolpathWindow::Show() {
   play_->setText(ToQString(view_.Playing() ? Texts.CaptionToolpathPause : Texts.CaptionToolpathPlay));
   fit_->setText(ToQString(Texts.CaptionToolpathFit));
   const std::size_t total = view_.Total();
-  const int steps = static_cast<int>(std::min<std::size_t>(total, std::numeric_limits<int>::max()));
+  const int steps = view_.SliderSteps();
   slider_->setRange(0, steps);
   // A click in the groove (and Page Up, Page Down) moves a twentieth of the job; the
   // arrows one step.
   slider_->setPageStep(std::max(1, steps / 20));
-  slider_->setValue(total == 0 ? 0
-                               : static_cast<int>(static_cast<double>(view_.Shown()) / static_cast<double>(total) * steps));
+  slider_->setValue(view_.SliderPosition());
   slider_->setEnabled(total > 0);
   play_->setEnabled(total > 0);
   pointer_->setText(ToQString(view_.PointerText()));

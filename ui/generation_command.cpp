@@ -103,8 +103,9 @@ std::string OrderGain(const OrderOutcome& order) {
 
 void TMainForm::ApplyFormatSection() {
   // The job carries the result (Job::Format): the extension and numbering that a section
-  // without their lines keeps.
-  pelk::ApplyFormatSection(State.PostProcessor, State.Format);
+  // without their lines keeps; a "[seq]" line sets n at once, also for a command that is
+  // then cancelled.
+  pelk::ReadFormatSection(State.PostProcessor, State.Carry.Variables, State.Format);
 }
 
 void TMainForm::ShowRunProgress(RunCallbacks& callbacks) {
@@ -133,6 +134,20 @@ void TMainForm::FileSave() {
   // name without it.
   const Job job = JobFromWindow(chosenPath);
   RunContext run = PrepareJob(job);
+  // From here on the fields are copied into the run: what it has done when the command
+  // ends, however it ends, is what the next run starts from.
+  // The texts are moved, which cannot fail: the run's state goes with the command.
+  struct KeptForTheNextRun {
+    ~KeptForTheNextRun() {
+      carry.Variables = std::move(run.Variables);
+      carry.Options = run.Options;
+      carry.OffsetX = run.Scan.OffsetX;
+      carry.OffsetY = run.Scan.OffsetY;
+      carry.SameY = run.Scan.Flags.SameY;
+    }
+    RunCarry& carry;
+    RunContext& run;
+  } kept{State.Carry, run};
   const std::string& outputPath = run.OutputPath;
   if (!ValuesAccepted(*this, run)) return;
   // The program of that name is replaced only when the user says so; No is the default.

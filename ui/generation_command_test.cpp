@@ -135,16 +135,48 @@ TEST_F(GenerationCommandTest, TheExtensionIsAppendedOnlyWhenTheNameLacksIt) {
 TEST_F(GenerationCommandTest, AFormatSectionWithoutItsLinesKeepsTheWindowsExtensionAndNumbering) {
   OpenJob("{format\r\n[ext]tap\r\n[seq]N|5|5|\r\n}\r\n{header\r\n[n] ([pname])\r\n}\r\n");
   Generate(Out("before"));
-  ASSERT_TRUE(fs::exists(Out("before.tap")));
-  // Another post-processor whose format section has neither line: the window's settings
-  // stay, and every program of the job numbers from the start, whatever ran before.
-  ChoosePostProcessor(WriteFile("pp/plain.pkp", "{format\r\n[xy]d1|\r\n}\r\n{moving\r\n[n] X[xa]\r\n}\r\n"));
+  EXPECT_EQ(ReadBinaryFile(Out("before.tap")), "N5 (BEFORE)\r\n");
+  // Another post-processor whose format section has neither line: the extension stays,
+  // and the numbering goes on from the number after the last one written, with the step
+  // of the last "[seq]" line, from one program to the next; a cancelled command is no run.
+  const fs::path plain = WriteFile("pp/plain.pkp", "{format\r\n[xy]d1|\r\n}\r\n{moving\r\n[n] X[xa]\r\n}\r\n");
+  ChoosePostProcessor(plain);
+  Fake.CancelSave();
+  User.Clicks(Form.SpeedButton2);
   struct Case { const char* Name; const char* Program; };
-  for (Case c : {Case{"first", "N5 (FIRST)\r\nN10 X0.5\r\nN15 X0\r\nN20 X1\r\n"},
-                 Case{"second", "N5 (SECOND)\r\nN10 X0.5\r\nN15 X0\r\nN20 X1\r\n"}}) {
+  for (Case c : {Case{"first", "N10 (FIRST)\r\nN15 X0.5\r\nN20 X0\r\nN25 X1\r\n"},
+                 Case{"second", "N30 (SECOND)\r\nN35 X0.5\r\nN40 X0\r\nN45 X1\r\n"}}) {
     SCOPED_TRACE(c.Name);
     Generate(Out(c.Name));
     EXPECT_EQ(ReadBinaryFile(Out(std::string(c.Name) + ".tap")), c.Program);
+  }
+  // A "[seq]" line starts the numbering again as soon as a command applies it, also one
+  // whose dialog is then cancelled.
+  ChoosePostProcessor(WriteFile("pp/restart.pkp", "{format\r\n[seq]N|1|1|\r\n}\r\n"));
+  Fake.CancelSave();
+  User.Clicks(Form.SpeedButton2);
+  ChoosePostProcessor(plain);
+  Generate(Out("again"));
+  EXPECT_EQ(ReadBinaryFile(Out("again.tap")), "N1 (AGAIN)\r\nN2 X0.5\r\nN3 X0\r\nN4 X1\r\n");
+}
+
+TEST_F(GenerationCommandTest, TheNextProgramsHeaderShowsTheLastMoveOfTheProgramBefore) {
+  OpenJob();
+  Generate(Out("first"));
+  // A header that shows the last move of the run before: the first run's ends at X 1 Y 0.5.
+  ChoosePostProcessor(WriteFile("pp/last.pkp", "{header\r\n([xa] [ya] [sl])\r\n}\r\n{pgmend\r\n([xa] [ya] [sl])\r\n}\r\n"));
+  // The toolpath of another picture runs its job from the same start, and leaves nothing
+  // for the next program.
+  OpenPicture(WriteFile("pic/one.bmp", BuildBmp(OneBitBmp({"10"}))));
+  User.Clicks(Form.SpeedButton10);
+  ASSERT_NE(Form.Toolpath.Moves(), nullptr);
+  EXPECT_EQ(Form.State.Carry.Variables.Get(Slot::Xa), "1");
+  struct Case { const char* Name; const char* Program; };
+  for (Case c : {Case{"second", "(1 0.5 1)\r\nG0 X0.5 Y0\r\n(0.5 0 0.5)\r\n"},
+                 Case{"third", "(0.5 0 0.5)\r\nG0 X0.5 Y0\r\n(0.5 0 0.5)\r\n"}}) {
+    SCOPED_TRACE(c.Name);
+    Generate(Out(c.Name));
+    EXPECT_EQ(ReadBinaryFile(Out(std::string(c.Name) + ".nc")), c.Program);
   }
 }
 

@@ -11,6 +11,7 @@ Job TMainForm::JobFromWindow(const std::string& output) {
   job.PictureName = State.PictureName;
   job.PostProcessor = State.PostProcessor;
   job.Format = State.Format;
+  job.Carry = State.Carry;
   job.Parameters = ReadParametersSilently();
   job.DotDepths = State.DotDepths;
   job.Order = {IsCheckedSilently(ShortestOrderBox) ? MoveOrder::Shortest : MoveOrder::Rows, State.OrderBudgetSeconds};

@@ -264,8 +264,9 @@ class TMainForm {
   /// Has a run report its progress and name its steps through the platform; a cancel
   /// throws CommandCancelled from the run.
   void ShowRunProgress(RunCallbacks& callbacks);
-  /// Applies the post-processor's format section to State.Format (the generation command
-  /// on every command, the toolpath before each run) and hands it to the run.
+  /// Applies the post-processor's format section to State.Format and, with a "[seq]" line,
+  /// its start to the n that the next run takes over (State.Carry): the generation command
+  /// does it on every command, also when its dialog is then cancelled.
   void ApplyFormatSection();
   /// Takes what a run found about the picture: the size it read from the file.
   void KeepRunPicture(const RunResult& result);

@@ -19,10 +19,10 @@ void TMainForm::SpeedButton10Click() {
 }
 
 bool TMainForm::UpdateToolpath(bool force) {
-  // The job the window shows is the one G CODE would write now, its order included; the
-  // program goes to a folder of the run's own. The format section is applied first, as G
-  // CODE applies it, so that the job carries its settings.
-  ApplyFormatSection();
+  // The job the window shows is the one G CODE would write now, its order included and
+  // started from what the last written program's run left; the program goes to a folder
+  // of the run's own, and what this run leaves is not kept. The run applies the format
+  // section to the job's copy of the window's format settings, as G CODE's run does.
   Job job = JobFromWindow(std::string());
   const PictureState& picture = State.Picture;
   std::string key = std::string(picture.PictureLoaded ? "picture " : "- ") +

@@ -146,6 +146,28 @@ TEST_F(ToolpathCommandTest, ZoomPanPointerAndSlider) {
   EXPECT_FALSE(view.Playing());
 }
 
+TEST_F(ToolpathCommandTest, TheSliderStandsForTheMovesShown) {
+  OpenJob();
+  OpenToolpath();
+  ToolpathView& view = Form.Toolpath;
+  ASSERT_EQ(view.Total(), 3u);
+  EXPECT_EQ(view.SliderSteps(), 3);
+  struct Case {
+    int Position;
+    int Steps;
+    std::size_t Shown;
+  };
+  // A slider of the job's steps, one of other steps (the nearest move), one past its end,
+  // and one without steps (the start).
+  for (const Case c : {Case{2, 3, 2}, Case{0, 3, 0}, Case{3, 3, 3}, Case{50, 100, 2}, Case{33, 100, 1},
+                       Case{7, 3, 3}, Case{5, 0, 0}}) {
+    SCOPED_TRACE(testing::Message() << c.Position << " of " << c.Steps);
+    view.SeekSlider(c.Position, c.Steps);
+    EXPECT_EQ(view.Shown(), c.Shown);
+    EXPECT_EQ(view.SliderPosition(), static_cast<int>(c.Shown));
+  }
+}
+
 TEST(MillimetreTextTest, UpToThreeDecimalsWithAPoint) {
   struct Case { double Value; const char* Text; };
   for (Case c : {Case{0, "0"}, Case{-0.0001, "0"}, Case{1.5, "1.5"}, Case{-12.3456, "-12.346"}, Case{2000, "2000"}}) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 #include "model/language_texts.h"
 #include "moves/time_estimate.h"
@@ -113,6 +114,21 @@ void ToolpathView::Seek(std::size_t moves) {
   shown_ = moves;
   ShowTexts();
   Changed();
+}
+
+int ToolpathView::SliderSteps() const {
+  return static_cast<int>(std::min<std::size_t>(Total(), std::numeric_limits<int>::max()));
+}
+
+int ToolpathView::SliderPosition() const {
+  const std::size_t total = Total();
+  if (total == 0) return 0;
+  return static_cast<int>(static_cast<double>(shown_) / static_cast<double>(total) * SliderSteps());
+}
+
+void ToolpathView::SeekSlider(int position, int steps) {
+  const double share = steps > 0 ? static_cast<double>(position) / steps : 0;
+  Seek(static_cast<std::size_t>(share * static_cast<double>(Total()) + 0.5));
 }
 
 void ToolpathView::TogglePlay() {

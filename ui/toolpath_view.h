@@ -44,6 +44,12 @@ class ToolpathView : public Control {
   std::size_t Shown() const { return shown_; }
   std::size_t Total() const { return moves_ ? moves_->Size() : 0; }
   void Seek(std::size_t moves);
+  /// The slider counts moves; a job of more moves than an int holds is counted in steps:
+  /// how many steps it has, where it stands for the moves shown, and a person's moving it
+  /// to `position` of `steps`.
+  int SliderSteps() const;
+  int SliderPosition() const;
+  void SeekSlider(int position, int steps);
   /// Play runs the job from the slider's place (from the start when it is at the end), in
   /// PlaySeconds whatever its size; PlayTick advances it by the seconds past.
   bool Playing() const { return playing_; }

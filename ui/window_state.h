@@ -1,7 +1,7 @@
 #pragma once
 // What the main window keeps between its commands besides its controls: the job's picture
 // and post-processor, the folders of its dialogs, what the settings files left, the start
-// folder and what the last run found. Each window has its own; a new window starts with
+// folder, what the last run found and what it left for the next. Each window has its own; a new window starts with
 // none of it, as the program does.
 
 #include <filesystem>
@@ -69,6 +69,10 @@ struct WindowState {
   double OrderBudgetSeconds = OrderOptions{}.BudgetSeconds;
   /// What the last run of the generation command found: the times shown come from it.
   std::optional<RunResult> LastRun;
+  /// What the generation command's last run left for the next one (the job variables, the
+  /// options, the zero point's offsets), also when it failed or stopped before writing:
+  /// every job of the window starts from it. The toolpath's runs leave it as it is.
+  RunCarry Carry;
   /// What the toolpath's job was made from; another one makes it anew.
   std::string ToolpathJob;
 };

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "win32/win32_text.h"
+#include "win32/window_data.h"
 
 namespace pelk::win32 {
 
@@ -44,24 +45,35 @@ class ScaledDrawing {
   XFORM old_;
 };
 
-LRESULT CALLBACK PanelProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+/// A click on one of the binding's own windows: pressed and let go inside it, it runs the
+/// data's OnClick. True when the message was the button's.
+template <class Data>
+bool TakeClick(HWND window, UINT message, LPARAM lParam, Data* data) {
+  if (message == WM_LBUTTONDOWN) {
+    if (data != nullptr) data->Pressed = true;
+    SetCapture(window);
+    return true;
+  }
+  if (message != WM_LBUTTONUP) return false;
+  ReleaseCapture();
+  RECT area;
+  GetClientRect(window, &area);
+  const POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+  const bool click = data != nullptr && data->Pressed && PtInRect(&area, at);
+  if (data != nullptr) data->Pressed = false;
+  if (click && data->OnClick) data->OnClick();
+  return true;
+}
+
+LRESULT HandlePanel(HWND window, UINT message, WPARAM wParam, LPARAM lParam, PanelData* data) {
   LRESULT result = 0;
   if (ForwardToSlot(message, wParam, lParam, result)) return result;
-  PanelData* data = PanelOf(window);
+  if (TakeClick(window, message, lParam, data)) return 0;
   switch (message) {
-    case WM_NCCREATE:
-      SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(new PanelData));
-      break;
-    case WM_NCDESTROY:
-      delete data;
-      SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-      break;
     case WM_PAINT: {
-      PAINTSTRUCT paint;
-      HDC dc = BeginPaint(window, &paint);
-      RECT area;
-      GetClientRect(window, &area);
-      FillRect(dc, &area, GetSysColorBrush(COLOR_BTNFACE));
+      const Painting painting(window, true);
+      HDC dc = painting.Dc();
+      RECT area = painting.Area();
       DrawEdge(dc, &area, EDGE_RAISED, BF_RECT);
       if (data != nullptr) {
         const int dpi = DpiOf(window);
@@ -80,7 +92,6 @@ LRESULT CALLBACK PanelProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
         }
         RestoreDC(dc, saved);
       }
-      EndPaint(window, &paint);
       return 0;
     }
     case WM_SETFONT:
@@ -88,47 +99,21 @@ LRESULT CALLBACK PanelProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
       return 0;
     case WM_GETFONT:
       return reinterpret_cast<LRESULT>(GetPropW(window, L"PelkFont"));
-    case WM_LBUTTONDOWN:
-      if (data != nullptr) data->Pressed = true;
-      SetCapture(window);
-      return 0;
-    case WM_LBUTTONUP: {
-      ReleaseCapture();
-      RECT area;
-      GetClientRect(window, &area);
-      const POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-      if (data != nullptr && data->Pressed && PtInRect(&area, at)) {
-        data->Pressed = false;
-        if (data->OnClick) data->OnClick();
-      } else if (data != nullptr) {
-        data->Pressed = false;
-      }
-      return 0;
-    }
     default:
       break;
   }
   return DefWindowProcW(window, message, wParam, lParam);
 }
 
-LRESULT CALLBACK ImageProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT HandleImage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, ImageData* data) {
   LRESULT result = 0;
   if (ForwardToSlot(message, wParam, lParam, result)) return result;
-  ImageData* data = ImageOf(window);
+  if (TakeClick(window, message, lParam, data)) return 0;
   switch (message) {
-    case WM_NCCREATE:
-      SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(new ImageData));
-      break;
-    case WM_NCDESTROY:
-      delete data;
-      SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-      break;
     case WM_PAINT: {
-      PAINTSTRUCT paint;
-      HDC dc = BeginPaint(window, &paint);
-      RECT area;
-      GetClientRect(window, &area);
-      FillRect(dc, &area, GetSysColorBrush(COLOR_BTNFACE));
+      const Painting painting(window, true);
+      HDC dc = painting.Dc();
+      RECT area = painting.Area();
       const int dpi = DpiOf(window);
       if (data != nullptr && data->Picture.Whole.Grey.empty()) {
         if (!data->Note.empty()) {
@@ -161,21 +146,6 @@ LRESULT CALLBACK ImageProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
           DrawGrey(dc, picture.Whole, placed);
         }
       }
-      EndPaint(window, &paint);
-      return 0;
-    }
-    case WM_LBUTTONDOWN:
-      if (data != nullptr) data->Pressed = true;
-      SetCapture(window);
-      return 0;
-    case WM_LBUTTONUP: {
-      ReleaseCapture();
-      RECT area;
-      GetClientRect(window, &area);
-      const POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-      const bool click = data != nullptr && data->Pressed && PtInRect(&area, at);
-      if (data != nullptr) data->Pressed = false;
-      if (click && data->OnClick) data->OnClick();
       return 0;
     }
     default:
@@ -216,20 +186,8 @@ bool ForwardToSlot(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) 
 }
 
 void RegisterClasses() {
-  static bool registered = false;
-  if (registered) return;
-  registered = true;
-  WNDCLASSEXW panel{};
-  panel.cbSize = sizeof panel;
-  panel.lpfnWndProc = PanelProc;
-  panel.hInstance = GetModuleHandleW(nullptr);
-  panel.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-  panel.lpszClassName = PanelClass;
-  RegisterClassExW(&panel);
-  WNDCLASSEXW image = panel;
-  image.lpfnWndProc = ImageProc;
-  image.lpszClassName = ImageClass;
-  RegisterClassExW(&image);
+  Register({PanelClass, DataWindowProc<PanelData, HandlePanel>, NoBackground});
+  Register({ImageClass, DataWindowProc<ImageData, HandleImage>, NoBackground});
 }
 
 int DpiOf(HWND window) {
@@ -276,8 +234,8 @@ void DrawGrey(HDC dc, const GreyImage& image, const RECT& target) {
                 reinterpret_cast<const BITMAPINFO*>(&info), DIB_RGB_COLORS, SRCCOPY);
 }
 
-PanelData* PanelOf(HWND panel) { return reinterpret_cast<PanelData*>(GetWindowLongPtrW(panel, GWLP_USERDATA)); }
-ImageData* ImageOf(HWND image) { return reinterpret_cast<ImageData*>(GetWindowLongPtrW(image, GWLP_USERDATA)); }
+PanelData* PanelOf(HWND panel) { return WindowDataOf<PanelData>(panel); }
+ImageData* ImageOf(HWND image) { return WindowDataOf<ImageData>(image); }
 
 RECT PictureAreaOf(HWND image) {
   RECT area;

@@ -4,9 +4,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <type_traits>
+#include <variant>
 
 #include "model/language_texts.h"
+#include "ui/conversion_window_layout.h"
 #include "win32/win32_text.h"
+#include "win32/window_data.h"
 
 namespace pelk::win32 {
 
@@ -16,10 +20,11 @@ constexpr const wchar_t* DialogClass = L"PelkConversionWindow";
 constexpr const wchar_t* PreviewClass = L"PelkConversionPreview";
 constexpr UINT PreviewArrived = WM_APP + 10;
 constexpr UINT WhileShownMessage = WM_APP + 11;
-constexpr int Width = 900, Height = 560;
-constexpr int FontPixels = 12;
+constexpr int Width = ConversionLayout::Width, Height = ConversionLayout::Height;
+constexpr int FontPixels = ConversionLayout::FontPixels;
 
 RECT Box(int x, int y, int width, int height) { return RECT{x, y, x + width, y + height}; }
+RECT ToRect(const PixelRect& rect) { return Box(rect.X, rect.Y, rect.Width, rect.Height); }
 
 GreyImage GreyOf(const ConversionPicture& picture) {
   return GreyImage{static_cast<std::int32_t>(picture.Width), static_cast<std::int32_t>(picture.Height), picture.Levels};
@@ -28,24 +33,21 @@ GreyImage GreyOf(const ConversionPicture& picture) {
 }  // namespace
 
 ConversionDialog::ConversionDialog(ConversionWindow& window, Application& application, HWND owner)
-    : window_controls_(window), application_(application), binding_(application), owner_(owner) {
+    : window_controls_(window),
+      application_(application),
+      binding_(application),
+      owner_(owner),
+      previews_([this](std::uint64_t revision, ConversionPreview preview) {
+        {
+          const std::lock_guard<std::mutex> lock(arrivedLock_);
+          arrived_.emplace_back(revision, std::move(preview));
+        }
+        PostMessageW(previewTarget_, PreviewArrived, 0, 0);
+      }) {
   HINSTANCE instance = GetModuleHandleW(nullptr);
-  static bool registered = false;
-  if (!registered) {
-    registered = true;
-    WNDCLASSEXW type{};
-    type.cbSize = sizeof type;
-    type.lpfnWndProc = WindowProc;
-    type.hInstance = instance;
-    type.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    type.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
-    type.lpszClassName = DialogClass;
-    RegisterClassExW(&type);
-    WNDCLASSEXW preview = type;
-    preview.lpfnWndProc = PreviewProc;
-    preview.lpszClassName = PreviewClass;
-    RegisterClassExW(&preview);
-  }
+  Register({DialogClass, OwnedWindowProc<ConversionDialog, &ConversionDialog::window_, &ConversionDialog::Handle>});
+  Register({PreviewClass, PreviewProc});
+  const ConversionLayout layout = LayoutOf(window);
   const int dpi = owner != nullptr ? DpiOf(owner) : DpiOf(nullptr);
   placement_.SetDpi(dpi);
   constexpr DWORD Style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
@@ -59,53 +61,45 @@ ConversionDialog::ConversionDialog(ConversionWindow& window, Application& applic
                             std::max(0L, (over.left + over.right - frameWidth) / 2),
                             std::max(0L, (over.top + over.bottom - frameHeight) / 2), frameWidth, frameHeight, owner,
                             nullptr, instance, this);
+  previewTarget_ = window_;
 
-  auto label = [&](Label& control, RECT place) {
-    HWND view = placement_.Add(L"STATIC", L"", WS_VISIBLE | SS_LEFT | SS_NOPREFIX, 0, window_, place, FontPixels, false);
+  auto label = [&](Label& control, const PixelRect& place) {
+    HWND view = placement_.Add(L"STATIC", L"", WS_VISIBLE | SS_LEFT | SS_NOPREFIX, 0, window_, ToRect(place), FontPixels,
+                               false);
     binding_.Bind(control, view);
   };
-  auto box = [&](CheckBox& control, RECT place) {
-    HWND view = placement_.Add(L"BUTTON", L"", WS_VISIBLE | WS_TABSTOP | BS_CHECKBOX, 0, window_, place, FontPixels, false);
-    binding_.Bind(control, view);
-  };
-  auto edit = [&](Edit& control, RECT place) {
-    HWND view = placement_.Add(L"EDIT", L"", WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE, window_, place,
-                               FontPixels, false);
-    binding_.Bind(control, view);
-  };
-  // The controls in one column left of the preview, in the order of the Linux window's
-  // form: each label just before its field, so that a screen reader names the field by it.
-  label(window.MethodLabel, Box(12, 12, 280, 20));
-  int y = 34;
-  for (CheckBox* method : {&window.MethodThreshold, &window.MethodOrdered, &window.MethodFloydSteinberg,
-                           &window.MethodAtkinson, &window.MethodClustered}) {
-    box(*method, Box(20, y, 272, 20));
-    y += 22;
+  // The controls in one column left of the preview, in the order of the form: each label
+  // just before its field, so that a screen reader names the field by it.
+  for (const ConversionRow& row : layout.Rows) {
+    if (row.Caption != nullptr) label(*row.Caption, row.CaptionRect);
+    for (const ConversionItem& item : row.Items) {
+      const RECT place = ToRect(item.Rect);
+      std::visit(
+          [&](auto control) {
+            using Kind = decltype(control);
+            if constexpr (std::is_same_v<Kind, CheckBox*>) {
+              binding_.Bind(*control, placement_.Add(L"BUTTON", L"", WS_VISIBLE | WS_TABSTOP | BS_CHECKBOX, 0, window_,
+                                                     place, FontPixels, false));
+            } else if constexpr (std::is_same_v<Kind, Edit*>) {
+              binding_.Bind(*control, placement_.Add(L"EDIT", L"", WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL,
+                                                     WS_EX_CLIENTEDGE, window_, place, FontPixels, false));
+            } else if constexpr (std::is_same_v<Kind, Label*>) {
+              label(*control, item.Rect);
+            } else if (control == ConversionPart::LevelSlider) {
+              slider_ = placement_.Add(TRACKBAR_CLASSW, L"", WS_VISIBLE | WS_TABSTOP | TBS_HORZ | TBS_NOTICKS, 0,
+                                       window_, place, 0, false);
+              SendMessageW(slider_, TBM_SETRANGE, FALSE, MAKELPARAM(0, 255));
+            } else {
+              status_ = placement_.Add(L"STATIC", L"", WS_VISIBLE | SS_LEFT | SS_NOPREFIX, 0, window_, place, FontPixels,
+                                       false);
+            }
+          },
+          item.Control);
+    }
   }
-  // The clustered screen's cell and angle; depth from the grey and the V tool's angle.
-  label(window.CellLabel, Box(38, 151, 106, 20));
-  edit(window.Cell, Box(146, 148, 44, 22));
-  box(window.ScreenTurned, Box(38, 174, 254, 20));
-  box(window.GreyDepth, Box(20, 198, 272, 20));
-  label(window.ToolAngleLabel, Box(38, 225, 106, 20));
-  edit(window.ToolAngle, Box(146, 222, 56, 22));
-  label(window.LevelLabel, Box(12, 254, 280, 20));
-  slider_ = placement_.Add(TRACKBAR_CLASSW, L"", WS_VISIBLE | WS_TABSTOP | TBS_HORZ | TBS_NOTICKS, 0, window_,
-                           Box(8, 276, 222, 26), 0, false);
-  SendMessageW(slider_, TBM_SETRANGE, FALSE, MAKELPARAM(0, 255));
-  edit(window.Level, Box(236, 277, 56, 22));
-  box(window.AutoLevel, Box(12, 306, 280, 20));
-  label(window.WidthLabel, Box(12, 340, 130, 20));
-  edit(window.WidthMm, Box(146, 337, 80, 22));
-  label(window.HeightLabel, Box(12, 368, 130, 20));
-  edit(window.HeightMm, Box(146, 365, 80, 22));
-  box(window.KeepAspect, Box(12, 394, 280, 20));
-  label(window.RasterSize, Box(12, 420, 280, 36));
-  status_ = placement_.Add(L"STATIC", L"", WS_VISIBLE | SS_LEFT | SS_NOPREFIX, 0, window_, Box(12, 460, 280, 50),
-                           FontPixels, false);
 
   tabs_ = placement_.Add(WC_TABCONTROLW, L"", WS_VISIBLE | WS_TABSTOP | WS_CLIPCHILDREN, 0, window_,
-                         Box(306, 10, 584, 500), FontPixels, false);
+                         ToRect(layout.Tabs), FontPixels, false);
   for (const std::string* caption : {&window.FittedCaption, &window.ActualCaption}) {
     std::wstring text = Wide(*caption);
     TCITEMW item{};
@@ -113,15 +107,15 @@ ConversionDialog::ConversionDialog(ConversionWindow& window, Application& applic
     item.pszText = text.data();
     SendMessageW(tabs_, TCM_INSERTITEMW, SendMessageW(tabs_, TCM_GETITEMCOUNT, 0, 0), reinterpret_cast<LPARAM>(&item));
   }
-  preview_ = placement_.Add(PreviewClass, L"", WS_VISIBLE, 0, window_, Box(312, 38, 572, 466), 0, false);
+  preview_ = placement_.Add(PreviewClass, L"", WS_VISIBLE, 0, window_, ToRect(layout.Preview), 0, false);
   SetWindowLongPtrW(preview_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
   SetWindowPos(preview_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
 
   ok_ = placement_.Add(L"BUTTON", Wide(window.OkCaption).c_str(), WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, window_,
-                       Box(696, 520, 94, 28), FontPixels, false);
+                       ToRect(layout.Ok), FontPixels, false);
   SetWindowLongPtrW(ok_, GWLP_ID, IDOK);
   cancel_ = placement_.Add(L"BUTTON", Wide(window.CancelCaption).c_str(), WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0,
-                           window_, Box(796, 520, 94, 28), FontPixels, false);
+                           window_, ToRect(layout.Cancel), FontPixels, false);
   SetWindowLongPtrW(cancel_, GWLP_ID, IDCANCEL);
 
   window_controls_.OnPreviewChanged = [this] {
@@ -134,8 +128,7 @@ ConversionDialog::ConversionDialog(ConversionWindow& window, Application& applic
 
 ConversionDialog::~ConversionDialog() {
   window_controls_.OnPreviewChanged = nullptr;
-  for (Job& job : jobs_) *job.Abandoned = true;
-  for (Job& job : jobs_) job.Thread.join();
+  previews_.JoinAll();
   if (IsWindow(window_)) DestroyWindow(window_);
 }
 
@@ -205,8 +198,11 @@ void ConversionDialog::Refresh() {
 
 void ConversionDialog::StartPreview() {
   // The job before is abandoned; threads that have ended are joined when a preview arrives.
-  for (Job& job : jobs_) *job.Abandoned = true;
-  const std::uint64_t revision = ++revision_;
+  // Made for the preview area's pixels, so that it is shown 1:1, not scaled again.
+  RECT area;
+  GetClientRect(preview_, &area);
+  previews_.Start(window_controls_.Preview, static_cast<std::uint32_t>(std::max<LONG>(area.right, 1)),
+                  static_cast<std::uint32_t>(std::max<LONG>(area.bottom, 1)));
   if (!window_controls_.Preview) {
     pending_ = false;
     SetWindowTextW(status_, L"");
@@ -214,23 +210,6 @@ void ConversionDialog::StartPreview() {
   }
   pending_ = true;
   SetWindowTextW(status_, Wide(Texts.ConversionPreviewBusy).c_str());
-  // Made for the preview area's pixels, so that it is shown 1:1, not scaled again.
-  RECT area;
-  GetClientRect(preview_, &area);
-  const auto fitWidth = static_cast<std::uint32_t>(std::max<LONG>(area.right, 1));
-  const auto fitHeight = static_cast<std::uint32_t>(std::max<LONG>(area.bottom, 1));
-  auto abandoned = std::make_shared<std::atomic<bool>>(false);
-  HWND target = window_;
-  jobs_.push_back(Job{abandoned, std::thread([this, target, job = window_controls_.Preview, abandoned, revision,
-                                              fitWidth, fitHeight] {
-                        ConversionPreview preview = job(fitWidth, fitHeight, *abandoned);
-                        if (*abandoned) return;
-                        {
-                          const std::lock_guard<std::mutex> lock(arrivedLock_);
-                          arrived_.emplace_back(revision, std::move(preview));
-                        }
-                        PostMessageW(target, PreviewArrived, 0, 0);
-                      })});
 }
 
 void ConversionDialog::TakePreviews() {
@@ -240,7 +219,7 @@ void ConversionDialog::TakePreviews() {
     arrived.swap(arrived_);
   }
   for (auto& [revision, preview] : arrived) {
-    if (revision != revision_) continue;
+    if (!previews_.Accept(revision)) continue;
     pending_ = false;
     SetWindowTextW(status_, Wide(preview.Failure).c_str());
     fitted_ = preview.Fitted;
@@ -251,15 +230,6 @@ void ConversionDialog::TakePreviews() {
       Refresh();
     }
     ++shownCount_;
-    // Threads of jobs before this one have ended or will end at once.
-    for (auto job = jobs_.begin(); job != jobs_.end();) {
-      if (*job->Abandoned && job + 1 != jobs_.end()) {
-        job->Thread.join();
-        job = jobs_.erase(job);
-      } else {
-        ++job;
-      }
-    }
   }
 }
 
@@ -281,24 +251,11 @@ void ConversionDialog::PaintPreview(HDC dc) {
   DrawGrey(dc, GreyOf(picture), RECT{left, top, left + width, top + height});
 }
 
-LRESULT CALLBACK ConversionDialog::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_NCCREATE) {
-    auto* self = static_cast<ConversionDialog*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-    self->window_ = window;
-  }
-  auto* self = reinterpret_cast<ConversionDialog*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-  if (self == nullptr) return DefWindowProcW(window, message, wParam, lParam);
-  return self->Handle(message, wParam, lParam);
-}
-
 LRESULT CALLBACK ConversionDialog::PreviewProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   auto* self = reinterpret_cast<ConversionDialog*>(GetWindowLongPtrW(window, GWLP_USERDATA));
   if (message == WM_PAINT && self != nullptr) {
-    PAINTSTRUCT paint;
-    HDC dc = BeginPaint(window, &paint);
-    self->PaintPreview(dc);
-    EndPaint(window, &paint);
+    const Painting painting(window);
+    self->PaintPreview(painting.Dc());
     return 0;
   }
   if (message == WM_ERASEBKGND) return 1;
@@ -337,12 +294,6 @@ LRESULT ConversionDialog::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       auto* whileShown = reinterpret_cast<std::function<void(ConversionDialog&)>*>(lParam);
       if (whileShown != nullptr && *whileShown) (*whileShown)(*this);
       return 0;
-    }
-    case WM_NCDESTROY: {
-      HWND window = window_;
-      SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-      window_ = nullptr;
-      return DefWindowProcW(window, message, wParam, lParam);
     }
     default:
       break;

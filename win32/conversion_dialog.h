@@ -5,17 +5,15 @@
 
 #include <windows.h>
 
-#include <atomic>
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <mutex>
-#include <thread>
 #include <utility>
 #include <vector>
 
 #include "platform/application.h"
 #include "platform/conversion_window.h"
+#include "platform/preview_threads.h"
 #include "win32/binding.h"
 #include "win32/main_window.h"
 
@@ -47,7 +45,6 @@ class ConversionDialog {
   bool WaitForPreview(int milliseconds);
 
  private:
-  static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   static LRESULT CALLBACK PreviewProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
   void PaintPreview(HDC dc);
@@ -75,15 +72,11 @@ class ConversionDialog {
   bool accepted_ = false;
   std::uint64_t shownCount_ = 0;
 
-  struct Job {
-    std::shared_ptr<std::atomic<bool>> Abandoned;
-    std::thread Thread;
-  };
-  std::vector<Job> jobs_;
-  std::uint64_t revision_ = 0;
   bool pending_ = false;
+  HWND previewTarget_ = nullptr;  // the window, as the preview threads post to it
   std::mutex arrivedLock_;
   std::vector<std::pair<std::uint64_t, ConversionPreview>> arrived_;
+  PreviewThreads previews_;  // after what its threads hand their previews to
 };
 
 }  // namespace pelk::win32

@@ -203,8 +203,11 @@ void DrawToolPicture(HDC dc, ToolPicture picture, int x, int y, int side) {
     case ToolPicture::About: DrawInfo(dc, x, y, side); break;
     case ToolPicture::Exit: DrawStop(dc, x, y, side); break;
     case ToolPicture::Toolpath: DrawToolpathIcon(dc, x, y, side); break;
+    case ToolPicture::None: break;
   }
 }
+
+namespace {
 
 void DrawZeroPoint(HDC dc, const RECT& sheet) {
   {
@@ -325,6 +328,22 @@ void DrawLogo(HDC dc, const RECT& area) {
   DrawFittedText(dc, RECT{area.left + 2, R(textTop), area.right - 2, R(textTop + height * 0.2)}, L"PELK", 20, White);
   DrawFittedText(dc, RECT{area.left + 2, R(textTop + height * 0.18), area.right - 2, R(textTop + height * 0.30)},
                  L"V0.631", 11, RGB(200, 210, 235));
+}
+
+}  // namespace
+
+void DrawPanelPicture(HDC dc, PanelPicture picture, const RECT& area) {
+  switch (picture) {
+    case PanelPicture::ZeroPoint: DrawZeroPoint(dc, area); break;
+    case PanelPicture::Meander: DrawMeander(dc, area); break;
+    case PanelPicture::ArrowsRight: DrawArrows(dc, area, true); break;
+    case PanelPicture::ArrowsLeft: DrawArrows(dc, area, false); break;
+    case PanelPicture::WhiteCircles: DrawCircleRow(dc, area, true); break;
+    case PanelPicture::BlackCircles: DrawCircleRow(dc, area, false); break;
+    case PanelPicture::Slots: DrawSlots(dc, area); break;
+    case PanelPicture::SeparateDots: DrawSeparateDots(dc, area); break;
+    case PanelPicture::Logo: DrawLogo(dc, area); break;
+  }
 }
 
 }  // namespace pelk::win32

@@ -1,8 +1,8 @@
 #pragma once
 // The main window: a fixed 800 x 558 client area with the tool bar, the panels with their
-// fields, boxes and pictures, the preview and the two status bars, every control placed at
-// its fixed position (in pixels of a 96 dpi screen, scaled to the window's screen) and bound
-// to its control object of TMainForm.
+// fields, boxes and pictures, the preview and the two status bars, every control made from
+// the window's layout (ui/main_window_layout.h, in pixels of a 96 dpi screen, scaled to the
+// window's screen) and bound to its control object of TMainForm.
 
 #include <windows.h>
 
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "ui/main_form.h"
+#include "ui/main_window_layout.h"
 #include "win32/binding.h"
 
 namespace pelk::win32 {
@@ -51,8 +52,8 @@ class Placement {
 
 class MainWindow {
  public:
-  static constexpr int ClientWidth = 800;
-  static constexpr int ClientHeight = 558;
+  static constexpr int ClientWidth = MainWindowLayout::ClientWidth;
+  static constexpr int ClientHeight = MainWindowLayout::ClientHeight;
   static constexpr const wchar_t* ClassName = L"PelkMainWindow";
 
   /// Builds every control window of the form and binds it to its control. The window is
@@ -90,10 +91,9 @@ class MainWindow {
   bool PreTranslate(MSG& message);
 
  private:
-  static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
-  void Build();
-  void OrderTabs();
+  /// Makes the control window of every place of the layout and binds it to its control.
+  void Build(const MainWindowLayout& layout);
 
   TMainForm& form_;
   Binding& binding_;

@@ -4,12 +4,15 @@
 #include <windowsx.h>
 
 #include <algorithm>
-#include <limits>
+#include <string>
+#include <vector>
 
 #include "model/language_texts.h"
+#include "ui/toolpath_window_layout.h"
 #include "win32/binding.h"
 #include "win32/gdi_pictures.h"
 #include "win32/win32_text.h"
+#include "win32/window_data.h"
 
 namespace pelk::win32 {
 
@@ -33,27 +36,11 @@ void SetText(HWND window, const std::string& text) {
 }  // namespace
 
 ToolpathWindow::ToolpathWindow(TMainForm& form, HWND owner) : form_(form), view_(form.Toolpath) {
-  static bool registered = false;
   HINSTANCE instance = GetModuleHandleW(nullptr);
-  if (!registered) {
-    registered = true;
-    WNDCLASSEXW type{};
-    type.cbSize = sizeof type;
-    type.lpfnWndProc = WindowProc;
-    type.hInstance = instance;
-    type.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    type.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
-    type.hIcon = LoadIconW(instance, L"PELK");
-    type.lpszClassName = WindowClass;
-    RegisterClassExW(&type);
-    WNDCLASSEXW canvas = type;
-    canvas.style = CS_DBLCLKS;
-    canvas.lpfnWndProc = CanvasProc;
-    canvas.hbrBackground = nullptr;
-    canvas.hIcon = nullptr;
-    canvas.lpszClassName = CanvasClass;
-    RegisterClassExW(&canvas);
-  }
+  Register({WindowClass, OwnedWindowProc<ToolpathWindow, &ToolpathWindow::window_, &ToolpathWindow::Handle>,
+            COLOR_BTNFACE, true});
+  Register({CanvasClass, OwnedWindowProc<ToolpathWindow, &ToolpathWindow::canvas_, &ToolpathWindow::HandleCanvas>,
+            NoBackground, false, false, CS_DBLCLKS});
   const int dpi = DpiOf(owner);
   window_ = CreateWindowExW(WS_EX_CONTROLPARENT, WindowClass, L"", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT,
                             CW_USEDEFAULT, Scale(900, dpi), Scale(640, dpi), owner, nullptr, instance, this);
@@ -74,6 +61,8 @@ ToolpathWindow::ToolpathWindow(TMainForm& form, HWND owner) : form_(form), view_
   moment_ = child(L"STATIC", SS_LEFT | SS_NOPREFIX | SS_CENTERIMAGE);
   pointer_ = child(L"STATIC", SS_LEFT | SS_NOPREFIX | SS_CENTERIMAGE);
   totals_ = child(L"STATIC", SS_LEFT | SS_NOPREFIX | SS_CENTERIMAGE);
+  dots_ = child(L"STATIC", SS_LEFT | SS_NOPREFIX | SS_CENTERIMAGE);
+  ShowWindow(dots_, SW_HIDE);
   Arrange();
   view_.OnShow = [this] { Show(); };
   Show();
@@ -94,24 +83,60 @@ bool ToolpathWindow::PreTranslate(MSG& message) {
   return IsDialogMessageW(window_, &message) != FALSE;
 }
 
+HWND ToolpathWindow::WindowOf(ToolpathPart part) const {
+  return ControlOf<HWND>(part, {play_, slider_, fit_, moment_, pointer_, totals_, dots_});
+}
+
 void ToolpathWindow::Arrange() {
   RECT area;
   GetClientRect(window_, &area);
   const int dpi = DpiOf(window_);
-  const int gap = Scale(6, dpi), row = Scale(26, dpi), button = Scale(90, dpi), pointer = Scale(260, dpi);
+  const int gap = Scale(6, dpi), row = Scale(26, dpi);
   const int width = area.right, height = area.bottom;
-  const int controlsTop = std::max(0, height - 3 * row - gap);
+  // The rows of the layout under the drawing; the dots' row only for a job that has dots
+  // of their own depth.
+  std::vector<const std::vector<ToolpathCell>*> rows;
+  for (const std::vector<ToolpathCell>& cells : ToolpathLayout::Rows()) {
+    if (cells.front().Part != ToolpathPart::Dots || dotsShown_) rows.push_back(&cells);
+  }
+  const int controlsTop = std::max(0, height - static_cast<int>(rows.size()) * row - gap);
   MoveWindow(canvas_, 0, 0, width, controlsTop, TRUE);
   MoveWindow(note_, gap, std::max(0, controlsTop / 2 - row), std::max(0, width - 2 * gap), 2 * row, TRUE);
+  // Buttons and the slider a little lower than a row, texts a row high; the buttons and
+  // the pointer's text of a width of their own, the stretching part taking the rest.
+  auto widthOf = [&](ToolpathPart part) {
+    return part == ToolpathPart::Pointer ? Scale(260, dpi) : Scale(90, dpi);
+  };
+  auto heightOf = [&](ToolpathPart part) {
+    const bool control = part == ToolpathPart::Play || part == ToolpathPart::Slider || part == ToolpathPart::Fit;
+    return control ? row - 2 : row;
+  };
   int y = controlsTop + gap / 2;
-  MoveWindow(play_, gap, y, button, row - 2, TRUE);
-  MoveWindow(slider_, gap + button + gap, y, std::max(0, width - 2 * button - 4 * gap), row - 2, TRUE);
-  MoveWindow(fit_, width - gap - button, y, button, row - 2, TRUE);
-  y += row;
-  MoveWindow(moment_, gap, y, std::max(0, width - pointer - 3 * gap), row, TRUE);
-  MoveWindow(pointer_, width - gap - pointer, y, pointer, row, TRUE);
-  y += row;
-  MoveWindow(totals_, gap, y, std::max(0, width - 2 * gap), row, TRUE);
+  for (const std::vector<ToolpathCell>* cells : rows) {
+    // From the left up to the stretching part, from the right after it.
+    int left = gap, right = width - gap;
+    std::size_t stretching = cells->size();
+    for (std::size_t i = 0; i < cells->size() && stretching == cells->size(); ++i) {
+      const ToolpathCell& cell = (*cells)[i];
+      if (cell.Stretches) {
+        stretching = i;
+        continue;
+      }
+      MoveWindow(WindowOf(cell.Part), left, y, widthOf(cell.Part), heightOf(cell.Part), TRUE);
+      left += widthOf(cell.Part) + gap;
+    }
+    for (std::size_t i = cells->size(); i-- > stretching + 1;) {
+      const ToolpathCell& cell = (*cells)[i];
+      right -= widthOf(cell.Part);
+      MoveWindow(WindowOf(cell.Part), right, y, widthOf(cell.Part), heightOf(cell.Part), TRUE);
+      right -= gap;
+    }
+    if (stretching < cells->size()) {
+      const ToolpathPart part = (*cells)[stretching].Part;
+      MoveWindow(WindowOf(part), left, y, std::max(0, right - left), heightOf(part), TRUE);
+    }
+    y += row;
+  }
 }
 
 void ToolpathWindow::Follow() {
@@ -125,19 +150,24 @@ void ToolpathWindow::Show() {
   SetText(window_, Texts.CaptionToolpathWindow);
   SetText(play_, view_.Playing() ? Texts.CaptionToolpathPause : Texts.CaptionToolpathPlay);
   SetText(fit_, Texts.CaptionToolpathFit);
-  // The slider counts moves; a job of more moves than an int holds is counted in steps.
   const std::size_t total = view_.Total();
-  const int steps = static_cast<int>(std::min<std::size_t>(total, std::numeric_limits<int>::max()));
   SendMessageW(slider_, TBM_SETRANGEMIN, FALSE, 0);
-  SendMessageW(slider_, TBM_SETRANGEMAX, TRUE, steps);
-  const int position =
-      total == 0 ? 0 : static_cast<int>(static_cast<double>(view_.Shown()) / static_cast<double>(total) * steps);
-  SendMessageW(slider_, TBM_SETPOS, TRUE, position);
+  SendMessageW(slider_, TBM_SETRANGEMAX, TRUE, view_.SliderSteps());
+  SendMessageW(slider_, TBM_SETPOS, TRUE, view_.SliderPosition());
   EnableWindow(slider_, total > 0);
   EnableWindow(play_, total > 0);
   SetText(pointer_, view_.PointerText());
   SetText(moment_, view_.MomentText());
   SetText(totals_, view_.TotalsText());
+  // The dots' sizes of a job of depth from the grey, with the warning in red.
+  const std::string& warning = view_.DotsWarning();
+  SetText(dots_, view_.DotsText() + (warning.empty() ? "" : "   " + warning));
+  if (dotsShown_ != !view_.DotsText().empty()) {
+    dotsShown_ = !dotsShown_;
+    ShowWindow(dots_, dotsShown_ ? SW_SHOWNA : SW_HIDE);
+    Arrange();
+  }
+  InvalidateRect(dots_, nullptr, TRUE);
   SetText(note_, view_.Note());
   ShowWindow(note_, view_.Note().empty() ? SW_HIDE : SW_SHOWNA);
   if (view_.Playing()) {
@@ -183,19 +213,6 @@ void ToolpathWindow::PaintCanvas(HDC dc) {
                 DIB_RGB_COLORS, SRCCOPY);
 }
 
-LRESULT CALLBACK ToolpathWindow::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_NCCREATE) {
-    SetWindowLongPtrW(window, GWLP_USERDATA,
-                      reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams));
-  }
-  auto* self = reinterpret_cast<ToolpathWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-  if (self == nullptr || self->window_ == nullptr) {
-    if (self != nullptr && message == WM_NCCREATE) self->window_ = window;
-    return DefWindowProcW(window, message, wParam, lParam);
-  }
-  return self->Handle(message, wParam, lParam);
-}
-
 LRESULT ToolpathWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_SIZE:
@@ -217,12 +234,17 @@ LRESULT ToolpathWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_HSCROLL:
       if (reinterpret_cast<HWND>(lParam) == slider_ && !showing_) {
-        const LRESULT maximum = SendMessageW(slider_, TBM_GETRANGEMAX, 0, 0);
-        const LRESULT value = SendMessageW(slider_, TBM_GETPOS, 0, 0);
-        const double share = maximum > 0 ? static_cast<double>(value) / static_cast<double>(maximum) : 0;
-        view_.Seek(static_cast<std::size_t>(share * static_cast<double>(view_.Total()) + 0.5));
+        view_.SeekSlider(static_cast<int>(SendMessageW(slider_, TBM_GETPOS, 0, 0)),
+                         static_cast<int>(SendMessageW(slider_, TBM_GETRANGEMAX, 0, 0)));
       }
       return 0;
+    case WM_CTLCOLORSTATIC:
+      if (reinterpret_cast<HWND>(lParam) == dots_ && !view_.DotsWarning().empty()) {
+        const LRESULT brush = DefWindowProcW(window_, message, wParam, lParam);
+        SetTextColor(reinterpret_cast<HDC>(wParam), RGB(0xC6, 0x28, 0x28));
+        return brush;
+      }
+      break;
     case WM_TIMER:
       if (wParam == FollowTimer) Follow();
       if (wParam == PlayTimer) view_.PlayTick(PlayMilliseconds / 1000.0);
@@ -233,35 +255,17 @@ LRESULT ToolpathWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       view_.SetVisible(false);
       ShowWindow(window_, SW_HIDE);
       return 0;
-    case WM_NCDESTROY: {
-      HWND window = window_;
-      SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-      window_ = nullptr;
-      return DefWindowProcW(window, message, wParam, lParam);
-    }
     default:
       break;
   }
   return DefWindowProcW(window_, message, wParam, lParam);
 }
 
-LRESULT CALLBACK ToolpathWindow::CanvasProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_NCCREATE) {
-    SetWindowLongPtrW(window, GWLP_USERDATA,
-                      reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams));
-  }
-  auto* self = reinterpret_cast<ToolpathWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-  if (self == nullptr || self->canvas_ != window) return DefWindowProcW(window, message, wParam, lParam);
-  return self->HandleCanvas(message, wParam, lParam);
-}
-
 LRESULT ToolpathWindow::HandleCanvas(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_PAINT: {
-      PAINTSTRUCT paint;
-      HDC dc = BeginPaint(canvas_, &paint);
-      PaintCanvas(dc);
-      EndPaint(canvas_, &paint);
+      const Painting painting(canvas_);
+      PaintCanvas(painting.Dc());
       return 0;
     }
     case WM_ERASEBKGND:

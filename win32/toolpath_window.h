@@ -9,6 +9,7 @@
 #include <cstddef>
 
 #include "toolpath/toolpath_raster.h"
+#include "ui/toolpath_window_layout.h"
 #include "ui/main_form.h"
 
 namespace pelk::win32 {
@@ -24,6 +25,8 @@ class ToolpathWindow {
   HWND Canvas() const { return canvas_; }
   HWND PlayButton() const { return play_; }
   HWND Slider() const { return slider_; }
+  /// The dots' sizes of a job of depth from the grey, under the totals (hidden otherwise).
+  HWND Dots() const { return dots_; }
   bool Visible() const { return IsWindowVisible(window_) != FALSE; }
   /// The pixels last drawn on the canvas, bytes R, G, B, A.
   const RgbaImage& Drawn() const { return pixels_; }
@@ -33,10 +36,9 @@ class ToolpathWindow {
   bool PreTranslate(MSG& message);
 
  private:
-  static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-  static LRESULT CALLBACK CanvasProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT HandleCanvas(UINT message, WPARAM wParam, LPARAM lParam);
+  HWND WindowOf(ToolpathPart part) const;
   void Arrange();
   void Show();
   void Follow();
@@ -53,6 +55,8 @@ class ToolpathWindow {
   HWND pointer_ = nullptr;
   HWND moment_ = nullptr;
   HWND totals_ = nullptr;
+  HWND dots_ = nullptr;
+  bool dotsShown_ = false;  // the dots' row is laid out
   HFONT font_ = nullptr;
   RgbaImage pixels_;
   std::size_t drawn_ = static_cast<std::size_t>(-1);  // the view's revision drawn

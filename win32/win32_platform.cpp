@@ -15,8 +15,11 @@
 #include "model/language_texts.h"
 #include "picture/picture_source.h"
 #include "platform/application.h"
+#include "platform/progress_share.h"
 #include "win32/conversion_dialog.h"
+#include "win32/main_window.h"
 #include "win32/win32_text.h"
+#include "win32/window_data.h"
 
 namespace pelk::win32 {
 
@@ -186,19 +189,10 @@ LRESULT CALLBACK HelpProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
 
 std::wstring CommonDialogFilter(std::string_view filter) {
   if (filter.empty()) return {};
-  std::vector<std::wstring> parts;
-  std::size_t start = 0;
-  while (start <= filter.size()) {
-    const std::size_t bar = filter.find('|', start);
-    const std::size_t end = bar == std::string_view::npos ? filter.size() : bar;
-    parts.push_back(Wide(filter.substr(start, end - start)));
-    if (bar == std::string_view::npos) break;
-    start = bar + 1;
-  }
   std::wstring joined;
-  for (std::size_t i = 0; i < parts.size(); i += 2) {
-    std::wstring description = parts[i];
-    std::wstring patterns = i + 1 < parts.size() ? parts[i + 1] : std::wstring();
+  for (const FilterEntry& entry : FilterEntries(filter)) {
+    std::wstring description = Wide(entry.Description);
+    std::wstring patterns = Wide(entry.Patterns);
     // Blanks around the patterns mean nothing to the dialog.
     while (!patterns.empty() && patterns.front() == L' ') patterns.erase(patterns.begin());
     while (!patterns.empty() && patterns.back() == L' ') patterns.pop_back();
@@ -215,6 +209,15 @@ std::wstring CommonDialogFilter(std::string_view filter) {
 
 Win32Platform::~Win32Platform() {
   if (help_ != nullptr && IsWindow(help_)) DestroyWindow(help_);
+}
+
+void Win32Platform::AttachWindow(MainWindow* window) {
+  SetWindow(window != nullptr ? window->Handle() : nullptr);
+  if (window != nullptr) {
+    SetProgressDisplay(window->ProgressBar(), window->CancelButton(), window->ProgressStep());
+  } else {
+    SetProgressDisplay(nullptr, nullptr);
+  }
 }
 
 void Win32Platform::SetProgressDisplay(HWND bar, HWND cancel, HWND step) {
@@ -333,19 +336,7 @@ void Win32Platform::HelpCommand(int /*command*/) {
 
 void Win32Platform::ShowPlainHelp() {
   if (help_ == nullptr || !IsWindow(help_)) {
-    static bool registered = false;
-    if (!registered) {
-      registered = true;
-      WNDCLASSEXW type{};
-      type.cbSize = sizeof type;
-      type.lpfnWndProc = HelpProc;
-      type.hInstance = GetModuleHandleW(nullptr);
-      type.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-      type.hbrBackground = GetSysColorBrush(COLOR_WINDOW);
-      type.hIcon = LoadIconW(type.hInstance, L"PELK");
-      type.lpszClassName = L"PelkHelpWindow";
-      RegisterClassExW(&type);
-    }
+    Register({L"PelkHelpWindow", HelpProc, COLOR_WINDOW, true});
     const int dpi = DpiOf(window_);
     help_ = CreateWindowExW(0, L"PelkHelpWindow", L"", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT,
                             Scale(HelpWidth, dpi), Scale(HelpHeight, dpi), window_, nullptr, GetModuleHandleW(nullptr),
@@ -409,18 +400,9 @@ void Win32Platform::ShowException(const std::string& text) {
 }
 
 bool Win32Platform::ShowProgress(std::int64_t done, std::int64_t total) {
-  if (total == total_ && done >= bucketStart_ && done < bucketEnd_) return !cancelRequested_;
+  if (share_.Unchanged(done, total)) return !cancelRequested_;
   if (!busy_) BeginProgress();
-  const double share = total <= 0 ? 1.0 : std::clamp(static_cast<double>(done) / static_cast<double>(total), 0.0, 1.0);
-  const int perMyriad = static_cast<int>(share * 10000.0);
-  total_ = total;
-  bucketStart_ = done;
-  bucketEnd_ = total <= 0 ? done + 1
-                          : std::min(total, static_cast<std::int64_t>(
-                                                std::ceil((perMyriad + 1) * static_cast<double>(total) / 10000.0)));
-  if (bucketEnd_ <= done) bucketEnd_ = done + 1;
-
-  const int perMille = perMyriad / 10;
+  const int perMille = share_.Take(done, total);
   const Clock::time_point now = Clock::now();
   if (progress_ != nullptr && perMille != shownPerMille_ && (shownPerMille_ < 0 || now - lastPaint_ >= MinPaintGap)) {
     SendMessageW(progress_, PBM_SETPOS, static_cast<WPARAM>(perMille), 0);
@@ -436,7 +418,7 @@ bool Win32Platform::ShowProgress(std::int64_t done, std::int64_t total) {
 
 void Win32Platform::ShowProgressStep(const std::string& name) {
   stepName_ = Wide(name);
-  total_ = -1;  // the next report starts the step's count
+  share_.Restart();  // the next report starts the step's count
   if (progress_ == nullptr) return;
   // A screen reader reads the step's name as the bar's: the text before it, and its own.
   SetWindowTextW(progress_, stepName_.c_str());
@@ -542,8 +524,7 @@ void Win32Platform::EndProgress() {
   if (!busy_) return;
   busy_ = false;
   cancelRequested_ = false;
-  total_ = -1;
-  bucketStart_ = bucketEnd_ = 0;
+  share_.Restart();
   if (progress_ != nullptr) {
     ShowWindow(progress_, SW_HIDE);
     // Back in the whole of its place for the next run, which may name no step.

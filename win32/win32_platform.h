@@ -14,11 +14,13 @@
 #include <string_view>
 
 #include "platform/platform.h"
+#include "platform/progress_share.h"
 #include "win32/binding.h"
 
 namespace pelk::win32 {
 
 class ConversionDialog;
+class MainWindow;
 
 /// The dialog filter "Description|*.ext|..." in the form of the common dialogs: the parts
 /// separated by NUL characters, the whole ended by two. An empty filter gives an empty
@@ -38,6 +40,9 @@ class Win32Platform : public Platform {
   /// names the run's step, left of the bar; ShowProgress shows nothing without them, but
   /// still handles messages.
   void SetProgressDisplay(HWND bar, HWND cancel, HWND step = nullptr);
+  /// The main window as the owner of the dialogs, with its progress display; nullptr
+  /// detaches it.
+  void AttachWindow(MainWindow* window);
   /// Shows a picture that LoadPreview has read on the image's window; set by the binding.
   std::function<void(const Image& image, PreviewPicture picture, const std::filesystem::path& source)> ShowPicture;
   /// The sizes LoadPreview reads a picture at for the image's window (see qt_platform.h).
@@ -101,11 +106,7 @@ class Win32Platform : public Platform {
   Slot cancelSlot_;
   bool busy_ = false;
   bool cancelRequested_ = false;
-  // Calls whose done lies in [bucketStart_, bucketEnd_) of total_ fall into the same
-  // ten-thousandth of the run as the call before and cost two comparisons.
-  std::int64_t total_ = -1;
-  std::int64_t bucketStart_ = 0;
-  std::int64_t bucketEnd_ = 0;
+  ProgressShare share_;  // which reports change what the bar shows
   int shownPerMille_ = -1;
   std::chrono::steady_clock::time_point lastPaint_{};
   std::chrono::steady_clock::time_point lastMessages_{};

@@ -1305,6 +1305,44 @@ TEST_F(Win32WindowTest, TheToolpathWindowDrawsADotWhereEachMoveIs) {
   EXPECT_FALSE(form.Toolpath.Visible());
 }
 
+TEST_F(Win32WindowTest, TheToolpathOfDotsFromTheGreyNamesTheirSizesUnderTheTotals) {
+  {
+    std::ofstream pgm("photo.pgm", std::ios::binary);
+    pgm << "P5\n16 8\n255\n";
+    for (int i = 0; i < 16 * 8; ++i) pgm.put(static_cast<char>(i % 16 * 16));
+  }
+  platform_.WhileConversionShown = [&](ConversionDialog& dialog) {
+    Click(dialog.WindowOf("GreyDepth"));
+    if (dialog.PreviewPending()) EXPECT_TRUE(dialog.WaitForPreview(10000));
+    Click(dialog.WindowOf("ConversionOk"));
+  };
+  AnswerFile(fs::absolute("photo.pgm"));
+  Click(Control("SpeedButton8"));
+  fs::copy_file(Source / "examples/hobby.pkp", "hobby.pkp");
+  TMainForm& form = Program().Form;
+  Program().App.RunCommand([&] { form.ChoosePostProcessorFile(fs::absolute("hobby.pkp")); });
+  Click(Control("SpeedButton10"));
+  ToolpathWindow* window = Program().Window.Toolpath();
+  ASSERT_TRUE(window->Visible());
+  ASSERT_FALSE(form.Toolpath.DotsText().empty());
+  HWND dots = window->Dots();
+  EXPECT_TRUE(IsWindowVisible(dots));
+  EXPECT_EQ(TextOf(dots).find(Wide(form.Toolpath.DotsText())), 0u);
+  // The last row of the window, under the drawing and the slider.
+  RECT client, canvas, slider, row;
+  GetClientRect(window->Handle(), &client);
+  GetWindowRect(window->Canvas(), &canvas);
+  GetWindowRect(window->Slider(), &slider);
+  GetWindowRect(dots, &row);
+  MapWindowPoints(nullptr, window->Handle(), reinterpret_cast<POINT*>(&canvas), 2);
+  MapWindowPoints(nullptr, window->Handle(), reinterpret_cast<POINT*>(&slider), 2);
+  MapWindowPoints(nullptr, window->Handle(), reinterpret_cast<POINT*>(&row), 2);
+  EXPECT_LE(canvas.bottom, slider.top);
+  EXPECT_GT(row.top, slider.bottom);
+  EXPECT_LE(row.bottom, client.bottom);
+  EXPECT_GT(row.right - row.left, 0);
+}
+
 TEST_F(Win32WindowTest, ACloseRequestRunsTheExitCommandAndCloses) {
   Program().Form.Edit1.SetText("7");
   SendMessageW(Program().Window.Handle(), WM_CLOSE, 0, 0);
