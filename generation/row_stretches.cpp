@@ -18,12 +18,24 @@ constexpr std::size_t ReadPast = 8;
 // Rows of a band at most, whatever their width: the texts kept for each row stay few.
 constexpr std::size_t MaxBandRows = 1024;
 
+std::size_t FittingRows(const RowStretchOptions& options, std::size_t stride) {
+  return std::clamp<std::size_t>(options.BandBytes / std::max<std::size_t>(stride, 1), 1, MaxBandRows);
+}
+
 std::size_t BandRowsFor(const RowStretchOptions& options, std::size_t stride) {
-  // A band's stretches, not its bytes, are most of its memory on a dense picture, and they
-  // stay within BandColumns: more rows of a wide sparse picture hold little more. A sparse
-  // picture 16 384 pixels wide took 1.2 times as long in bands of 32 rows as in bands of 64.
-  const std::size_t fit = options.BandBytes / std::max<std::size_t>(stride, 1);
-  return std::clamp<std::size_t>(std::max(fit, options.MinRows), 1, MaxBandRows);
+  // A sparse picture 16 384 pixels wide took 1.2 times as long in bands of 32 rows as in
+  // bands of 64. At most twice the rows the band bytes hold: the band's room for
+  // stretches grows with its rows (BandColumnsFor), and on a dense picture the stretches
+  // fill it.
+  const std::size_t fit = FittingRows(options, stride);
+  return std::clamp<std::size_t>(std::max(fit, options.MinRows), fit, std::min(2 * fit, MaxBandRows));
+}
+
+std::size_t BandColumnsFor(const RowStretchOptions& options, std::size_t stride, std::size_t rows) {
+  // The room of the rows the band bytes hold, for each of them: a dense row whose
+  // stretches find no room is looked at by the run's own thread.
+  const std::size_t fit = FittingRows(options, stride);
+  return options.BandColumns / fit * rows + options.BandColumns % fit;
 }
 
 int WorkersFor(int asked, std::int64_t bands) {
@@ -57,7 +69,7 @@ RowStretchReader::RowStretchReader(const ReadOnlyFile& file, const BitmapHeaderI
       yMaker_(ys.Make ? std::move(ys) : RowYMaker{}),
       stride_(static_cast<std::size_t>(header.RowStride)),
       bandRows_(BandRowsFor(options, stride_)),
-      bandColumns_(options.BandColumns),
+      bandColumns_(BandColumnsFor(options, stride_, bandRows_)),
       bandCount_((static_cast<std::int64_t>(header.Height) + static_cast<std::int64_t>(bandRows_) - 1) /
                  static_cast<std::int64_t>(bandRows_)),
       workers_(WorkersFor(options.Workers, bandCount_)),

@@ -23,10 +23,11 @@ class ReadOnlyFile;
 
 struct RowStretchOptions {
   std::size_t BandBytes = 1 << 16;  // picture bytes read at a time: whole rows, at least one
-  // Rows of a band at least, when BandBytes holds fewer of a wide picture: each band costs
-  // the run a hand-over that its thread waits for.
+  // Rows of a band at least, when BandBytes holds fewer of a wide picture (but no more than
+  // twice as many): each band costs the run a hand-over that its thread waits for.
   std::size_t MinRows = 64;
-  // Stretch columns a band keeps; rows beyond them are looked at by the caller.
+  // Stretch columns a band of the rows BandBytes holds keeps, and as many for each row a
+  // wider band has beyond them; rows beyond them are looked at by the caller.
   std::size_t BandColumns = 1 << 19;
   int Workers = -1;  // threads that find stretches ahead; -1: as the processors allow
 };
