@@ -95,6 +95,18 @@ PELK_NOINLINE void* operator new(std::size_t size) { return Counted(std::malloc(
 PELK_NOINLINE void* operator new[](std::size_t size) { return Counted(std::malloc(size == 0 ? 1 : size)); }
 PELK_NOINLINE void* operator new(std::size_t size, std::align_val_t align) { return Aligned(size, align); }
 PELK_NOINLINE void* operator new[](std::size_t size, std::align_val_t align) { return Aligned(size, align); }
+// The nothrow forms too (std::stable_sort's buffer takes one): the library's own would
+// hand the sized delete above memory it did not take with malloc.
+PELK_NOINLINE void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  void* memory = std::malloc(size == 0 ? 1 : size);
+  return memory == nullptr ? nullptr : Counted(memory, UsableSize(memory));
+}
+PELK_NOINLINE void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+  void* memory = std::malloc(size == 0 ? 1 : size);
+  return memory == nullptr ? nullptr : Counted(memory, UsableSize(memory));
+}
+PELK_NOINLINE void operator delete(void* memory, const std::nothrow_t&) noexcept { Uncounted(memory); }
+PELK_NOINLINE void operator delete[](void* memory, const std::nothrow_t&) noexcept { Uncounted(memory); }
 PELK_NOINLINE void operator delete(void* memory) noexcept { Uncounted(memory); }
 PELK_NOINLINE void operator delete[](void* memory) noexcept { Uncounted(memory); }
 PELK_NOINLINE void operator delete(void* memory, std::size_t) noexcept { Uncounted(memory); }
